@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what building, playing or testing Brantock needs, and nothing that
+# is already there.  Usage: install-deps.sh build|test
+set -euo pipefail
+what=${1:-build}
+
+need=()
+have_cmd() { command -v "$1" >/dev/null 2>&1; }
+have_pkg() { dpkg -s "$1" >/dev/null 2>&1; }
+
+have_cmd g++ || need+=(g++)
+have_cmd cmake || need+=(cmake)
+have_cmd make || need+=(make)
+if [ "$what" = test ]; then
+  have_pkg libgtest-dev || need+=(libgtest-dev)
+  have_cmd clang++ || need+=(clang)
+  # libFuzzer's runtime ships in clang's runtime package.
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
+    || need+=(libclang-rt-dev)
+  have_cmd xboard || need+=(xboard)
+  have_cmd Xvfb || need+=(xvfb)
+  [ -x /usr/games/fairymax ] || need+=(fairymax)
+  have_cmd import || need+=(imagemagick)
+fi
+
+if [ ${#need[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "Installing: ${need[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${need[@]}"

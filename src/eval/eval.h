@@ -1,0 +1,38 @@
+// Evaluation: phase set-up, static evaluation, castling and development terms,
+// material imbalance, static exchange evaluation and the piece-square tables.
+#pragma once
+
+#include "position/position.h"
+
+// ---- Phase state (phase.cpp) -----------------------------------------------
+extern int middlegame_phase;                      // 1 middlegame, 0 endgame
+extern int active_pawn_table[2][BOARD_SIZE];      // [colour][square]
+extern int active_king_table[2][BOARD_SIZE];
+extern int non_pawn_count;                        // pieces other than pawns, kings included
+
+void set_eval_phase();
+
+// ---- Evaluation working data (evaluate.cpp), rebuilt by every evaluate() ----
+inline constexpr int FILE_SLOTS = 10;             // files 1..8 plus sentinels 0 and 9
+inline constexpr int NO_PAWN_RANK = 9;            // min-rank value of a pawnless file
+extern int lazy_margin;
+extern int count_by_code[CODE_COUNT];
+extern int white_pawns_on_file[FILE_SLOTS], black_pawns_on_file[FILE_SLOTS];
+extern int white_pawn_min_rank[FILE_SLOTS], black_pawn_min_rank[FILE_SLOTS];
+extern int white_pawn_max_rank[FILE_SLOTS], black_pawn_max_rank[FILE_SLOTS];
+extern int white_pawns_on_colour[2], black_pawns_on_colour[2];
+extern int white_bishop_on_colour[2], black_bishop_on_colour[2];
+extern int pawn_file_min, pawn_file_max;
+
+int evaluate(int alpha, int beta);
+int bishop_mobility(int square);
+int material_imbalance();
+int white_castling_terms();
+int black_castling_terms();
+
+// ---- Static exchange (see.cpp) ----------------------------------------------
+int static_exchange(int from, int to, int side);
+
+// ---- Tables (tables.cpp / constexpr) ----------------------------------------
+extern const int piece_value[CODE_COUNT];
+extern const int see_value[CODE_COUNT];

@@ -1,0 +1,101 @@
+// Game control and front ends: start-up, line input and clocks, game moves
+// and move text, display, console game, xboard protocol, opening book, new game.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "position/position.h"
+
+// ---- Process-wide settings (startup.cpp) -----------------------------------
+inline constexpr int LINE_LIMIT = 255;       // characters kept of an input line
+inline constexpr int LINE_BUFFER = LINE_LIMIT + 1;
+inline constexpr int GET_LINE_EOF = -1;      // get_line's result at end of input
+
+extern int xboard_mode;          // 1 under the protocol (and while the console reads a command)
+extern std::FILE* output_stream; // where the board and record printers write
+extern int book_loaded;          // result of load_book
+
+int engine_main(int argc, char** argv);      // the whole start-up sequence
+// Reads one line into buf (limit + 1 bytes). Returns '\n', or GET_LINE_EOF when
+// input ended before a line feed (buf then holds what was read).
+int get_line(char* buf, int limit);
+void wait_seconds(int n);
+std::int32_t clock_centiseconds();
+long process_clock_ms();                     // processor clock in milliseconds
+
+// ---- Game moves and move text (gamemove.cpp) -------------------------------
+inline constexpr int GAME_LINE_SIZE = 101;
+extern int game_result;          // RESULT_* of search.h
+extern int book_ply;             // game moves since the new game (21 without a book)
+extern char game_line[GAME_LINE_SIZE];
+
+struct TextMatch {
+    int found;       // a legal move of the list has exactly this text
+    int en_passant;  // that move is an en-passant capture
+};
+
+void apply_game_move(Move m);
+void set_game_ep_square(int from, int to);
+void move_text(const Move& m, char* buf);    // buf: at least 6 bytes
+int square_from_text(int letter, int digit);
+TextMatch match_move_text(const char* text, Move* list, int count);
+// A move built from typed text: squares from characters 1-4, promotion
+// character 5 (upper-cased when White moves). Requires 4 valid characters.
+Move move_from_text(const char* text);
+
+// ---- Display (display.cpp) --------------------------------------------------
+inline constexpr int GAME_RECORD_SIZE = 500;  // move numbers 1..499
+inline constexpr int MOVE_TEXT_SIZE = 6;
+extern char game_record[GAME_RECORD_SIZE][2][MOVE_TEXT_SIZE];  // [move number][0 white, 1 black]
+
+void draw_board();
+void print_game_record(int first);
+void clear_screen();
+void redraw(int n);
+
+// ---- Console game (console.cpp) ---------------------------------------------
+extern int computer_side;
+extern int move_number;
+extern int game_over;
+extern int new_game_requested;
+extern long think_start_clock;
+extern double last_move_seconds;
+extern double last_move_cpu_seconds;
+
+void console_game();
+void read_user_move();
+void read_command(int n, char* line);
+
+// ---- xboard protocol (xboard.cpp) --------------------------------------------
+extern int ponder_enabled;
+extern int post_enabled;
+extern int engine_side;
+extern int force_mode;
+extern double time_left;         // seconds on the engine's clock
+extern double opponent_time;
+extern int moves_to_go;
+extern double time_increment;
+extern long base_minutes;
+extern long period_moves;
+extern double period_time;
+
+[[noreturn]] void xboard_loop();
+// One input line of the protocol, as the loop handles it after reading.
+// Returns 0 when the line was "quit".
+int xboard_handle_line(char* line);
+// The engine's turn of the protocol loop (search, clocks, reply).
+void xboard_engine_turn();
+
+// ---- Opening book (book.cpp) -------------------------------------------------
+inline constexpr int BOOK_MAX_LINES = 5000;
+inline constexpr int BOOK_LINE_CHARS = 80;
+extern char book_lines[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];
+extern int book_line_count;
+
+int load_book();                               // reads "book.opn"
+int load_book_from(std::FILE* file);           // the same reader on an open stream
+Move choose_book_move();
+
+// ---- New game (newgame.cpp) ---------------------------------------------------
+void new_game();

@@ -1,0 +1,11 @@
+// The transposition table's global state: one instance for the whole process.
+#include "hash/hash.h"
+
+HashEntry* hash_table;          // hash_size entries, in buckets of two
+long hash_size;
+HashEntry* pawn_hash_table;     // sized with the main table; no operation uses it
+int pawn_hash_size;
+std::uint8_t hash_age = 1;      // search generation
+int store_hits;                 // stores dropped because the first entry was as good
+int store_evictions;            // stores that overwrote a used second entry
+int key_collisions;             // reported, never counted

@@ -1,0 +1,175 @@
+// Position and moves: the one board the engine works on, its hash words,
+// move generation, make/unmake, attack tests and legality.
+#pragma once
+
+#include <cstdint>
+
+// ---- Colours, piece kinds and codes ---------------------------------------
+// A piece code is 4 * kind + colour; code & 3 gives the colour of a piece or
+// en-passant marker, 2 for EMPTY and OFF_BOARD.
+inline constexpr int BLACK = 0;
+inline constexpr int WHITE = 1;
+
+inline constexpr int PAWN = 0;
+inline constexpr int KNIGHT = 1;
+inline constexpr int KING = 2;
+inline constexpr int ROOK = 3;
+inline constexpr int QUEEN = 4;
+inline constexpr int BISHOP = 5;
+
+constexpr int piece_code(int kind, int colour) { return 4 * kind + colour; }
+
+inline constexpr int B_PAWN = 0, W_PAWN = 1;
+inline constexpr int B_KNIGHT = 4, W_KNIGHT = 5;
+inline constexpr int B_KING = 8, W_KING = 9;
+inline constexpr int B_ROOK = 12, W_ROOK = 13;
+inline constexpr int B_QUEEN = 16, W_QUEEN = 17;
+inline constexpr int B_BISHOP = 20, W_BISHOP = 21;
+
+inline constexpr int LAST_PIECE_CODE = 21;  // codes <= 21 are pieces
+inline constexpr int OFF_BOARD = 22;
+inline constexpr int EMPTY = 26;
+inline constexpr int BLACK_EP_MARKER = 32;
+inline constexpr int WHITE_EP_MARKER = 33;
+inline constexpr int CODE_COUNT = 34;  // tables indexed by piece code
+
+// ---- Squares: 12 x 12 mailbox, two border rows/columns on every side ------
+inline constexpr int BOARD_SIZE = 144;
+constexpr int make_square(int file0, int rank0) { return 26 + file0 + 12 * rank0; }
+
+inline constexpr int A1 = 26, B1 = 27, C1 = 28, D1 = 29, E1 = 30, F1 = 31, G1 = 32, H1 = 33;
+inline constexpr int A8 = 110, B8 = 111, C8 = 112, D8 = 113, E8 = 114, F8 = 115, G8 = 116, H8 = 117;
+inline constexpr int FIRST_SQUARE = A1;  // first and last playing squares
+inline constexpr int LAST_SQUARE = H8;
+inline constexpr int RANK3_FIRST = 50, RANK3_LAST = 57;  // where WHITE_EP_MARKER may stand
+inline constexpr int RANK6_FIRST = 86, RANK6_LAST = 93;  // where BLACK_EP_MARKER may stand
+
+inline constexpr int UP = 12;  // one rank towards rank 8
+
+// rank_of / file_of: 1..8 on the playing area; border squares carry the rank
+// of their row and the file of their column, 0 in the corners beyond.
+struct SquareTable { int v[BOARD_SIZE]; constexpr int operator[](int s) const { return v[s]; } };
+constexpr SquareTable make_rank_table() {
+    SquareTable t{};
+    for (int s = 0; s < BOARD_SIZE; ++s) t.v[s] = (s / 12 >= 2 && s / 12 <= 9) ? s / 12 - 1 : 0;
+    return t;
+}
+constexpr SquareTable make_file_table() {
+    SquareTable t{};
+    for (int s = 0; s < BOARD_SIZE; ++s) t.v[s] = (s % 12 >= 2 && s % 12 <= 9) ? s % 12 - 1 : 0;
+    return t;
+}
+inline constexpr SquareTable rank_of = make_rank_table();
+inline constexpr SquareTable file_of = make_file_table();
+constexpr bool is_playing_square(int s) { return s % 12 >= 2 && s % 12 <= 9 && s / 12 >= 2 && s / 12 <= 9; }
+
+// The standard starting position; border squares hold OFF_BOARD.
+constexpr SquareTable make_initial_board() {
+    SquareTable t{};
+    constexpr int back_rank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
+    for (int s = 0; s < BOARD_SIZE; ++s) t.v[s] = is_playing_square(s) ? EMPTY : OFF_BOARD;
+    for (int f = 0; f < 8; ++f) {
+        t.v[make_square(f, 0)] = piece_code(back_rank[f], WHITE);
+        t.v[make_square(f, 1)] = W_PAWN;
+        t.v[make_square(f, 6)] = B_PAWN;
+        t.v[make_square(f, 7)] = piece_code(back_rank[f], BLACK);
+    }
+    return t;
+}
+inline constexpr SquareTable initial_board = make_initial_board();
+static_assert(initial_board[E1] == W_KING && initial_board[D8] == B_QUEEN && initial_board[0] == OFF_BOARD);
+
+// Home squares indexed by colour (0 black, 1 white).
+inline constexpr int king_home[2] = {E8, E1};
+inline constexpr int kingside_rook_home[2] = {H8, H1};
+inline constexpr int queenside_rook_home[2] = {A8, A1};
+
+// ---- Limits ----------------------------------------------------------------
+inline constexpr int MAX_PLY = 100;     // per-ply arrays; the search keeps ply below it
+inline constexpr int MAX_MOVES = 200;   // room every caller gives a move list
+inline constexpr int MAX_PIECES = 32;   // piece-list slots 1..32
+inline constexpr int FIFTY_SAVED_SIZE = 500;
+
+// ---- Moves -----------------------------------------------------------------
+inline constexpr int CASTLE_NONE = 0, CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 3, CASTLE_BQ = 4;
+
+struct Move {
+    std::int32_t from;
+    std::int32_t to;
+    std::int32_t captured;      // code found on `to` at generation (EMPTY, marker or piece)
+    std::int32_t en_passant;    // 1 for an en-passant capture
+    std::int32_t promotion;     // promoted piece code, 0 for none
+    std::int32_t castling;      // CASTLE_*
+    std::int32_t captured_index;  // written by make_move
+};
+
+// Castling bookkeeping of one colour at one ply.
+inline constexpr int CASTLED_KINGSIDE = 0, CASTLED_QUEENSIDE = 1, NOT_CASTLED = 2;
+struct CastleState {
+    int kingside_right;
+    int queenside_right;
+    int rights_changed;
+    int castled_side;
+};
+
+// ---- Position state (one instance, defined in board.cpp) ------------------
+extern int board[BOARD_SIZE];             // piece code per square
+extern int side_to_move;                  // WHITE or BLACK
+extern int white_king_square;
+extern int black_king_square;
+extern int piece_squares[MAX_PIECES + 1]; // slot -> square; slot 0 is scratch
+extern int piece_count;                   // slots in use
+extern int piece_index[BOARD_SIZE];       // square -> slot, 0 where no piece
+extern int touch_count[BOARD_SIZE];       // moves of game + line that started/ended here
+extern int fifty_count;                   // half-moves since capture or pawn move
+extern int ply;                           // 1 at the search root
+extern int ep_square[MAX_PLY];            // square passed by the last double step, 0 none
+extern CastleState castle_state[2][MAX_PLY];  // [colour][ply index]
+extern int fifty_saved[FIFTY_SAVED_SIZE];
+extern std::uint32_t hash_lock;
+extern std::uint32_t hash_key;
+extern int captures_only;                 // generator mode flag
+
+// Rebuilds piece_squares / piece_count / piece_index from board, ascending squares.
+void build_piece_list();
+
+// Sets the whole position from a FEN string (six fields; the last two may be
+// missing). Returns true on success; on failure the position is unspecified.
+// ply becomes 1, the repetition history holds just this position.
+bool load_fen(const char* fen);
+
+// ---- Hashing (hashing.cpp) -------------------------------------------------
+struct KeyPair {
+    std::uint32_t lock;
+    std::uint32_t key;
+};
+extern KeyPair piece_keys[CODE_COUNT][BOARD_SIZE];
+extern KeyPair side_keys[2];
+extern KeyPair castle_keys[2][2][2];  // [colour][0 king side, 1 queen side][right value]
+extern KeyPair ep_keys[BOARD_SIZE];
+
+std::uint32_t key_random();
+void init_hash_keys();         // fills the key tables; every call gives the same keys
+KeyPair compute_hash();        // full computation from the position at index ply - 1
+void hash_move(const Move& m); // incremental update, see make_move
+void hash_null_move();
+
+// ---- Move generation (movegen.cpp) -----------------------------------------
+int generate_moves(Move* list, int* count);
+int try_target(Move* list, int* count, int from, int to);
+
+// ---- Make / unmake (makemove.cpp) ------------------------------------------
+int make_move(Move* list, int i);
+int unmake_move(Move* list, int i);
+void update_castle_state(const Move& m);
+
+// ---- Attacks and legality (attack.cpp) -------------------------------------
+inline constexpr int ray_offsets[8] = {12, -12, -1, 1, 13, -13, 11, -11};
+inline constexpr int knight_offsets[8] = {10, -10, 14, -14, 23, -23, 25, -25};
+inline constexpr int NO_LINE = -1;
+extern int ray_direction[BOARD_SIZE][BOARD_SIZE];  // direction index a->b, or NO_LINE
+
+int is_attacked(int square, int colour);
+int in_check();
+int legal_after_make(Move* list, int i);
+void init_ray_directions();

@@ -1,0 +1,104 @@
+// Search: driver and time allocation, root search, alpha-beta, quiescence,
+// move ordering, repetition history, pondering and input polling.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+#include "position/position.h"
+
+// ---- Constants -------------------------------------------------------------
+inline constexpr int INFINITE_SCORE = 100000;   // widest window
+inline constexpr int MATE_SCORE = 100000;       // mated at ply p scores p - MATE_SCORE
+inline constexpr int MATE_BOUND = 10000;        // |score| above this: a mate was found
+inline constexpr int MATE_THREAT = -99000;      // null-move score below this: mate threat
+inline constexpr int WIDENING_MARGIN = 50;      // frontier beta widening / singular margin
+inline constexpr int MAX_ITERATION = 30;        // `max_depth`
+inline constexpr int NULL_REDUCTION = 4;
+inline constexpr int QUIESCE_DEPTH = 30;
+inline constexpr int POLL_INTERVAL_MASK = 4095;  // poll every 4096 nodes
+inline constexpr int PV_COLUMNS = 100;
+inline constexpr int HISTORY_BONUS_SIZE = 24;
+inline constexpr int REP_CAPACITY = 4096;       // repetition stack and tree entries
+
+// Game results.
+inline constexpr int RESULT_NONE = 0, RESULT_WHITE_WINS = 1, RESULT_BLACK_WINS = 2,
+                     RESULT_STALEMATE = 3, RESULT_REPETITION = 4;
+
+// Packed move: from | to << 8 | promotion << 16.
+constexpr std::uint32_t pack_move(const Move& m) {
+    return static_cast<std::uint32_t>(m.from) | static_cast<std::uint32_t>(m.to) << 8 |
+           static_cast<std::uint32_t>(m.promotion) << 16;
+}
+constexpr bool move_matches_packed(const Move& m, std::uint32_t packed) {
+    return pack_move(m) == packed;
+}
+
+// ---- Search-wide state (alphabeta.cpp) -------------------------------------
+extern Move pv[MAX_PLY][PV_COLUMNS];
+extern int pv_length[MAX_PLY];
+extern int history[BOARD_SIZE][BOARD_SIZE];
+extern const int history_bonus[HISTORY_BONUS_SIZE];
+extern std::int32_t node_count;
+extern std::int32_t qnode_count;
+extern std::int32_t singular_count;
+extern std::int32_t hash_hits;
+extern std::int32_t hash_depth_sum;
+extern std::int32_t hash_stores;
+extern int stop_search;
+extern const int capture_value[CODE_COUNT];
+extern const int promotion_gain[CODE_COUNT];
+
+// ---- Driver and root state (driver.cpp, root.cpp) --------------------------
+extern std::time_t think_start_time;  // set by the front end before think()
+extern double time_bank;
+extern double time_budget;            // seconds the current iteration may use
+extern int iteration;
+extern int best_score;
+extern int follow_pv;
+extern double qnode_percent;
+extern Move pv_blank[MAX_PLY][PV_COLUMNS];
+extern std::time_t root_start_time;
+extern int root_incomplete;
+extern int root_side;                 // side to move at the root; read by evaluate
+
+Move think();
+double allocate_time();
+Move search_root(int alpha, int beta, int n);
+int alpha_beta(int alpha, int beta, int depth, int null_allowed);
+void make_null_move();
+void unmake_null_move();
+int quiesce(int alpha, int beta, int qdepth);
+void order_moves(Move* list, int count, std::uint32_t hash_move_packed);
+void sort_moves(Move* list, int* scores, int lo, int hi);
+void print_thinking_line(int n, int score, long elapsed_seconds, std::int32_t nodes);
+void ponder();
+
+// ---- Repetition history (repetition.cpp) -----------------------------------
+inline constexpr int REP_NONE = -1;  // node reference "none"
+struct RepNode {
+    std::uint32_t lock;
+    std::uint32_t key;
+    std::int8_t count;
+    int parent, left, right;
+};
+struct RepEntry {
+    std::uint32_t lock;
+    std::uint32_t key;
+    int node;
+};
+extern RepNode rep_tree[REP_CAPACITY];
+extern int rep_tree_count;
+extern RepEntry rep_stack[REP_CAPACITY];
+extern int rep_stack_count;
+
+void rep_clear();
+int rep_find_or_add(std::uint32_t lock, std::uint32_t key);
+int rep_push(std::uint32_t lock, std::uint32_t key, int* count);
+void rep_pop();
+KeyPair rep_top();
+int hash_move_repeats(std::uint32_t packed);
+int castle_kind(int from, int to);
+
+// ---- Input polling (input.cpp) ---------------------------------------------
+unsigned input_waiting();

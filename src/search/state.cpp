@@ -1,0 +1,43 @@
+// The search's global state: one instance for the whole process.
+#include "search/search.h"
+
+Move pv[MAX_PLY][PV_COLUMNS];          // triangular principal-variation table
+int pv_length[MAX_PLY];                // one past the last move of each row
+int history[BOARD_SIZE][BOARD_SIZE];   // from/to cut-off history
+// Bonus by depth; deeper cut-offs read the last entry (see search code).
+const int history_bonus[HISTORY_BONUS_SIZE] = {0,  0,  1,  1,  2,   2,   4,   4,   8,   8,   16, 16,
+                                               32, 32, 64, 64, 128, 128, 256, 256, 512, 512, 0,  0};
+std::int32_t node_count;               // nodes entered through a legal move
+std::int32_t qnode_count;              // quiescence nodes
+std::int32_t singular_count;           // singular re-searches
+std::int32_t hash_hits;                // probes that gave a bound or a move
+std::int32_t hash_depth_sum;           // depths of those probes
+std::int32_t hash_stores;              // put_hash calls made by the search
+int stop_search;                       // set by the poll: unwind at once
+
+// Exchange values for ordering and the quiescence filter, by piece code:
+// pawn 100, knight 310, king 4500, rook 515, queen 955, bishop 325, markers 100.
+const int capture_value[CODE_COUNT] = {100, 100, 0, 0, 310, 310, 0, 0, 4500, 4500, 0, 0,
+                                       515, 515, 0, 0, 955, 955, 0, 0, 325,  325,  0, 0,
+                                       0,   0,   0, 0, 0,   0,   0, 0, 100,  100};
+// What a promotion to each code adds to the quiescence margin test (pawns 0).
+const int promotion_gain[CODE_COUNT] = {0,   0,   0, 0, 310, 310, 0, 0, 4500, 4500, 0, 0,
+                                        515, 515, 0, 0, 955, 955, 0, 0, 325,  325,  0, 0,
+                                        0,   0,   0, 0, 0,   0,   0, 0, 100,  100};
+
+std::time_t think_start_time;          // calendar time the front end started the move
+double time_bank;                      // seconds carried between searches (may be negative)
+double time_budget;                    // seconds the running iteration may use
+int iteration;                         // iteration now running
+int best_score;                        // score of the root's best move
+int follow_pv;                         // ordering still walks the previous line
+double qnode_percent;                  // quiescence share of the last search
+Move pv_blank[MAX_PLY][PV_COLUMNS];    // cleared line copied into pv before a search
+std::time_t root_start_time;           // calendar time the iteration began
+int root_incomplete;                   // no root move searched to the end yet
+int root_side = WHITE;                 // side to move at the search root
+
+RepNode rep_tree[REP_CAPACITY];        // counts of the positions on the current line
+int rep_tree_count;
+RepEntry rep_stack[REP_CAPACITY];      // the positions of the line, game first
+int rep_stack_count;

@@ -1,0 +1,33 @@
+// brantock-bench: dispatches the developer subcommands.
+#include <cstdio>
+#include <cstring>
+
+#include "bench.h"
+
+int main(int argc, char** argv) {
+    struct Command {
+        const char* name;
+        int (*run)(const std::vector<std::string>&);
+    };
+    static const Command commands[] = {
+        {"perft", bench_perft}, {"eval", bench_eval},   {"see", bench_see},
+        {"search", bench_search}, {"bench", bench_bench}, {"epd", bench_epd},
+    };
+    if (argc >= 2) {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        for (const Command& c : commands)
+            if (std::strcmp(argv[1], c.name) == 0) {
+                bench_init();
+                return c.run(args);
+            }
+    }
+    std::fprintf(stderr,
+                 "usage: brantock-bench perft DEPTH [POSITION]\n"
+                 "       brantock-bench eval [POSITION] [line M1 M2 ...]\n"
+                 "       brantock-bench see FROM TO [POSITION]\n"
+                 "       brantock-bench search ITERATIONS [POSITION]\n"
+                 "       brantock-bench bench [ITERATIONS]\n"
+                 "       brantock-bench epd FILE [SECONDS]\n"
+                 "POSITION: [startpos | fen F1 .. F6] [moves M1 M2 ...]\n");
+    return 1;
+}
