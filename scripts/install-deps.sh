@@ -17,7 +17,7 @@ if [ "$what" = test ]; then
   # libFuzzer's runtime ships in clang's runtime package.
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
     || need+=(libclang-rt-dev)
-  have_cmd xboard || need+=(xboard)
+  have_cmd xboard || [ -x /usr/games/xboard ] || need+=(xboard)
   have_cmd Xvfb || need+=(xvfb)
   [ -x /usr/games/fairymax ] || need+=(fairymax)
   have_cmd import || need+=(imagemagick)
