@@ -19,6 +19,7 @@ bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos
 int bench_perft(const std::vector<std::string>& args);
 int bench_eval(const std::vector<std::string>& args);
 int bench_see(const std::vector<std::string>& args);
+int bench_evalspeed(const std::vector<std::string>& args);
 int bench_search(const std::vector<std::string>& args);
 int bench_bench(const std::vector<std::string>& args);
 int bench_epd(const std::vector<std::string>& args);

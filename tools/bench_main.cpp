@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     static const Command commands[] = {
         {"perft", bench_perft}, {"eval", bench_eval},   {"see", bench_see},
         {"search", bench_search}, {"bench", bench_bench}, {"epd", bench_epd},
+        {"evalspeed", bench_evalspeed},
     };
     if (argc >= 2) {
         std::vector<std::string> args(argv + 2, argv + argc);
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
                  "       brantock-bench search ITERATIONS [POSITION]\n"
                  "       brantock-bench bench [ITERATIONS]\n"
                  "       brantock-bench epd FILE [SECONDS]\n"
+                 "       brantock-bench evalspeed [RUNS]\n"
                  "POSITION: [startpos | fen F1 .. F6] [moves M1 M2 ...]\n");
     return 1;
 }

@@ -10,7 +10,12 @@ extern int active_pawn_table[2][BOARD_SIZE];      // [colour][square]
 extern int active_king_table[2][BOARD_SIZE];
 extern int non_pawn_count;                        // pieces other than pawns, kings included
 
+inline constexpr int MIDDLEGAME_UNITS = 15;      // a side with this many units keeps the middlegame
+inline constexpr int LAZY_MARGIN_START = 100;    // lazy_margin at the start of every search
+
 void set_eval_phase();
+// Material units of a colour from count_by_code: 3 per minor, 5 per rook, 10 per queen.
+int material_units(int colour);
 
 // ---- Evaluation working data (evaluate.cpp), rebuilt by every evaluate() ----
 inline constexpr int FILE_SLOTS = 10;             // files 1..8 plus sentinels 0 and 9

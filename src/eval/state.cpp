@@ -5,7 +5,7 @@ int middlegame_phase = 1;                   // fixed per search by set_eval_phas
 int active_pawn_table[2][BOARD_SIZE];       // working pawn table of this search
 int active_king_table[2][BOARD_SIZE];       // working middlegame king table
 int non_pawn_count;                         // pieces other than pawns, kings included
-int lazy_margin = 100;                      // adaptive lazy-exit margin, only grows in a search
+int lazy_margin = LAZY_MARGIN_START;        // adaptive lazy-exit margin, only grows in a search
 
 // Working data rebuilt by every evaluate().
 int count_by_code[CODE_COUNT];

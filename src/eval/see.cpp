@@ -1,0 +1,126 @@
+// Static exchange evaluation: the material result of a capture followed by the
+// best sequence of recaptures on the same square, without moving anything.
+#include "eval/eval.h"
+
+namespace {
+
+// Room per colour: at most 16 pieces of a colour, each appended once by a real
+// exchange; the guard in see_append only matters for a call whose from square
+// does not attack to.
+inline constexpr int ATTACKER_ROOM = 16;
+inline constexpr int SWAP_ROOM = 32;   // one entry per capture, 31 captures at most
+inline constexpr int FIRST_DIAGONAL = 4;  // ray_offsets: 0..3 orthogonal, 4..7 diagonal
+
+// The two attacker lists of one call, in the order squares were appended.
+struct AttackerLists {
+    int square[2][ATTACKER_ROOM];
+    int count[2];
+};
+
+inline void see_append(AttackerLists& lists, int colour, int s) {
+    if (lists.count[colour] < ATTACKER_ROOM) lists.square[colour][lists.count[colour]++] = s;
+}
+
+// Removes entry i of the colour's list, keeping the others in order.
+inline void see_remove_at(AttackerLists& lists, int colour, int i) {
+    int* list = lists.square[colour];
+    const int n = --lists.count[colour];
+    for (; i < n; ++i) list[i] = list[i + 1];
+}
+
+// A code that sliders pass over: EMPTY or an en-passant marker.
+inline bool see_passable(int code) { return code > OFF_BOARD; }
+
+// Fills both lists from scratch with the pieces attacking t: adjacent kings and
+// the first slider along each line (orthogonal directions first), then pawns,
+// then knights. The append order decides ties between equal values. Reads board.
+void gather_attackers(int t, AttackerLists& lists) {
+    lists.count[WHITE] = lists.count[BLACK] = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int step = ray_offsets[k];
+        int s = t + step;
+        const int code = board[s];
+        if (code == B_KING || code == W_KING) {
+            see_append(lists, code & 3, s);
+            continue;
+        }
+        while (see_passable(board[s])) s += step;
+        const int found = board[s];
+        const int kind = found / 4;
+        const bool slider = found <= LAST_PIECE_CODE &&
+                            (kind == QUEEN || kind == (k < FIRST_DIAGONAL ? ROOK : BISHOP));
+        if (slider) see_append(lists, found & 3, s);
+    }
+    if (board[t + 13] == B_PAWN) see_append(lists, BLACK, t + 13);
+    if (board[t + 11] == B_PAWN) see_append(lists, BLACK, t + 11);
+    if (board[t - 13] == W_PAWN) see_append(lists, WHITE, t - 13);
+    if (board[t - 11] == W_PAWN) see_append(lists, WHITE, t - 11);
+    for (const int step : knight_offsets) {
+        const int code = board[t + step];
+        if (code == B_KNIGHT || code == W_KNIGHT) see_append(lists, code & 3, t + step);
+    }
+}
+
+// Appends the slider, of either colour, that stands next beyond s in direction
+// k (an index into ray_offsets) and moves along that line. Reads board.
+void add_xray_attacker(int s, int k, AttackerLists& lists) {
+    const int step = ray_offsets[k];
+    int x = s + step;
+    while (see_passable(board[x])) x += step;
+    const int found = board[x];
+    if (found > LAST_PIECE_CODE) return;
+    const int kind = found / 4;
+    if (kind == QUEEN || kind == (k < FIRST_DIAGONAL ? ROOK : BISHOP)) see_append(lists, found & 3, x);
+}
+
+}  // namespace
+
+// Material balance for `side` (the colour of the piece on from) of capturing on
+// to with that piece and then recapturing with the least valuable attacker, each
+// side free to stop. Pins, checks and legality are ignored. Reads board and
+// ray_direction; changes nothing.
+int static_exchange(int from, int to, int side) {
+    AttackerLists lists;
+    int swap[SWAP_ROOM];
+
+    // 1-2. Attackers, and the first capture, which is always made.
+    gather_attackers(to, lists);
+    swap[0] = see_value[board[to]];
+    int at_risk = see_value[board[from]];
+
+    // 3. The capturer leaves its list; a slider behind it joins in.
+    for (int i = 0; i < lists.count[side]; ++i)
+        if (lists.square[side][i] == from) {
+            see_remove_at(lists, side, i);
+            break;
+        }
+    if (ray_direction[to][from] != NO_LINE) add_xray_attacker(from, ray_direction[to][from], lists);
+
+    // 4-5. Alternate recaptures with the cheapest attacker (first appended on a tie).
+    int n = 1;
+    int colour = 1 - side;
+    while (n < SWAP_ROOM && lists.count[colour] > 0) {
+        const int* list = lists.square[colour];
+        int best = 0;
+        int best_value = see_value[board[list[0]]];
+        for (int i = 1; i < lists.count[colour]; ++i) {
+            const int v = see_value[board[list[i]]];
+            if (v < best_value) {
+                best = i;
+                best_value = v;
+            }
+        }
+        const int s = list[best];
+        swap[n] = at_risk - swap[n - 1];
+        at_risk = best_value;
+        see_remove_at(lists, colour, best);
+        if (ray_direction[to][s] != NO_LINE) add_xray_attacker(s, ray_direction[to][s], lists);
+        ++n;
+        colour = 1 - colour;
+    }
+
+    // 6. Walk back: nobody makes a capture that leaves them worse off than stopping.
+    for (int k = n - 1; k > 0; --k)
+        if (-swap[k] < swap[k - 1]) swap[k - 1] = -swap[k];
+    return swap[0];
+}
