@@ -20,6 +20,10 @@ int engine_main(int argc, char** argv);      // the whole start-up sequence
 // Reads one line into buf (limit + 1 bytes). Returns '\n', or GET_LINE_EOF when
 // input ended before a line feed (buf then holds what was read).
 int get_line(char* buf, int limit);
+bool input_ended();                          // standard input reached its end or failed
+// The text of line from position index (0-based) on, or "" when the line is
+// shorter: numbers are never read from beyond a line's text.
+const char* line_tail(const char* line, int index);
 void wait_seconds(int n);
 std::int32_t clock_centiseconds();
 long process_clock_ms();                     // processor clock in milliseconds

@@ -1,0 +1,104 @@
+// Opening book: reading "book.opn" and choosing a book move for the game so far.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "front/front.h"
+
+static const char* const BOOK_FILE = "book.opn";
+static constexpr int BOOK_PLIES = 20;     // the book is asked while book_ply is below this
+static constexpr int BOOK_MOVE_CHARS = 4; // every book move is four characters
+
+// The engine's first move as White, whatever the book holds: e2e4, d2d4, c2c4, g1f3.
+static constexpr int FIRST_MOVE_COUNT = 4;
+static const Move first_moves[FIRST_MOVE_COUNT] = {
+    {42, 66, EMPTY, 0, 0, 0, 0},
+    {41, 65, EMPTY, 0, 0, 0, 0},
+    {40, 64, EMPTY, 0, 0, 0, 0},
+    {32, 55, EMPTY, 0, 0, 0, 0},
+};
+
+// Seeds rand() from the calendar time, then reads "book.opn" from the working
+// directory into book_lines / book_line_count. Returns 1 when the file could be
+// opened (even if empty), 0 otherwise (the book stays as it was).
+int load_book() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::FILE* file = std::fopen(BOOK_FILE, "r");
+    if (file == nullptr) return 0;
+    load_book_from(file);
+    std::fclose(file);
+    return 1;
+}
+
+// Reads book lines from an open stream: every line feed ends a line, of which
+// the first 80 characters are kept; only the first 5000 lines count, and a last
+// line without its line feed is not used. Writes book_lines and book_line_count.
+// Returns 1.
+int load_book_from(std::FILE* file) {
+    int line = 0;
+    int column = 0;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        if (c == '\n') {
+            // Lines past the 5000th are only counted: their row does not exist,
+            // so nothing may be written for them.
+            if (line < BOOK_MAX_LINES) book_lines[line][column] = '\0';
+            ++line;
+            column = 0;
+        } else if (column < BOOK_LINE_CHARS && line < BOOK_MAX_LINES) {
+            book_lines[line][column++] = static_cast<char>(c);
+        }
+    }
+    book_line_count = line < BOOK_MAX_LINES ? line : BOOK_MAX_LINES;
+    return 1;
+}
+
+// Returns a book move for the side to move, or the empty move when no stored
+// line follows the game (game_line, book_ply) to a legal next move. Every
+// matching line is one equally likely vote for its next move. The first move
+// of a game is one of four fixed moves. Uses rand(); leaves ply at 1 and the
+// position unchanged. Precondition: book_ply below 20.
+Move choose_book_move() {
+    const Move none{};
+    if (book_ply < 0 || book_ply >= BOOK_PLIES) return none;
+
+    // 1. No move played yet: a fixed first move, not looked up in the file.
+    if (book_ply == 0) return first_moves[std::rand() % FIRST_MOVE_COUNT];
+
+    // 2.-3. Every line that agrees with the game so far names its next move;
+    // legal matches are collected as indices into the generated list.
+    // ply is set before generating, not after: the front ends enter think()
+    // with ply 0, and the generator reads the en-passant square at ply - 1.
+    ply = 1;
+    Move list[MAX_MOVES];
+    int count = 0;
+    generate_moves(list, &count);
+    const int played = BOOK_MOVE_CHARS * book_ply;
+    // A text can match two generated moves (the two en-passant captures onto
+    // the same marker), so a line may vote twice.
+    constexpr int CANDIDATE_ROOM = 2 * BOOK_MAX_LINES;
+    int candidates[CANDIDATE_ROOM];
+    int candidate_count = 0;
+    for (int i = 0; i < book_line_count; ++i) {
+        const char* text = book_lines[i];
+        if (std::strncmp(text, game_line, played) != 0) continue;
+        // A line that ends before the moves played has no next move (and its
+        // next-move position would lie beyond its text).
+        if (static_cast<int>(std::strlen(text)) <= played) continue;
+        char next[BOOK_MOVE_CHARS + 1] = {};
+        std::strncpy(next, text + played, BOOK_MOVE_CHARS);
+        for (int j = 0; j < count; ++j) {
+            char generated[MOVE_TEXT_SIZE];
+            move_text(list[j], generated);
+            if (std::strcmp(generated, next) != 0) continue;
+            make_move(list, j);
+            if (legal_after_make(list, j) != 0 && candidate_count < CANDIDATE_ROOM)
+                candidates[candidate_count++] = j;
+            unmake_move(list, j);
+        }
+    }
+
+    // 4. One draw among all votes.
+    if (candidate_count == 0) return none;
+    return list[candidates[std::rand() % candidate_count]];
+}

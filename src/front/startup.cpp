@@ -1,0 +1,89 @@
+// Program start-up and the process-level utilities: line reader, pause and clocks.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "front/front.h"
+#include "hash/hash.h"
+
+// The banner's product, version and credit, printed once in console mode.
+static const char* const BANNER = "Brantock 1.0 by the Brantock authors\n";
+static const char* const BOOK_ERROR = "Error opening book file, book.opn\n";
+static constexpr int CONSOLE_START_PAUSE = 2;  // seconds before the console game starts
+
+// The whole start-up: table, direction table, book, output stream, then one of
+// the two front ends. Writes book_loaded and output_stream. Returns 0 (the
+// protocol front end ends the process itself).
+int engine_main(int argc, char** argv) {
+    // 1. Transposition table (prints its own sizing line).
+    set_hash_size(DEFAULT_HASH_BYTES);
+    // 2. Square-pair directions for the attack tests.
+    init_ray_directions();
+    // 3. Opening book; load_book seeds rand() whether or not the file exists.
+    book_loaded = load_book();
+    if (book_loaded == 0) std::printf("%s", BOOK_ERROR);
+    // 4. Board and record printers write to the terminal unless "file" says otherwise.
+    output_stream = stdout;
+    // 5. Exactly one argument, exactly "-xboard": the protocol; it never returns.
+    if (argc == 2 && std::strcmp(argv[1], "-xboard") == 0) xboard_loop();
+    // 6.-8. Console game after the banner and a short pause.
+    std::printf("%s", BANNER);
+    std::fflush(stdout);
+    wait_seconds(CONSOLE_START_PAUSE);
+    console_game();
+    return 0;
+}
+
+// Reads one line of standard input into buf (limit + 1 bytes) and NUL-ends it.
+// Blanks are dropped unless xboard_mode is 1; characters beyond limit are read
+// and lost. Returns '\n', or GET_LINE_EOF when the input ended (or failed)
+// before a line feed; buf then holds what was stored, and callers stop reading.
+int get_line(char* buf, int limit) {
+    int count = 0;
+    for (;;) {
+        int c = std::getchar();
+        if (c == EOF) {
+            buf[count] = '\0';
+            return GET_LINE_EOF;
+        }
+        if (c == '\n') break;
+        if (count < limit && (xboard_mode == 1 || c != ' ')) buf[count++] = static_cast<char>(c);
+    }
+    buf[count] = '\0';
+    return '\n';
+}
+
+// True once standard input has reached its end or failed: get_line will only
+// ever return GET_LINE_EOF from here on, so reading loops must stop.
+bool input_ended() { return std::feof(stdin) != 0 || std::ferror(stdin) != 0; }
+
+// The rest of line from position index on; "" when the line is shorter than
+// index characters, so that what lies beyond its NUL is never looked at.
+const char* line_tail(const char* line, int index) {
+    return std::strlen(line) >= static_cast<std::size_t>(index) ? line + index : "";
+}
+
+// Returns after n whole seconds of calendar time (at once when n < 1). Sleeps a
+// little between readings instead of spinning on the clock.
+void wait_seconds(int n) {
+    if (n < 1) return;
+    std::time_t start = std::time(nullptr);
+    const timespec nap = {0, 10 * 1000 * 1000};  // 10 ms
+    while (std::difftime(std::time(nullptr), start) < n) nanosleep(&nap, nullptr);
+}
+
+// Time of day in hundredths of a second, wrapping in 32 bits; only the
+// difference of two readings means anything.
+std::int32_t clock_centiseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    // Unsigned arithmetic wraps without overflow; the cast back keeps the low 32 bits.
+    std::uint32_t seconds = static_cast<std::uint32_t>(now.tv_sec);
+    std::uint32_t milliseconds = static_cast<std::uint32_t>(now.tv_nsec / 1000000);
+    return static_cast<std::int32_t>(seconds * 100u + milliseconds / 10u);
+}
+
+// Processor time used by the process, in milliseconds.
+long process_clock_ms() {
+    return static_cast<long>(static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC);
+}

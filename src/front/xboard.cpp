@@ -1,0 +1,193 @@
+// xboard protocol (version 1): the engine under a graphical chess interface.
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "front/front.h"
+#include "search/search.h"
+
+static const char* const WHITE_MATES = "1-0 {White Mates}\n";
+static const char* const BLACK_MATES = "0-1 {Black Mates}\n";
+static const char* const DRAW = "1/2-1/2 {Draw}\n";
+static const char* const FIFTY_MOVE_DRAW = "1/2-1/2 {50 Move Rule}\n";
+static constexpr int FIFTY_MOVE_PLIES = 100;
+
+// Reads a clock value in centiseconds from position 5 of a "time"/"otim" line
+// into *seconds. A line without a readable number changes nothing: the value
+// would otherwise come from beyond the line, and dividing an unread value
+// again would shrink a sane clock a hundredfold.
+static void read_clock(const char* line, double* seconds) {
+    double centiseconds = 0.0;
+    if (std::sscanf(line_tail(line, 5), "%lf", &centiseconds) == 1) *seconds = centiseconds / 100.0;
+}
+
+// The result line for a decided game (game_result non-zero), by fifty_count
+// for draws.
+static const char* result_line() {
+    if (game_result == RESULT_BLACK_WINS) return BLACK_MATES;
+    if (game_result == RESULT_WHITE_WINS) return WHITE_MATES;
+    return fifty_count >= FIFTY_MOVE_PLIES ? FIFTY_MOVE_DRAW : DRAW;
+}
+
+// The engine's turn: search, count the move against the period and the clock,
+// then reply with the move, the result, or both. Writes the clock globals,
+// the statistics, and (when the game goes on) the position and side_to_move.
+void xboard_engine_turn() {
+    // 1.-2. Search.
+    node_count = 0;
+    ply = 0;
+    think_start_clock = process_clock_ms();
+    think_start_time = std::time(nullptr);
+    const Move m = think();
+    // 3. One move less in the period; at its end a new period begins.
+    moves_to_go -= 1;
+    if (moves_to_go == 0) {
+        time_left += period_time;
+        moves_to_go = static_cast<int>(period_moves);
+    }
+    // 4.-5. Measured time and the increment.
+    last_move_cpu_seconds = static_cast<double>(process_clock_ms() - think_start_clock) / 1000.0;
+    last_move_seconds = std::difftime(std::time(nullptr), think_start_time);
+    time_left = time_left - last_move_seconds + time_increment;
+
+    // 6. Reply by the result the search left.
+    char text[MOVE_TEXT_SIZE];
+    move_text(m, text);
+    const bool lost = (engine_side == WHITE && game_result == RESULT_BLACK_WINS) ||
+                      (engine_side == BLACK && game_result == RESULT_WHITE_WINS);
+    if (lost) {
+        std::printf("%s", result_line());
+    } else if (game_result == RESULT_NONE) {
+        // An empty move cannot come with a running game; it is never applied.
+        if (m.from == 0) return;
+        apply_game_move(m);
+        side_to_move = 1 - side_to_move;
+        std::printf("move %s\n", text);
+    } else {
+        // A mating move or a drawn game: the move is shown but not played. When
+        // the engine has no move at all (stalemate) only the result is sent,
+        // since there is no move text to give.
+        if (m.from != 0) std::printf("move %s\n", text);
+        std::printf("%s", result_line());
+    }
+}
+
+// Handles one protocol line: a move of the opponent (or of either side in
+// force mode) or a command. Returns 0 for "quit", 1 otherwise. Writes the
+// game, the clock globals, engine_side, force_mode, ponder_enabled,
+// post_enabled. Unknown lines are ignored without a reply.
+int xboard_handle_line(char* line) {
+    const auto* u = reinterpret_cast<const unsigned char*>(line);
+    // 4. Letter, digit, letter, digit: a move (the tests stop at the line's end).
+    if (std::isalpha(u[0]) && std::isdigit(u[1]) && std::isalpha(u[2]) && std::isdigit(u[3])) {
+        // The game position is read through ply 1; after a turn in which the
+        // engine did not move, ply may not be 1 yet.
+        ply = 1;
+        Move list[MAX_MOVES];
+        int count = 0;
+        generate_moves(list, &count);
+        const TextMatch match = match_move_text(line, list, count);
+        if (match.found != 0) {
+            Move m = move_from_text(line);
+            m.en_passant = match.en_passant;
+            if (side_to_move == WHITE) m.promotion = std::toupper(m.promotion);
+            apply_game_move(m);
+            side_to_move = 1 - side_to_move;
+        } else {
+            std::printf("Illegal move: %s\n", line);
+        }
+    }
+
+    // 5. Commands, in table order; a move line matches none of them.
+    if (std::strcmp(line, "xboard") == 0 || std::strcmp(line, "random") == 0) return 1;
+    if (std::strcmp(line, "hard") == 0) {
+        ponder_enabled = 1;
+    } else if (std::strcmp(line, "easy") == 0) {
+        ponder_enabled = 0;
+    } else if (std::strcmp(line, "?") == 0) {
+        // Its arrival has already stopped the search; nothing else to do.
+    } else if (std::strcmp(line, "new") == 0) {
+        new_game();
+        engine_side = BLACK;
+        force_mode = 0;
+    } else if (std::strcmp(line, "white") == 0) {
+        side_to_move = WHITE;
+        engine_side = BLACK;
+    } else if (std::strcmp(line, "black") == 0) {
+        side_to_move = BLACK;
+        engine_side = WHITE;
+    } else if (std::strcmp(line, "force") == 0) {
+        force_mode = 1;
+    } else if (std::strcmp(line, "go") == 0) {
+        engine_side = side_to_move;
+        force_mode = 0;
+    } else if (std::strncmp(line, "time", 4) == 0) {
+        read_clock(line, &time_left);
+    } else if (std::strncmp(line, "otim", 4) == 0) {
+        read_clock(line, &opponent_time);
+    } else if (std::strncmp(line, "level", 5) == 0) {
+        // Numbers that cannot be read keep their variables' values.
+        long moves = moves_to_go;
+        long minutes = base_minutes;
+        double increment = time_increment;
+        std::sscanf(line_tail(line, 6), "%ld %ld %lf", &moves, &minutes, &increment);
+        moves_to_go = static_cast<int>(moves);
+        base_minutes = minutes;
+        time_increment = increment;
+        period_moves = moves_to_go;
+        period_time = static_cast<double>(base_minutes) * 60.0;
+        time_left = period_time;
+        opponent_time = period_time;
+    } else if (std::strcmp(line, "post") == 0) {
+        post_enabled = 1;
+    } else if (std::strcmp(line, "nopost") == 0) {
+        post_enabled = 0;
+    } else if (std::strcmp(line, "quit") == 0) {
+        return 0;
+    }
+    return 1;
+}
+
+// Pondering may reach the end of a game in the opponent's position, but it
+// searches a position that is not the game's decision to make: its game_result
+// is discarded, and the engine's next own search judges the game afresh.
+static void ponder_without_result() {
+    const int saved_result = game_result;
+    ponder();
+    game_result = saved_result;
+}
+
+// The protocol front end: sets up the process for a GUI, then alternates the
+// engine's turns, pondering and input lines. Ends the process with status 0 on
+// "quit" or at the end of standard input.
+void xboard_loop() {
+    char line[LINE_BUFFER];
+    // 1.-2. Protocol mode (blanks kept, no screen clearing) and a new game.
+    xboard_mode = 1;
+    new_game();
+    // 3. Unbuffered streams: replies must reach the GUI at once, and the input
+    // poll of the search looks at the pipe, where a stdio buffer would hide data.
+    std::fflush(stdout);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    std::signal(SIGINT, SIG_IGN);
+    // 4.-5.
+    force_mode = 0;
+    engine_side = BLACK;
+    std::printf("\n");
+    for (;;) {
+        // 1. The engine moves when it is its side's turn and it is not forced.
+        if (engine_side == side_to_move && force_mode == 0) xboard_engine_turn();
+        // Once input has ended nothing more can arrive: stop instead of pondering
+        // or reading on.
+        if (input_ended()) std::exit(0);
+        // 2. Think on the opponent's time until a line arrives.
+        if (ponder_enabled == 1) ponder_without_result();
+        // 3.-5. One line: a move or a command.
+        get_line(line, LINE_LIMIT);
+        if (xboard_handle_line(line) == 0) std::exit(0);
+    }
+}
