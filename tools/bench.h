@@ -1,6 +1,7 @@
 // brantock-bench: developer subcommands sharing one position parser.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ void bench_init();
 // every move). Stops at the first argument it does not understand and leaves
 // pos there. Returns false, after printing a message, on a bad FEN or move.
 bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos);
+
+// Perft helpers (bench_common.cpp): whether list[i] is the generator's second
+// copy of the en-passant capture before it, and the number of leaves of the
+// legal move tree of `depth` plies below the current position (ply must be
+// the position's ply; its hash words must be on top of the repetition stack).
+struct Move;
+bool perft_repeats_previous(const Move* list, int i);
+std::uint64_t perft_nodes(int depth);
 
 // Subcommands; each returns the process exit status.
 int bench_perft(const std::vector<std::string>& args);

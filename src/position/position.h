@@ -86,7 +86,10 @@ inline constexpr int queenside_rook_home[2] = {A8, A1};
 
 // ---- Limits ----------------------------------------------------------------
 inline constexpr int MAX_PLY = 100;     // per-ply arrays; the search keeps ply below it
-inline constexpr int MAX_MOVES = 200;   // room every caller gives a move list
+// Room every caller gives a move list. Reachable positions exist with 218
+// legal moves, so 200 would not do; 256 leaves a margin for the pseudo-legal
+// extras, and the generator never writes past it in any case.
+inline constexpr int MAX_MOVES = 256;
 inline constexpr int MAX_PIECES = 32;   // piece-list slots 1..32
 inline constexpr int FIFTY_SAVED_SIZE = 500;
 
@@ -138,7 +141,18 @@ void build_piece_list();
 // ply becomes 1, the repetition history holds just this position.
 bool load_fen(const char* fen);
 
+// Debug check: board, piece list and king squares agree (recounted from
+// scratch). Hash words are not checked: inside the quiescence search they
+// are stale by design.
+bool position_is_ok();
+
 // ---- Hashing (hashing.cpp) -------------------------------------------------
+inline constexpr int RANDOM_WORDS = 55;  // state of the key generator
+extern std::uint32_t random_state[RANDOM_WORDS];
+extern int random_j;                     // lagged indices of the generator
+extern int random_k;
+extern int random_start;                 // 1: the next key_random reseeds
+
 struct KeyPair {
     std::uint32_t lock;
     std::uint32_t key;

@@ -18,6 +18,11 @@ std::uint32_t hash_lock;               // position hash, verification word
 std::uint32_t hash_key;                // position hash, table index word
 int captures_only;                     // generator lists only captures and promotions
 
+std::uint32_t random_state[RANDOM_WORDS];  // key generator state
+int random_j;                          // generator lag indices
+int random_k;
+int random_start = 1;                  // reseed on the next key_random call
+
 KeyPair piece_keys[CODE_COUNT][BOARD_SIZE];
 KeyPair side_keys[2];
 KeyPair castle_keys[2][2][2];

@@ -95,6 +95,14 @@ extern int rep_stack_count;
 void rep_clear();
 int rep_find_or_add(std::uint32_t lock, std::uint32_t key);
 int rep_push(std::uint32_t lock, std::uint32_t key, int* count);
+// Entries a game push keeps free for the deepest search path behind it.
+inline constexpr int REP_SEARCH_RESERVE = MAX_PLY + 8;
+// A game position counted this often makes the history start afresh, so the
+// 8-bit count (plus a search path's repeats) can never overflow.
+inline constexpr int REP_GAME_COUNT_LIMIT = 64;
+// rep_push for a position reached in the game; rebuilds the history from the
+// current position alone when it runs short of room (see repetition.cpp).
+int rep_push_game(std::uint32_t lock, std::uint32_t key, int* count);
 void rep_pop();
 KeyPair rep_top();
 int hash_move_repeats(std::uint32_t packed);

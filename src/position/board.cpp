@@ -1,0 +1,234 @@
+// Board set-up: the piece list rebuild, the FEN loader and the debug
+// consistency check of the position.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "position/position.h"
+#include "search/search.h"
+
+// Rebuilds piece_squares, piece_count and piece_index from board, slots in
+// ascending square order. Squares outside 26..117 are not touched.
+void build_piece_list() {
+    piece_count = 0;
+    piece_squares[0] = 0;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+        if (board[s] <= LAST_PIECE_CODE) {
+            ++piece_count;
+            piece_squares[piece_count] = s;
+            piece_index[s] = piece_count;
+        } else {
+            piece_index[s] = 0;
+        }
+    }
+}
+
+namespace {
+
+// Piece code of a FEN letter, -1 for anything else.
+int fen_piece(char ch) {
+    const int colour = std::isupper(static_cast<unsigned char>(ch)) ? WHITE : BLACK;
+    switch (std::tolower(static_cast<unsigned char>(ch))) {
+        case 'p': return piece_code(PAWN, colour);
+        case 'n': return piece_code(KNIGHT, colour);
+        case 'b': return piece_code(BISHOP, colour);
+        case 'r': return piece_code(ROOK, colour);
+        case 'q': return piece_code(QUEEN, colour);
+        case 'k': return piece_code(KING, colour);
+        default: return -1;
+    }
+}
+
+// Copies the next blank-separated field of *p into out (size out_size);
+// false when there is none or it does not fit.
+bool next_field(const char*& p, char* out, std::size_t out_size) {
+    while (*p == ' ' || *p == '\t') ++p;
+    std::size_t n = 0;
+    while (*p != '\0' && *p != ' ' && *p != '\t') {
+        if (n + 1 >= out_size) return false;
+        out[n++] = *p++;
+    }
+    out[n] = '\0';
+    return n > 0;
+}
+
+// A whole field of decimal digits, at most 9 of them.
+bool parse_count(const char* field, int* value) {
+    const std::size_t len = std::strlen(field);
+    if (len == 0 || len > 9) return false;
+    for (std::size_t i = 0; i < len; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(field[i]))) return false;
+    *value = std::atoi(field);
+    return true;
+}
+
+}  // namespace
+
+// Sets the whole position from FEN text: board, side, king squares, piece
+// list, castle_state[*][0] (rights from the FEN, castled_side NOT_CASTLED,
+// rights_changed 0), ep_square[0], fifty_count, ply 1, touch_count, hash
+// words, and the repetition history holding just this position. A right the
+// FEN denies (or that could not be used because the king or rook is not at
+// home) marks that home square as already moved in touch_count, since
+// castling generation reads only board and touch_count. No en-passant marker
+// is placed: generation also works from ep_square. Malformed or impossible
+// positions (bad syntax, not exactly one king each, more than 16 men or 8
+// pawns a side, pawns on the first or last rank, an en-passant square with no
+// pawn that could just have passed it, the side not to move in check) are
+// rejected with false and leave the position unchanged.
+bool load_fen(const char* fen) {
+    if (fen == nullptr) return false;
+    const char* p = fen;
+    char placement[96], side_field[4], castle_field[8], ep_field[4], half_field[16], full_field[16];
+    if (!next_field(p, placement, sizeof placement) || !next_field(p, side_field, sizeof side_field) ||
+        !next_field(p, castle_field, sizeof castle_field) || !next_field(p, ep_field, sizeof ep_field))
+        return false;
+    // The two counters may be missing.
+    int halfmove = 0;
+    if (next_field(p, half_field, sizeof half_field)) {
+        if (!parse_count(half_field, &halfmove)) return false;
+        int fullmove = 0;
+        if (next_field(p, full_field, sizeof full_field) && !parse_count(full_field, &fullmove))
+            return false;
+    }
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    if (*p != '\0') return false;
+
+    // 1. Placement, rank 8 first.
+    int new_board[BOARD_SIZE];
+    for (int s = 0; s < BOARD_SIZE; ++s) new_board[s] = is_playing_square(s) ? EMPTY : OFF_BOARD;
+    int rank = 7, file = 0;
+    int men[2] = {0, 0}, pawns[2] = {0, 0}, kings[2] = {0, 0}, king_sq[2] = {0, 0};
+    for (const char* q = placement; *q; ++q) {
+        const char ch = *q;
+        if (ch == '/') {
+            if (file != 8 || rank == 0) return false;
+            --rank;
+            file = 0;
+        } else if (ch >= '1' && ch <= '8') {
+            file += ch - '0';
+            if (file > 8) return false;
+        } else {
+            const int code = fen_piece(ch);
+            if (code < 0 || file > 7) return false;
+            const int colour = code & 3;
+            if (code >> 2 == PAWN) {
+                if (rank == 0 || rank == 7) return false;
+                ++pawns[colour];
+            }
+            if (code >> 2 == KING) {
+                ++kings[colour];
+                king_sq[colour] = make_square(file, rank);
+            }
+            ++men[colour];
+            new_board[make_square(file, rank)] = code;
+            ++file;
+        }
+    }
+    if (rank != 0 || file != 8) return false;
+    if (kings[WHITE] != 1 || kings[BLACK] != 1) return false;
+    if (men[WHITE] > 16 || men[BLACK] > 16 || pawns[WHITE] > 8 || pawns[BLACK] > 8) return false;
+
+    // 2. Side to move.
+    int side;
+    if (std::strcmp(side_field, "w") == 0)
+        side = WHITE;
+    else if (std::strcmp(side_field, "b") == 0)
+        side = BLACK;
+    else
+        return false;
+
+    // 3. Castling rights; a right needs its king and rook at home to be usable.
+    int rights[2][2] = {{0, 0}, {0, 0}};  // [colour][0 king side, 1 queen side]
+    if (std::strcmp(castle_field, "-") != 0) {
+        for (const char* q = castle_field; *q; ++q) {
+            switch (*q) {
+                case 'K': rights[WHITE][0] = 1; break;
+                case 'Q': rights[WHITE][1] = 1; break;
+                case 'k': rights[BLACK][0] = 1; break;
+                case 'q': rights[BLACK][1] = 1; break;
+                default: return false;
+            }
+        }
+    }
+    for (int c = 0; c < 2; ++c) {
+        const int rook = piece_code(ROOK, c);
+        const bool king_home_ok = new_board[king_home[c]] == piece_code(KING, c);
+        if (!king_home_ok || new_board[kingside_rook_home[c]] != rook) rights[c][0] = 0;
+        if (!king_home_ok || new_board[queenside_rook_home[c]] != rook) rights[c][1] = 0;
+    }
+
+    // 4. En-passant square: the square a pawn of the side not to move has
+    // just passed, so it must be empty with that pawn right behind it.
+    int ep = 0;
+    if (std::strcmp(ep_field, "-") != 0) {
+        if (std::strlen(ep_field) != 2 || ep_field[0] < 'a' || ep_field[0] > 'h') return false;
+        const int need_rank = side == WHITE ? '6' : '3';
+        if (ep_field[1] != need_rank) return false;
+        ep = make_square(ep_field[0] - 'a', ep_field[1] - '1');
+        const int pawn_sq = side == WHITE ? ep - UP : ep + UP;
+        if (new_board[ep] != EMPTY || new_board[pawn_sq] != piece_code(PAWN, 1 - side)) return false;
+    }
+
+    // 5. The side not to move may not stand in check.
+    int saved_board[BOARD_SIZE];
+    std::memcpy(saved_board, board, sizeof board);
+    std::memcpy(board, new_board, sizeof board);
+    if (is_attacked(king_sq[1 - side], side)) {
+        std::memcpy(board, saved_board, sizeof board);
+        return false;
+    }
+
+    // 6. Commit the rest of the state.
+    side_to_move = side;
+    white_king_square = king_sq[WHITE];
+    black_king_square = king_sq[BLACK];
+    build_piece_list();
+    std::memset(touch_count, 0, sizeof touch_count);
+    for (int c = 0; c < 2; ++c) {
+        if (!rights[c][0]) touch_count[kingside_rook_home[c]] = 1;
+        if (!rights[c][1]) touch_count[queenside_rook_home[c]] = 1;
+        if (!rights[c][0] && !rights[c][1]) touch_count[king_home[c]] = 1;
+        castle_state[c][0] = CastleState{rights[c][0], rights[c][1], 0, NOT_CASTLED};
+    }
+    ep_square[0] = ep;
+    fifty_count = halfmove;
+    ply = 1;
+    const KeyPair h = compute_hash();
+    hash_lock = h.lock;
+    hash_key = h.key;
+    rep_clear();
+    int count = 0;
+    rep_push(hash_lock, hash_key, &count);
+    return true;
+}
+
+// Debug check of the position: border intact, board and piece list are exact
+// inverses (allowing emptied slots), king squares hold their kings. Reads only.
+bool position_is_ok() {
+    if (side_to_move != WHITE && side_to_move != BLACK) return false;
+    if (piece_count < 0 || piece_count > MAX_PIECES) return false;
+    if (board[0] != OFF_BOARD) return false;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+        const int code = board[s];
+        if (!is_playing_square(s)) {
+            if (code != OFF_BOARD) return false;
+            continue;
+        }
+        if (code <= LAST_PIECE_CODE) {
+            const int k = piece_index[s];
+            if (k < 1 || k > piece_count || piece_squares[k] != s) return false;
+        } else if (code != EMPTY && code != WHITE_EP_MARKER && code != BLACK_EP_MARKER) {
+            return false;
+        } else if (piece_index[s] != 0) {
+            return false;
+        }
+    }
+    for (int k = 1; k <= piece_count; ++k) {
+        const int s = piece_squares[k];
+        if (s != 0 && (s < FIRST_SQUARE || s > LAST_SQUARE || board[s] > LAST_PIECE_CODE ||
+                       piece_index[s] != k))
+            return false;
+    }
+    return board[white_king_square] == W_KING && board[black_king_square] == B_KING;
+}

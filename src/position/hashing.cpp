@@ -1,0 +1,160 @@
+// Zobrist hashing: the key generator, the key tables, the full and the
+// incremental computation of the two hash words.
+#include "position/position.h"
+
+namespace {
+
+// Fixed seed of the key generator, so the keys are the same on every run.
+// Odd words matter: with only even seeds every generated word would be even.
+constexpr std::uint32_t random_seed[RANDOM_WORDS] = {
+    0xa1b965f4u, 0x8009454fu, 0x724c81ecu, 0x51a8749bu, 0x747ea2eau,
+    0x1f4532e1u, 0xc916ab3cu, 0x41c98ac3u, 0x368cb0a6u, 0x3cb13d09u,
+    0x055bdef6u, 0xe0bbdb7bu, 0x983aa92fu, 0x00cc4d19u, 0x971d80abu,
+    0x75521255u, 0x2b7f7f86u, 0x83914f64u, 0x5a4485acu, 0x100b9ed7u,
+    0x1825f10du, 0x0dca2f6au, 0x7bd2634cu, 0xf5407269u, 0xdb4c4f7bu,
+    0x92233300u, 0x7de1d510u, 0xb45c6316u, 0x0f4d3872u, 0x72f3454fu,
+    0xa8e40225u, 0x4963bab0u, 0x111ac529u, 0x599dc6f7u, 0x93d108c3u,
+    0x81daa383u, 0xb43343a1u, 0xcbe531dfu, 0x24851729u, 0xa792922au,
+    0x918175ceu, 0x302278a8u, 0x7019e937u, 0x52ebf438u, 0x0a691e37u,
+    0x763e79adu, 0x743aae49u, 0xb1a1f2e1u, 0x4f4f52dau, 0xa71a5eb1u,
+    0xb6513356u, 0xd4367d77u, 0x23ce3c71u, 0x0043c714u, 0x844f1705u,
+};
+static_assert((random_seed[1] & 1) != 0, "the seed needs odd words");
+
+// XORs one key pair into the hash words.
+inline void toggle(const KeyPair& p) {
+    hash_lock ^= p.lock;
+    hash_key ^= p.key;
+}
+
+}  // namespace
+
+// Next word of the additive lagged generator (lags 24 and 55). The first call
+// after random_start is set copies the seed in. Reads/writes random_state,
+// random_j, random_k, random_start.
+std::uint32_t key_random() {
+    if (random_start) {
+        for (int i = 0; i < RANDOM_WORDS; ++i) random_state[i] = random_seed[i];
+        random_j = 23;
+        random_k = 54;
+        random_start = 0;
+    }
+    const std::uint32_t word = random_state[random_k] += random_state[random_j];  // mod 2^32
+    if (--random_j < 0) random_j = RANDOM_WORDS - 1;
+    if (--random_k < 0) random_k = RANDOM_WORDS - 1;
+    return word;  // the word just computed
+}
+
+// Fills piece_keys, side_keys, castle_keys and ep_keys from key_random in a
+// fixed order. The generator is restarted from the seed on every call, so
+// every call gives the same keys (tests and tools may set tables up twice).
+void init_hash_keys() {
+    random_start = 1;
+    // 1. Every (code, square) pair, square-major.
+    for (int s = 0; s < BOARD_SIZE; ++s)
+        for (int c = 0; c < CODE_COUNT; ++c) {
+            piece_keys[c][s].lock = key_random();
+            piece_keys[c][s].key = key_random();
+        }
+    // 2. A marker hashes like an empty square; en passant enters via ep_keys.
+    for (int s = RANK3_FIRST; s <= RANK3_LAST; ++s) piece_keys[WHITE_EP_MARKER][s] = piece_keys[EMPTY][s];
+    for (int s = RANK6_FIRST; s <= RANK6_LAST; ++s) piece_keys[BLACK_EP_MARKER][s] = piece_keys[EMPTY][s];
+    // 3. Side keys: key word before lock word.
+    side_keys[WHITE].key = key_random();
+    side_keys[WHITE].lock = key_random();
+    side_keys[BLACK].key = key_random();
+    side_keys[BLACK].lock = key_random();
+    // 4. Castling keys in index order.
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 2; ++r)
+            for (int v = 0; v < 2; ++v) {
+                castle_keys[c][r][v].lock = key_random();
+                castle_keys[c][r][v].key = key_random();
+            }
+    // 5. En-passant keys, index 0 meaning none.
+    for (int s = 0; s < BOARD_SIZE; ++s) {
+        ep_keys[s].lock = key_random();
+        ep_keys[s].key = key_random();
+    }
+}
+
+// Hash words of the current position from scratch: board, side_to_move, and
+// the castling rights and en-passant square at index ply - 1.
+KeyPair compute_hash() {
+    KeyPair h{0, 0};
+    auto add = [&h](const KeyPair& p) {
+        h.lock ^= p.lock;
+        h.key ^= p.key;
+    };
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
+        if (board[s] != OFF_BOARD) add(piece_keys[board[s]][s]);
+    add(side_keys[side_to_move]);
+    const CastleState& w = castle_state[WHITE][ply - 1];
+    const CastleState& b = castle_state[BLACK][ply - 1];
+    add(castle_keys[WHITE][0][w.kingside_right]);
+    add(castle_keys[WHITE][1][w.queenside_right]);
+    add(castle_keys[BLACK][0][b.kingside_right]);
+    add(castle_keys[BLACK][1][b.queenside_right]);
+    add(ep_keys[ep_square[ply - 1]]);
+    return h;
+}
+
+// Incremental update of hash_lock / hash_key for Move m. Preconditions: the
+// board still shows the position before m; castle_state[*][ply] and
+// ep_square[ply] already describe the position after it.
+void hash_move(const Move& m) {
+    const int f = m.from, t = m.to;
+    const int mover = board[f];
+    // 1-4. Mover leaves f, whatever stood on t goes, the arriving piece comes, f is empty.
+    toggle(piece_keys[mover][f]);
+    toggle(piece_keys[board[t]][t]);
+    toggle(piece_keys[m.promotion != 0 ? m.promotion : mover][t]);
+    toggle(piece_keys[EMPTY][f]);
+    // 5. The pawn taken en passant, or the castling rook.
+    if (m.en_passant != 0) {
+        if (mover == W_PAWN) {
+            toggle(piece_keys[B_PAWN][t - UP]);
+            toggle(piece_keys[EMPTY][t - UP]);
+        } else {
+            toggle(piece_keys[W_PAWN][t + UP]);
+            toggle(piece_keys[EMPTY][t + UP]);
+        }
+    } else if (m.castling != CASTLE_NONE) {
+        int rook = W_ROOK, rook_from = H1, rook_to = F1;
+        switch (m.castling) {
+            case CASTLE_WK: rook = W_ROOK; rook_from = H1; rook_to = F1; break;
+            case CASTLE_WQ: rook = W_ROOK; rook_from = A1; rook_to = D1; break;
+            case CASTLE_BK: rook = B_ROOK; rook_from = H8; rook_to = F8; break;
+            default:        rook = B_ROOK; rook_from = A8; rook_to = D8; break;
+        }
+        toggle(piece_keys[rook][rook_from]);
+        toggle(piece_keys[EMPTY][rook_from]);
+        toggle(piece_keys[EMPTY][rook_to]);
+        toggle(piece_keys[rook][rook_to]);
+    }
+    // 6. Side to move changes.
+    toggle(side_keys[BLACK]);
+    toggle(side_keys[WHITE]);
+    // 7. En-passant square, old and new.
+    toggle(ep_keys[ep_square[ply - 1]]);
+    toggle(ep_keys[ep_square[ply]]);
+    // 8. Castling rights of each colour whose rights this move changed.
+    for (int c = 0; c < 2; ++c) {
+        const CastleState& now = castle_state[c][ply];
+        if (!now.rights_changed) continue;
+        const CastleState& before = castle_state[c][ply - 1];
+        toggle(castle_keys[c][0][before.kingside_right]);
+        toggle(castle_keys[c][1][before.queenside_right]);
+        toggle(castle_keys[c][0][now.kingside_right]);
+        toggle(castle_keys[c][1][now.queenside_right]);
+    }
+}
+
+// Hash update for a null move: side to move and en-passant square only.
+// Precondition: ep_square[ply] is 0.
+void hash_null_move() {
+    toggle(side_keys[BLACK]);
+    toggle(side_keys[WHITE]);
+    toggle(ep_keys[ep_square[ply - 1]]);
+    toggle(ep_keys[ep_square[ply]]);
+}

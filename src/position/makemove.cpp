@@ -1,0 +1,265 @@
+// Making and unmaking moves during the search, and the castling-rights
+// bookkeeping both they and the game move rely on.
+#include <cassert>
+
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+struct RookMove {
+    int from, to, code, colour;
+};
+// The rook's part of castling 1..4 (index 0 unused).
+constexpr RookMove castling_rook[5] = {
+    {0, 0, 0, 0},
+    {H1, F1, W_ROOK, WHITE},
+    {A1, D1, W_ROOK, WHITE},
+    {H8, F8, B_ROOK, BLACK},
+    {A8, D8, B_ROOK, BLACK},
+};
+
+// Moves a rook from `from` to `to` on the board and in the piece list.
+inline void move_rook(int from, int to, int code) {
+    const int k = piece_index[from];
+    board[from] = EMPTY;
+    board[to] = code;
+    piece_squares[k] = to;
+    piece_index[to] = k;
+    piece_index[from] = 0;
+}
+
+}  // namespace
+
+// Copies both colours' castle_state from index ply - 1 to ply and clears the
+// rights that Move m gives up (king's first move, a rook leaving or being
+// captured on its home square, castling). Must run before the board changes.
+// Reads side_to_move (the mover), touch_count.
+void update_castle_state(const Move& m) {
+    const int c = side_to_move;
+    const int o = 1 - c;
+    // 1. Carry both records forward.
+    for (int col = 0; col < 2; ++col) {
+        castle_state[col][ply] = castle_state[col][ply - 1];
+        castle_state[col][ply].rights_changed = 0;
+    }
+    CastleState& mine = castle_state[c][ply];
+    CastleState& theirs = castle_state[o][ply];
+    // 2. The king's first move clears both rights.
+    if (touch_count[king_home[c]] == 0 && m.from == king_home[c]) {
+        if (mine.kingside_right) {
+            mine.kingside_right = 0;
+            mine.rights_changed = 1;
+        }
+        if (mine.queenside_right) {
+            mine.queenside_right = 0;
+            mine.rights_changed = 1;
+        }
+        return;
+    }
+    // 3. Rook moves and captures on rook home squares, in this order; a capture
+    // on the opponent's home square ends the update.
+    if (mine.kingside_right && m.from == kingside_rook_home[c]) {
+        mine.kingside_right = 0;
+        mine.rights_changed = 1;
+    }
+    if (theirs.kingside_right && m.to == kingside_rook_home[o]) {
+        theirs.kingside_right = 0;
+        theirs.rights_changed = 1;
+        return;
+    }
+    if (mine.queenside_right && m.from == queenside_rook_home[c]) {
+        mine.queenside_right = 0;
+        mine.rights_changed = 1;
+    }
+    if (theirs.queenside_right && m.to == queenside_rook_home[o]) {
+        theirs.queenside_right = 0;
+        theirs.rights_changed = 1;
+        return;
+    }
+    if (m.castling != CASTLE_NONE) {
+        mine.kingside_right = 0;
+        mine.queenside_right = 0;
+        mine.rights_changed = 1;
+    }
+}
+
+// Plays list[i] at the current ply (the caller raises ply afterwards):
+// writes castle_state / ep_square / fifty_saved at index ply, the hash words,
+// board, king squares, piece list (captured slot into list[i].captured_index),
+// touch_count, fifty_count, markers and side_to_move. Always returns 1.
+int make_move(Move* list, int i) {
+    assert(position_is_ok());
+    Move& m = list[i];
+    const int f = m.from, t = m.to;
+    const int mover = board[f];
+
+    // 1-3. Per-ply state, then the hash, both from the board before the move.
+    update_castle_state(m);
+    int ep = 0;
+    if (mover == W_PAWN && rank_of[f] == 2 && rank_of[t] == 4)
+        ep = f + UP;
+    else if (mover == B_PAWN && rank_of[f] == 7 && rank_of[t] == 5)
+        ep = f - UP;
+    ep_square[ply] = ep;
+    hash_move(m);
+
+    // 4. Piece list: the mover keeps its slot; a captured piece's slot empties.
+    const int captured_slot = piece_index[t];
+    m.captured_index = captured_slot;
+    const int k = piece_index[f];
+    piece_squares[k] = t;
+    piece_squares[captured_slot] = 0;  // slot 0 when nothing is captured
+    piece_index[t] = k;
+    piece_index[f] = 0;
+
+    // 5. Fifty-move counter.
+    fifty_saved[ply] = fifty_count;
+    if (mover <= W_PAWN || captured_slot != 0)
+        fifty_count = 0;
+    else
+        ++fifty_count;
+
+    // 6. The previous move's markers go (written unconditionally so the
+    // compiler can do each rank in a few vector operations).
+    for (int s = RANK3_FIRST; s <= RANK3_LAST; ++s)
+        board[s] = board[s] == WHITE_EP_MARKER ? EMPTY : board[s];
+    for (int s = RANK6_FIRST; s <= RANK6_LAST; ++s)
+        board[s] = board[s] == BLACK_EP_MARKER ? EMPTY : board[s];
+
+    // 7. A double step leaves its marker on the passed square.
+    if (mover == W_PAWN && t == f + 2 * UP)
+        board[f + UP] = WHITE_EP_MARKER;
+    else if (mover == B_PAWN && t == f - 2 * UP)
+        board[f - UP] = BLACK_EP_MARKER;
+
+    if (m.castling != CASTLE_NONE) {
+        // 8. The rook's part; the king moves below as a plain move.
+        const RookMove& r = castling_rook[m.castling];
+        move_rook(r.from, r.to, r.code);
+        ++touch_count[r.from];
+        ++touch_count[r.to];
+        castle_state[r.colour][ply].castled_side =
+            (m.castling == CASTLE_WK || m.castling == CASTLE_BK) ? CASTLED_KINGSIDE : CASTLED_QUEENSIDE;
+    } else if (m.en_passant != 0) {
+        // 9. En passant: the captured pawn stands behind the target square.
+        const int q = mover == W_PAWN ? t - UP : t + UP;
+        board[t] = mover;
+        board[f] = EMPTY;
+        board[q] = EMPTY;
+        ++touch_count[t];
+        ++touch_count[f];
+        ++touch_count[q];
+        const int slot = piece_index[q];
+        m.captured_index = slot;
+        piece_squares[slot] = 0;
+        piece_index[q] = 0;
+        side_to_move = 1 - side_to_move;
+        assert(position_is_ok());
+        return 1;
+    }
+
+    // 10. Plain part (also the king of a castling).
+    int arriving = mover;
+    if (m.promotion != 0) {
+        arriving = m.promotion;
+    } else if (mover == W_KING) {
+        white_king_square = t;
+    } else if (mover == B_KING) {
+        black_king_square = t;
+    }
+    board[t] = arriving;
+    board[f] = EMPTY;
+    ++touch_count[t];
+    ++touch_count[f];
+
+    // 11. Other side to move.
+    side_to_move = 1 - side_to_move;
+    assert(position_is_ok());
+    return 1;
+}
+
+// Takes list[i] back; called with the same ply as its make_move, on the
+// position that make produced. The hash words come from rep_top, which must
+// be the position before the move. A marker cleared by the make is not put
+// back unless the move itself went onto it (its `captured` is the marker).
+// Always returns 1.
+int unmake_move(Move* list, int i) {
+    assert(position_is_ok());
+    const Move& m = list[i];
+    const int f = m.from, t = m.to;
+
+    // 1. Hash words of the position before the move.
+    const KeyPair top = rep_top();
+    hash_lock = top.lock;
+    hash_key = top.key;
+
+    // 2. Piece list; slot 0 receives t as scratch when nothing was captured.
+    const int k = piece_index[t];
+    piece_index[f] = k;
+    piece_index[t] = m.captured_index;
+    piece_squares[m.captured_index] = t;
+    piece_squares[k] = f;
+
+    // 3. Fifty-move counter.
+    fifty_count = fifty_saved[ply];
+
+    if (m.castling != CASTLE_NONE) {
+        // 4. The rook goes home; the king follows as a plain move in step 7.
+        const RookMove& r = castling_rook[m.castling];
+        move_rook(r.to, r.from, r.code);
+        --touch_count[r.from];
+        --touch_count[r.to];
+    } else if (m.en_passant != 0) {
+        // 5. The captured pawn returns behind the target; the target stays empty.
+        const int pawn = board[t];
+        const int q = pawn == W_PAWN ? t - UP : t + UP;
+        board[f] = pawn;
+        board[t] = EMPTY;
+        board[q] = 1 - pawn;  // the other colour's pawn
+        --touch_count[f];
+        --touch_count[t];
+        --touch_count[q];
+        piece_index[q] = m.captured_index;
+        piece_squares[m.captured_index] = q;
+        piece_index[t] = 0;
+        side_to_move = 1 - side_to_move;
+        assert(position_is_ok());
+        return 1;
+    } else if (m.promotion != 0) {
+        // 6. The pawn comes back, the captured code (or EMPTY) returns to t.
+        board[f] = (m.promotion & 1) ? W_PAWN : B_PAWN;
+        board[t] = m.captured;
+        --touch_count[f];
+        --touch_count[t];
+        side_to_move = 1 - side_to_move;
+        assert(position_is_ok());
+        return 1;
+    }
+
+    // 7. Double steps take their marker away; everything else moves back.
+    const int piece = board[t];
+    if (piece == W_PAWN && t - f == 2 * UP) {
+        board[f] = W_PAWN;
+        board[t] = EMPTY;
+        board[f + UP] = EMPTY;
+    } else if (piece == B_PAWN && f - t == 2 * UP) {
+        board[f] = B_PAWN;
+        board[t] = EMPTY;
+        board[f - UP] = EMPTY;
+    } else {
+        if (piece == W_KING)
+            white_king_square = f;
+        else if (piece == B_KING)
+            black_king_square = f;
+        board[f] = piece;
+        board[t] = m.captured;
+    }
+    --touch_count[t];
+    --touch_count[f];
+
+    // 8. Side back.
+    side_to_move = 1 - side_to_move;
+    assert(position_is_ok());
+    return 1;
+}

@@ -1,0 +1,171 @@
+// Pseudo-legal move generation in the fixed order the search and the front
+// ends rely on: piece-list order, then each piece's steps in table order.
+#include "position/position.h"
+
+namespace {
+
+constexpr int knight_steps[8] = {10, -10, 14, -14, 23, -23, 25, -25};
+constexpr int king_steps[8] = {1, -1, 11, -11, 12, -12, 13, -13};
+// The rook takes the horizontal rays as +1, -1, the queen as -1, +1: both
+// orders are part of the generation order, so they are kept as they are.
+constexpr int rook_rays[4] = {12, -12, 1, -1};
+constexpr int queen_rays[8] = {12, -12, -1, 1, 13, -13, 11, -11};
+constexpr int bishop_rays[4] = {13, -13, 11, -11};
+
+// Appends one Move. A list never grows past MAX_MOVES: a position with more
+// pseudo-legal moves than that loses the excess instead of corrupting memory.
+inline void add_move(Move* list, int& n, int from, int to, int captured, int ep, int promo,
+                     int castling) {
+    if (n < MAX_MOVES) [[likely]]
+        list[n++] = Move{from, to, captured, ep, promo, castling, 0};
+}
+
+// One target of a knight, king or slider of colour C. Returns 1 when a ray
+// may continue past `to`.
+template <int C, bool CAPTURES>
+inline int target(Move* list, int& n, int from, int to) {
+    const int t = board[to];
+    if (t == OFF_BOARD) return 0;
+    if (t <= LAST_PIECE_CODE) {
+        if ((t & 3) != C) add_move(list, n, from, to, t, 0, 0, 0);
+        return 0;
+    }
+    if (!CAPTURES) add_move(list, n, from, to, t, 0, 0, 0);  // EMPTY or a marker
+    return 1;
+}
+
+template <int C, bool CAPTURES>
+inline void slide(Move* list, int& n, int from, int d) {
+    for (int to = from + d; target<C, CAPTURES>(list, n, from, to); to += d) {
+    }
+}
+
+// The four promotions of one pawn move, queen first.
+template <int C>
+inline void add_promotions(Move* list, int& n, int from, int to, int captured) {
+    add_move(list, n, from, to, captured, 0, piece_code(QUEEN, C), 0);
+    add_move(list, n, from, to, captured, 0, piece_code(ROOK, C), 0);
+    add_move(list, n, from, to, captured, 0, piece_code(KNIGHT, C), 0);
+    add_move(list, n, from, to, captured, 0, piece_code(BISHOP, C), 0);
+}
+
+// A diagonal capture of a pawn of colour C from s to `to`, then the
+// en-passant capture taken from ep_square on the same square.
+template <int C>
+inline void pawn_capture(Move* list, int& n, int s, int to, bool promotes, int ep) {
+    const int t = board[to];
+    if ((t & 3) == 1 - C) {
+        if (promotes)
+            add_promotions<C>(list, n, s, to, t);
+        else
+            add_move(list, n, s, to, t, t >> 5, 0, 0);
+    }
+    if (to == ep) add_move(list, n, s, to, BLACK_EP_MARKER, 1, 0, 0);
+}
+
+// A pawn of colour C on s: forward steps, then the two diagonals, each
+// followed by its en-passant test against ep_square[ply - 1]. Black mirrors
+// White, so both go first along the 13-offset diagonal (h-file for White,
+// a-file for Black).
+template <int C, bool CAPTURES>
+inline void pawn_moves(Move* list, int& n, int s) {
+    constexpr int up = C == WHITE ? UP : -UP;
+    constexpr int diag_first = C == WHITE ? 13 : -13;
+    constexpr int diag_second = C == WHITE ? 11 : -11;
+    constexpr int last_rank_from = C == WHITE ? 7 : 2;  // a step from here promotes
+    constexpr int start_rank = C == WHITE ? 2 : 7;
+    const bool promotes = rank_of[s] == last_rank_from;
+
+    // 1. Forward step (quiet moves only in the full mode, promotions always).
+    if (board[s + up] == EMPTY) {
+        if (promotes) {
+            add_promotions<C>(list, n, s, s + up, EMPTY);
+        } else if (!CAPTURES) {
+            add_move(list, n, s, s + up, EMPTY, 0, 0, 0);
+            if (rank_of[s] == start_rank && board[s + 2 * up] == EMPTY)
+                add_move(list, n, s, s + 2 * up, EMPTY, 0, 0, 0);
+        }
+    }
+    // 2-5. Captures; an opponent's marker counts as a target (then en_passant
+    // is 1), and the ep_square test may list the same capture a second time.
+    const int ep = ep_square[ply - 1];
+    pawn_capture<C>(list, n, s, s + diag_first, promotes, ep);
+    pawn_capture<C>(list, n, s, s + diag_second, promotes, ep);
+}
+
+// Castling of colour C, decided from the board and touch_count only; whether
+// the king passes attacked squares is tested after the move is made.
+template <int C>
+inline void castling_moves(Move* list, int& n, int s) {
+    constexpr int king = C == WHITE ? E1 : E8;
+    constexpr int rook = piece_code(ROOK, C);
+    constexpr int kside_rook = C == WHITE ? H1 : H8;
+    constexpr int qside_rook = C == WHITE ? A1 : A8;
+    constexpr int kside = C == WHITE ? CASTLE_WK : CASTLE_BK;
+    constexpr int qside = C == WHITE ? CASTLE_WQ : CASTLE_BQ;
+    if (s != king || touch_count[king] != 0) return;
+    if (touch_count[kside_rook] == 0 && board[kside_rook] == rook && board[king + 1] == EMPTY &&
+        board[king + 2] == EMPTY)
+        add_move(list, n, king, king + 2, EMPTY, 0, 0, kside);
+    if (touch_count[qside_rook] == 0 && board[qside_rook] == rook && board[king - 1] == EMPTY &&
+        board[king - 2] == EMPTY && board[king - 3] == EMPTY)
+        add_move(list, n, king, king - 2, EMPTY, 0, 0, qside);
+}
+
+template <int C, bool CAPTURES>
+int generate(Move* list) {
+    int n = 0;
+    for (int i = 1; i <= piece_count; ++i) {
+        const int s = piece_squares[i];
+        const int c = board[s];  // a slot holding 0 finds OFF_BOARD and is skipped
+        if (c > LAST_PIECE_CODE || (c & 3) != C) continue;
+        switch (c >> 2) {
+            case PAWN:
+                pawn_moves<C, CAPTURES>(list, n, s);
+                break;
+            case KNIGHT:
+                for (const int d : knight_steps) target<C, CAPTURES>(list, n, s, s + d);
+                break;
+            case KING:
+                for (const int d : king_steps) target<C, CAPTURES>(list, n, s, s + d);
+                if (!CAPTURES) castling_moves<C>(list, n, s);
+                break;
+            case ROOK:
+                for (const int d : rook_rays) slide<C, CAPTURES>(list, n, s, d);
+                break;
+            case QUEEN:
+                for (const int d : queen_rays) slide<C, CAPTURES>(list, n, s, d);
+                break;
+            default:  // BISHOP
+                for (const int d : bishop_rays) slide<C, CAPTURES>(list, n, s, d);
+                break;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+// Lists the pseudo-legal moves of side_to_move into list (room for MAX_MOVES),
+// all of them or, with captures_only set, captures and promotions only.
+// Reads board, piece list, touch_count, ep_square[ply - 1]. Always returns 1.
+int generate_moves(Move* list, int* count) {
+    if (side_to_move == WHITE)
+        *count = captures_only ? generate<WHITE, true>(list) : generate<WHITE, false>(list);
+    else
+        *count = captures_only ? generate<BLACK, true>(list) : generate<BLACK, false>(list);
+    return 1;
+}
+
+// The shared step of knights, kings and sliders for the piece on `from`:
+// appends at most one Move and returns 1 when a ray may continue past `to`.
+int try_target(Move* list, int* count, int from, int to) {
+    const int t = board[to];
+    if (t == OFF_BOARD) return 0;
+    if (t <= LAST_PIECE_CODE) {
+        if ((t & 3) != (board[from] & 3)) add_move(list, *count, from, to, t, 0, 0, 0);
+        return 0;
+    }
+    if (!captures_only) add_move(list, *count, from, to, t, 0, 0, 0);
+    return 1;
+}

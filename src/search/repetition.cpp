@@ -1,0 +1,163 @@
+// Repetition history: a stack of the positions on the current line (game
+// plus search path) and a binary tree counting how often each occurs.
+#include "search/search.h"
+
+namespace {
+
+// Pushes that found the stack or the tree full and were counted instead of
+// stored; rep_pop takes these off first. Private to this file: it stays 0
+// as long as game pushes go through rep_push_game and the search keeps
+// ply below MAX_PLY, and only keeps a misuse from writing past the arrays.
+int rep_overflow = 0;
+
+// Order of positions: by lock word, then by key word, both unsigned.
+inline bool greater(std::uint32_t lock, std::uint32_t key, const RepNode& n) {
+    return lock > n.lock || (lock == n.lock && key > n.key);
+}
+
+}  // namespace
+
+// Empties the stack and the tree.
+void rep_clear() {
+    rep_tree_count = 0;
+    rep_stack_count = 0;
+    rep_overflow = 0;
+}
+
+// Returns the tree node of (lock, key), adding 1 to its count, or appends a
+// new node with count 1 linked under the node where the search stopped.
+// Precondition: rep_tree_count < REP_CAPACITY (rep_push checks it).
+int rep_find_or_add(std::uint32_t lock, std::uint32_t key) {
+    int parent = REP_NONE;
+    if (rep_tree_count > 0) {
+        int n = 0;
+        while (n != REP_NONE) {
+            RepNode& node = rep_tree[n];
+            parent = n;
+            if (greater(lock, key, node)) {
+                n = node.right;
+            } else if (lock == node.lock && key == node.key) {
+                ++node.count;
+                return n;
+            } else {
+                n = node.left;
+            }
+        }
+    }
+    const int added = rep_tree_count++;
+    rep_tree[added] = RepNode{lock, key, 1, REP_NONE, REP_NONE, REP_NONE};
+    if (parent != REP_NONE) {
+        if (greater(lock, key, rep_tree[parent]))
+            rep_tree[parent].right = added;
+        else
+            rep_tree[parent].left = added;
+        rep_tree[added].parent = parent;
+    }
+    return added;
+}
+
+// Records (lock, key) on the line. Returns 1 when the position now occurs
+// more than twice; *count receives its number of occurrences.
+int rep_push(std::uint32_t lock, std::uint32_t key, int* count) {
+    if (rep_stack_count >= REP_CAPACITY || rep_tree_count >= REP_CAPACITY || rep_overflow > 0) {
+        ++rep_overflow;
+        *count = 1;
+        return 0;
+    }
+    const int n = rep_find_or_add(lock, key);
+    rep_stack[rep_stack_count++] = RepEntry{lock, key, n};
+    *count = rep_tree[n].count;
+    return rep_tree[n].count > 2 ? 1 : 0;
+}
+
+// Takes the last pushed position off the line: its count goes down, or its
+// node (always the last and a leaf) is unlinked and dropped.
+void rep_pop() {
+    if (rep_overflow > 0) {
+        --rep_overflow;
+        return;
+    }
+    if (rep_stack_count == 0) return;
+    const int n = rep_stack[--rep_stack_count].node;
+    RepNode& node = rep_tree[n];
+    if (node.count > 1) {
+        --node.count;
+        return;
+    }
+    if (node.parent != REP_NONE) {
+        RepNode& parent = rep_tree[node.parent];
+        if (greater(node.lock, node.key, parent))
+            parent.right = REP_NONE;
+        else
+            parent.left = REP_NONE;
+    }
+    --rep_tree_count;
+}
+
+// Hash words of the position on top of the stack (the node being searched).
+// With an empty stack, the current words.
+KeyPair rep_top() {
+    if (rep_stack_count == 0) return KeyPair{hash_lock, hash_key};
+    const RepEntry& e = rep_stack[rep_stack_count - 1];
+    return KeyPair{e.lock, e.key};
+}
+
+// Pushes a game position (after a game move). A very long game would leave
+// too little room for a search path behind it, and a position repeated again
+// and again would overflow its 8-bit count: in either case both structures
+// are rebuilt holding only the current position. Older positions then no
+// longer count as repetitions, but such a game is long past any fifty-move
+// window. Returns rep_push's result and count.
+int rep_push_game(std::uint32_t lock, std::uint32_t key, int* count) {
+    if (REP_CAPACITY - (rep_stack_count + 1) < REP_SEARCH_RESERVE) rep_clear();
+    const int result = rep_push(lock, key, count);
+    if (*count >= REP_GAME_COUNT_LIMIT) {
+        rep_clear();
+        int fresh = 0;
+        rep_push(lock, key, &fresh);
+    }
+    return result;
+}
+
+// 1 when the packed move (a plain piece move) would reach a position that
+// then occurs more than twice on the line. Pawn moves, captures, castling and
+// 0 give 0. Uses index ply of ep_square and rights_changed as scratch (so the
+// position after the move is hashed with unchanged castling rights); leaves
+// the position, hash words, stack and tree as it found them.
+int hash_move_repeats(std::uint32_t packed) {
+    if (packed == 0) return 0;
+    const int from = static_cast<int>(packed & 0xff);
+    const int to = static_cast<int>((packed >> 8) & 0xff);
+    if (from >= BOARD_SIZE || to >= BOARD_SIZE) return 0;
+    if (board[from] == W_PAWN || board[from] == B_PAWN || board[to] != EMPTY ||
+        castle_kind(from, to) != 0)
+        return 0;
+    const Move m{from, to, EMPTY, 0, 0, 0, 0};
+    ep_square[ply] = 0;
+    castle_state[WHITE][ply].rights_changed = 0;
+    castle_state[BLACK][ply].rights_changed = 0;
+    side_to_move = 1 - side_to_move;
+    hash_move(m);
+    int count = 0;
+    const int result = rep_push(hash_lock, hash_key, &count);
+    rep_pop();
+    const KeyPair top = rep_top();
+    hash_lock = top.lock;
+    hash_key = top.key;
+    side_to_move = 1 - side_to_move;
+    return result;
+}
+
+// Castling kind of a king move from `from` to `to`: 1..4 (white short, white
+// long, black short, black long) when the king of that colour stands on its
+// home square, otherwise 0.
+int castle_kind(int from, int to) {
+    if (from == E1 && board[E1] == W_KING) {
+        if (to == G1) return CASTLE_WK;
+        if (to == C1) return CASTLE_WQ;
+    } else if (from == E8 && board[E8] == B_KING) {
+        if (to == G8) return CASTLE_BK;
+        if (to == C8) return CASTLE_BQ;
+    }
+    return CASTLE_NONE;
+}

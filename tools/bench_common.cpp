@@ -1,0 +1,125 @@
+// brantock-bench: engine set-up and the POSITION argument parser shared by
+// every subcommand (and by the tests).
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "front/front.h"
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr std::size_t FEN_FIELDS = 6;
+
+// Whether an argument has the shape of a coordinate move ("e2e4", "e7e8q").
+bool looks_like_move(const std::string& s) {
+    if (s.size() != 4 && s.size() != 5) return false;
+    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+    auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (!file(s[0]) || !rank(s[1]) || !file(s[2]) || !rank(s[3])) return false;
+    return s.size() == 4 || std::strchr("qrbn", s[4]) != nullptr;
+}
+
+// Plays one typed move in the game as the front ends do: matched against the
+// generated list at ply 1, applied, then the side to move flips.
+bool play_text_move(const std::string& text) {
+    Move list[MAX_MOVES];
+    int count = 0;
+    ply = 1;
+    generate_moves(list, &count);
+    const TextMatch match = match_move_text(text.c_str(), list, count);
+    if (!match.found) {
+        std::fprintf(stderr, "Illegal or unknown move in POSITION: %s\n", text.c_str());
+        return false;
+    }
+    Move m = move_from_text(text.c_str());
+    m.en_passant = match.en_passant;
+    apply_game_move(m);
+    side_to_move = 1 - side_to_move;
+    return true;
+}
+
+}  // namespace
+
+// The generator lists an en-passant capture twice when the marker is on the
+// board; perft counts distinct moves, so the second copy is skipped.
+bool perft_repeats_previous(const Move* list, int i) {
+    return i > 0 && list[i].en_passant && list[i - 1].en_passant && list[i - 1].from == list[i].from &&
+           list[i - 1].to == list[i].to && list[i - 1].promotion == list[i].promotion;
+}
+
+// Leaf count of the legal move tree of the given depth below the current
+// position. Each node entered pushes its position on the repetition stack, as
+// the search does, so that unmake finds the right hash words on top. Leaves
+// are counted without entering them.
+std::uint64_t perft_nodes(int depth) {
+    if (depth <= 0) return 1;
+    Move list[MAX_MOVES];
+    int count = 0;
+    generate_moves(list, &count);
+    std::uint64_t nodes = 0;
+    for (int i = 0; i < count; ++i) {
+        if (perft_repeats_previous(list, i)) continue;
+        make_move(list, i);
+        if (legal_after_make(list, i)) {
+            if (depth == 1) {
+                ++nodes;
+            } else {
+                ++ply;
+                int reps = 0;
+                rep_push(hash_lock, hash_key, &reps);
+                nodes += perft_nodes(depth - 1);
+                rep_pop();
+                --ply;
+            }
+        }
+        unmake_move(list, i);
+    }
+    return nodes;
+}
+
+// Sets up the tables a position needs (hash keys, direction table).
+void bench_init() {
+    init_hash_keys();
+    init_ray_directions();
+}
+
+// Parses [startpos | fen F1..F6] [moves m1 m2 ...] from args[pos] and sets
+// the game up: position from the FEN (startpos by default), no result, book
+// off, empty game line, then every move applied as a game move. Moves are
+// read while arguments look like moves; pos stops at the first other one.
+bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos) {
+    std::string fen = START_FEN;
+    if (pos < args.size() && args[pos] == "startpos") {
+        ++pos;
+    } else if (pos < args.size() && args[pos] == "fen") {
+        if (args.size() - pos - 1 < FEN_FIELDS) {
+            std::fprintf(stderr, "fen needs %zu fields\n", FEN_FIELDS);
+            return false;
+        }
+        fen.clear();
+        for (std::size_t i = 1; i <= FEN_FIELDS; ++i) fen += (i > 1 ? " " : "") + args[pos + i];
+        pos += 1 + FEN_FIELDS;
+    }
+    captures_only = 0;
+    if (!load_fen(fen.c_str())) {
+        std::fprintf(stderr, "Bad FEN: %s\n", fen.c_str());
+        return false;
+    }
+    game_result = RESULT_NONE;
+    book_ply = 21;  // book off
+    game_line[0] = '\0';
+    if (pos < args.size() && args[pos] == "moves") {
+        ++pos;
+        while (pos < args.size() && looks_like_move(args[pos])) {
+            if (!play_text_move(args[pos])) return false;
+            ++pos;
+        }
+    }
+    return true;
+}
