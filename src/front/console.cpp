@@ -23,7 +23,10 @@ static constexpr int WHITE_TEXT = 0, BLACK_TEXT = 1;  // the two texts of a reco
 // are not recorded (the record is never written past its end).
 static void record_move(int number, int which, const char* text) {
     if (number < 1 || number >= GAME_RECORD_SIZE) return;
-    std::snprintf(game_record[number][which], MOVE_TEXT_SIZE, "%s", text);
+    char* entry = game_record[number][which];
+    int i = 0;
+    for (; i < MOVE_TEXT_SIZE - 1 && text[i] != '\0'; ++i) entry[i] = text[i];
+    entry[i] = '\0';
 }
 
 // Prints the table's store and hit counters (hash_stores, hash_hits).
