@@ -1,0 +1,527 @@
+// Tests of the static evaluation: tables, phase set-up, hand-counted scores,
+// lazy exit, castling terms, material imbalance, colour symmetry and the
+// brantock-bench eval command.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "eval/eval.h"
+#include "eval/tables.h"
+#include "front/front.h"
+#include "search/search.h"
+
+namespace {
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// Sets a game position up from "startpos|fen ... [moves ...]" as the bench does.
+void setup(const std::string& position) {
+    static const bool initialised = (bench_init(), true);
+    (void)initialised;
+    const std::vector<std::string> args = words(position);
+    std::size_t pos = 0;
+    ASSERT_TRUE(bench_setup_position(args, pos)) << position;
+    ASSERT_EQ(pos, args.size()) << position;
+}
+
+// Plays moves below the root as the search does: made, tested, ply increased.
+void play_line(const std::string& line) {
+    for (const std::string& text : words(line)) {
+        Move list[MAX_MOVES];
+        int count = 0;
+        captures_only = 0;
+        generate_moves(list, &count);
+        bool played = false;
+        for (int i = 0; i < count && !played; ++i) {
+            char buf[MOVE_TEXT_SIZE];
+            move_text(list[i], buf);
+            if (text != buf) continue;
+            make_move(list, i);
+            ASSERT_TRUE(legal_after_make(list, i)) << text;
+            ++ply;
+            played = true;
+        }
+        ASSERT_TRUE(played) << "no such move: " << text;
+    }
+}
+
+// Full-window evaluation of the position (phase and root_side set at the root
+// as a search does), after the optional line.
+int eval_of(const std::string& position, const std::string& line = "") {
+    setup(position);
+    set_eval_phase();
+    root_side = side_to_move;
+    play_line(line);
+    return evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+}
+
+std::string fen(const std::string& f) { return "fen " + f; }
+
+// The colour-mirrored FEN: ranks flipped, colours swapped, other side to move.
+std::string mirror_fen(const std::string& f) {
+    std::vector<std::string> field = words(f);
+    std::vector<std::string> ranks;
+    std::string rank;
+    for (char c : field[0]) {
+        if (c == '/') {
+            ranks.push_back(rank);
+            rank.clear();
+        } else {
+            rank += std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                                : static_cast<char>(std::toupper(c));
+        }
+    }
+    ranks.push_back(rank);
+    std::string placement;
+    for (auto it = ranks.rbegin(); it != ranks.rend(); ++it) placement += (placement.empty() ? "" : "/") + *it;
+    std::string rights;
+    for (char c : std::string("kqKQ"))
+        if (field[2].find(c) != std::string::npos)
+            rights += std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                                  : static_cast<char>(std::toupper(c));
+    if (rights.empty()) rights = "-";
+    std::string ep = field[3];
+    if (ep != "-") ep[1] = static_cast<char>('1' + '8' - ep[1]);
+    return placement + " " + (field[1] == "w" ? "b" : "w") + " " + rights + " " + ep + " " + field[4] + " " +
+           field[5];
+}
+
+// The same moves on the mirrored board (e2e4 becomes e7e5).
+std::string mirror_moves(const std::string& moves) {
+    std::string out;
+    for (std::string m : words(moves)) {
+        m[1] = static_cast<char>('1' + '8' - m[1]);
+        m[3] = static_cast<char>('1' + '8' - m[3]);
+        out += (out.empty() ? "" : " ") + m;
+    }
+    return out;
+}
+
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+}  // namespace
+
+// ---- Tables ------------------------------------------------------------------
+
+TEST(EvalTables, SpotValues) {
+    constexpr int a2 = square_named("a2"), h2 = square_named("h2"), a7 = square_named("a7"),
+                  h7 = square_named("h7"), d2 = square_named("d2"), e2 = square_named("e2");
+    struct Case {
+        const char* what;
+        int got, want;
+    } cases[] = {
+        {"black pawn d2", pawn_square_table[BLACK][d2], 20},
+        {"black pawn e2", pawn_square_table[BLACK][e2], 20},
+        {"black pawn a7", pawn_square_table[BLACK][a7], 0},
+        {"black pawn e8", pawn_square_table[BLACK][E8], 0},
+        {"black king b8", king_square_table[BLACK][B8], 10},
+        {"black king c8", king_square_table[BLACK][C8], 10},
+        {"black king g8", king_square_table[BLACK][G8], 10},
+        {"black king a1", king_square_table[BLACK][A1], -70},
+        {"black king h1", king_square_table[BLACK][H1], -70},
+        {"white bishop c1", bishop_square_table[WHITE][C1], -8},
+        {"black bishop c8", bishop_square_table[BLACK][C8], -8},
+        {"white bishop a1", bishop_square_table[WHITE][A1], -16},
+        {"black bishop a8", bishop_square_table[BLACK][A8], -16},
+        {"white queen a7", queen_square_table[WHITE][a7], -15},
+        {"white queen h7", queen_square_table[WHITE][h7], -15},
+        {"black queen a2", queen_square_table[BLACK][a2], -15},
+        {"black queen h2", queen_square_table[BLACK][h2], -15},
+        {"knight b1", knight_square_table[B1], -10},
+        {"knight b8", knight_square_table[B8], -10},
+        {"queenside endgame king e7", king_endgame_table_queenside[WHITE][square_named("e7")], -20},
+        {"kingside endgame king d7", king_endgame_table_kingside[WHITE][square_named("d7")], -30},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+// Every two-colour table is mirrored top to bottom, the shared ones are
+// symmetric (so one table serves both colours), and borders hold 0.
+TEST(EvalTables, BlackIsWhiteMirroredAndBordersAreZero) {
+    const ColourBoardTable* coloured[] = {&pawn_square_table,         &knight_outpost_table,
+                                          &bishop_square_table,       &queen_square_table,
+                                          &king_square_table,         &king_endgame_table_both,
+                                          &king_endgame_table_kingside, &king_endgame_table_queenside};
+    const BoardTable* shared[] = {&knight_square_table, &rook_square_table};
+    for (int s = 0; s < BOARD_SIZE; ++s) {
+        if (!is_playing_square(s)) {
+            for (const ColourBoardTable* t : coloured) EXPECT_EQ((*t)[WHITE][s] | (*t)[BLACK][s], 0) << s;
+            for (const BoardTable* t : shared) EXPECT_EQ((*t)[s], 0) << s;
+            continue;
+        }
+        const int flipped = make_square(file_of[s] - 1, 8 - rank_of[s]);
+        for (const ColourBoardTable* t : coloured) EXPECT_EQ((*t)[BLACK][s], (*t)[WHITE][flipped]) << s;
+        for (const BoardTable* t : shared) EXPECT_EQ((*t)[s], (*t)[flipped]) << s;
+    }
+}
+
+// ---- Phase -------------------------------------------------------------------
+
+TEST(EvalPhase, MiddlegameWhileEitherSideHasFifteenUnits) {
+    struct Case {
+        const char* fen;
+        int middlegame;
+        int non_pawns;
+        const char* what;
+    } cases[] = {
+        {START, 1, 16, "initial position, 32 units a side"},
+        {"r2qk3/pppppppp/8/8/8/8/PPPPPPPP/R2QK3 w - - 0 1", 1, 6, "queen and rook each: 15 is not below 15"},
+        {"3qkb2/pppppppp/8/8/8/8/PPPPPPPP/3QKB2 w - - 0 1", 0, 6, "queen and bishop each: 13"},
+        {"3qk3/8/8/8/8/8/8/RN2KBN1 w - - 0 1", 0, 7, "rook and three minors (14) against a queen"},
+        {"r2qk3/8/8/8/8/8/8/RR2K1N1 w - - 0 1", 1, 7, "two rooks and a knight (13) against queen and rook"},
+        {"4k3/8/8/8/8/8/8/1Q1QK3 w - - 0 1", 1, 4, "a promoted second queen counts: 20 units"},
+        {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 0, 3, "one queen alone: 10 units"},
+        {"4k3/pppp4/8/8/8/8/4PPPP/4K3 w - - 0 1", 0, 2, "kings and pawns"},
+    };
+    for (const Case& c : cases) {
+        setup(fen(c.fen));
+        lazy_margin = 777;
+        set_eval_phase();
+        EXPECT_EQ(middlegame_phase, c.middlegame) << c.what;
+        EXPECT_EQ(non_pawn_count, c.non_pawns) << c.what;
+        EXPECT_EQ(lazy_margin, LAZY_MARGIN_START) << c.what;
+    }
+}
+
+TEST(EvalPhase, EndgameDoublesThePawnTable) {
+    constexpr int e7 = square_named("e7"), e2 = square_named("e2"), d5 = square_named("d5");
+    setup(fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
+    set_eval_phase();
+    EXPECT_EQ(active_pawn_table[WHITE][e7], 40);
+    EXPECT_EQ(active_pawn_table[BLACK][e2], 40);
+    EXPECT_EQ(active_pawn_table[WHITE][d5], 24);
+
+    setup("startpos");
+    set_eval_phase();
+    EXPECT_EQ(active_pawn_table[WHITE][e7], 20);
+    EXPECT_EQ(active_king_table[BLACK][G8], 10);
+    EXPECT_EQ(active_king_table[WHITE][G1], 10);
+}
+
+// ---- Whole scores counted by hand ----------------------------------------------
+
+TEST(Evaluate, HandCountedScores) {
+    struct Case {
+        std::string position;
+        int want;
+        const char* what;
+    } cases[] = {
+        {"startpos", 0, "initial position, White to move: everything cancels"},
+        {fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"), 0, "initial position, Black to move"},
+        {"startpos moves e2e4", -28,
+         "1.e4: pawn table 8, -2 side by side, +12 back rank lapses, +10 bishop mobility; Black's view"},
+        {fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"), 93,
+         "pawn e2: passed 8, isolated -10 -5; kings -30 and +30 in the kingside table"},
+        {fen("k7/4P3/8/8/8/8/8/4K3 w - - 0 1"), 345, "pawn e7: table 40, passed 160, -15; kings -30 and +90"},
+        {fen("k7/3PP3/8/8/8/8/8/4K3 w - - 0 1"), 714,
+         "two rank-7 passed pawns side by side: 40 + 2 + 160 + 40 each; kings -20 and +50"},
+        {fen("k7/8/8/8/4P3/4P3/8/4K3 w - - 0 1"), 276,
+         "front pawn of a passed pair gives back half its bonus: e3 4, e4 12; kings -30 and +90"},
+        {fen("k7/8/8/3pP3/8/8/8/4K3 w - - 0 1"), 66,
+         "a Black pawn beside on the same rank leaves e5 passed: 69 - 33 - 20 + 50"},
+        {fen("k7/8/3p4/4P3/8/8/8/4K3 w - - 0 1"), 46, "one rank higher it stops it: 9 + 7 - 20 + 50"},
+        {fen("k7/8/3N4/8/8/8/8/4K3 w - - 0 1"), 350,
+         "unchallenged outpost counts twice: 300 + 5 + 20 + 20 + tropism 5; no pawns, no king table"},
+        {fen("k6b/8/3N4/8/8/8/8/4K3 w - - 0 1"), 32,
+         "a bishop of the outpost's colour: outpost once; bishop h8 -(-16 + 14)"},
+        {fen("k7/8/8/8/8/8/8/3RK3 w - - 0 1"), 690, "rook on an open file: 6 + 5 + 19, imbalance 160"},
+        {fen("k7/3p4/8/8/8/8/8/3RK3 w - - 0 1"), 568,
+         "rook on a file with only a Black pawn: +5; pawn +7; kings -40 and +30 (queenside table)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval_of(c.position), c.want) << c.what;
+}
+
+// A bishop on a7/h7 (a2/h2 for Black) shut in by a pawn it cannot take safely
+// costs 175. Each pair differs only by a knight that does or does not defend
+// the pawn from squares the evaluation otherwise treats alike.
+TEST(Evaluate, TrappedBishop) {
+    struct Case {
+        const char* defended;
+        const char* undefended;
+        int difference;
+    } cases[] = {
+        {"4k3/B2n4/1p6/8/8/8/8/4K3 w - - 0 1", "4k3/B3n3/1p6/8/8/8/8/4K3 w - - 0 1", -175},
+        {"4k3/4n2B/6p1/8/8/8/8/4K3 w - - 0 1", "4k3/3n3B/6p1/8/8/8/8/4K3 w - - 0 1", -175},
+        {"4k3/8/8/8/8/1P6/b2N4/4K3 w - - 0 1", "4k3/8/8/8/8/1P6/b3N3/4K3 w - - 0 1", 175},
+        {"4k3/8/8/8/8/6P1/4N2b/4K3 w - - 0 1", "4k3/8/8/8/8/6P1/3N3b/4K3 w - - 0 1", 175},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval_of(fen(c.defended)) - eval_of(fen(c.undefended)), c.difference)
+        << c.defended;
+}
+
+// ---- Lazy exit -------------------------------------------------------------------
+
+TEST(Evaluate, LazyExitReturnsTheBoundAndKeepsTheMargin) {
+    // Knight and six pawns against a bare king: material 900, no imbalance term.
+    const std::string ahead = "4k3/8/8/8/8/8/PPPPPP2/1N2K3";
+    const std::string behind = "1n2k3/pppppp2/8/8/8/8/8/4K3";
+    struct Case {
+        std::string fen;
+        int alpha, beta, want;
+    } cases[] = {
+        {ahead + " w - - 0 1", -50, 50, 50},      // 900 - 100 >= 50
+        {behind + " w - - 0 1", -50, 50, -50},    // -900 + 100 <= -50
+        {ahead + " b - - 0 1", -50, 50, -50},     // the bound follows the side to move
+        {ahead + " w - - 0 1", -50, 800, 800},    // exactly lazy_margin above beta still exits
+        {behind + " w - - 0 1", -800, 50, -800},  // and exactly below alpha
+    };
+    for (const Case& c : cases) {
+        setup(fen(c.fen));
+        set_eval_phase();
+        root_side = side_to_move;
+        EXPECT_EQ(evaluate(c.alpha, c.beta), c.want) << c.fen;
+        EXPECT_EQ(lazy_margin, LAZY_MARGIN_START) << c.fen;
+    }
+}
+
+// The margin grows to the largest positional part seen, so a later call that
+// would have exited lazily before is now evaluated in full.
+TEST(Evaluate, LazyMarginAdapts) {
+    setup(fen("k7/4P3/8/8/8/8/8/4K3 w - - 0 1"));  // material 100, positional 245
+    set_eval_phase();
+    root_side = side_to_move;
+    EXPECT_EQ(evaluate(300, 400), 300);  // 100 + 100 <= 300: lazy
+    EXPECT_EQ(lazy_margin, LAZY_MARGIN_START);
+    EXPECT_EQ(evaluate(-INFINITE_SCORE, INFINITE_SCORE), 345);
+    EXPECT_EQ(lazy_margin, 245);
+    EXPECT_EQ(evaluate(300, 400), 345);  // 100 + 245 > 300: full evaluation
+    set_eval_phase();
+    EXPECT_EQ(lazy_margin, LAZY_MARGIN_START);
+}
+
+// ---- Bishop mobility -------------------------------------------------------------
+
+TEST(Evaluate, BishopMobility) {
+    setup("startpos");
+    EXPECT_EQ(bishop_mobility(C1), 0);
+    setup("startpos moves e2e4");
+    EXPECT_EQ(bishop_mobility(F1), 5);
+    // After d2d4 the marker on d3 is passed over like an empty square: c1 reaches d2..h6.
+    setup("startpos moves d2d4");
+    EXPECT_EQ(bishop_mobility(C1), 5);
+    EXPECT_EQ(bishop_mobility(F1), 0);
+    setup(fen("4k3/8/8/8/3B4/8/8/4K3 w - - 0 1"));
+    EXPECT_EQ(bishop_mobility(square_named("d4")), 13);
+}
+
+// ---- Castling and development ------------------------------------------------------
+
+// The terms are read after a full evaluation has filled the working data.
+TEST(CastlingTerms, Cases) {
+    struct Case {
+        std::string position;
+        std::string line;
+        int white, black;
+        const char* what;
+    } cases[] = {
+        {"startpos", "", -40, 40, "only the not-castled term"},
+        {"startpos moves d2d4 d7d5 b1c3", "", -46, 40, "c-pawn blocked by the c3 knight in a d4 opening"},
+        {"startpos moves d2d4 d7d5 c2c3 b8c6", "", -40, 46,
+         "Black's c-pawn step tests White's d4 pawn, not its own d5"},
+        {"startpos moves g1f3 d7d5 g2g3 b8c6", "", -40, 40,
+         "no White pawn on d4: no c-pawn term for Black despite d5, c7 and c6"},
+        {"startpos moves e2e4 e7e5", "e1e2", -120, 40,
+         "king walks with a Black queen on the board: lost rights 80, not castled 40"},
+        {"startpos moves e2e4 d7d5 d1h5", "", -52, 40, "early queen while castling is possible"},
+        {"startpos moves e2e3 e7e6 f1d3 f8d6", "", -52, 52, "d-pawns at home blocked by bishops"},
+        {"startpos moves d2d3 d7d6 c1e3 c8e6", "", -52, 52, "e-pawns at home blocked by bishops"},
+        // Below: no queens, so while a right remains the early-queen step costs 12.
+        {"fen r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "e1g1", -40, 52,
+         "castled: rights gone (40, no Black queen), not-castled term gone"},
+        {"fen r2qk2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "e1g1", -80, 40,
+         "castled with a Black queen on the board"},
+        {"fen r3k2r/pppppppp/8/8/5PPP/8/PPPPP3/R3K2R w KQkq - 0 1", "e1g1", -94, 52,
+         "castled towards three bare files against none: 54"},
+        {"fen r3k2r/pppppppp/8/8/5PPP/8/PPPP4/R3K2R w KQkq - 0 1", "e1g1", -121, 52,
+         "four bare files against none: 81"},
+        {"fen r3k2r/pppppppp/8/8/5PPP/8/PPPPP3/R3K2R w Kkq - 0 1", "e1g1", -40, 52,
+         "only one right at the root: no wing term"},
+        {"fen r3k2r/pppppppp/8/8/5PPP/8/PPPPP3/R3K2R w KQkq - 0 1", "a1b1", -106, 52,
+         "only the king-side right left, towards the bare wing: 54, early queen 12, not castled 40"},
+        {"fen r3k2r/pppppppp/8/8/5PPP/8/PPPPP3/R3K2R w KQkq - 0 1", "h1g1", -52, 52,
+         "only the queen-side right left, towards the sheltered wing: no wing term"},
+        {"fen r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq - 0 1", "a7a6 e1f1", -60, 52,
+         "White loses its rights in a search for Black: 20 per unit"},
+        {"fen r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "e1f1", -80, 52,
+         "the same in a search for White: 40 per unit"},
+        {"fen r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "a2a3 e8f8", -52, 60,
+         "Black loses its rights in a search for White: 20 per unit"},
+        {"fen r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq - 0 1", "e8f8", -52, 80,
+         "the same in a search for Black: 40 per unit"},
+    };
+    for (const Case& c : cases) {
+        eval_of(c.position, c.line);
+        EXPECT_EQ(white_castling_terms(), c.white) << c.what;
+        EXPECT_EQ(black_castling_terms(), c.black) << c.what;
+    }
+}
+
+// ---- Material imbalance --------------------------------------------------------------
+
+TEST(MaterialImbalance, Cases) {
+    // Counts of knights, bishops, rooks and queens for White and for Black.
+    struct Side {
+        int n, b, r, q;
+    };
+    struct Case {
+        Side white, black;
+        int want;
+        const char* what;
+    } cases[] = {
+        {{2, 2, 2, 1}, {2, 2, 2, 1}, 0, "equal material"},
+        {{0, 1, 0, 0}, {1, 0, 0, 0}, 0, "a single minor each"},
+        {{1, 0, 0, 0}, {0, 0, 0, 0}, 0, "one minor against none"},
+        {{1, 0, 1, 0}, {0, 0, 1, 0}, 160, "a knight for pawns, a rook each"},
+        {{1, 1, 2, 0}, {1, 1, 1, 0}, 160, "a rook more, minors equal"},
+        {{1, 1, 0, 1}, {1, 1, 0, 0}, 160, "a queen more, minors equal"},
+        {{0, 0, 0, 1}, {0, 0, 2, 0}, 80, "queen against two rooks"},
+        {{0, 0, 1, 0}, {1, 1, 0, 0}, -160, "rook against two minor pieces"},
+        {{0, 0, 1, 0}, {1, 0, 0, 0}, 0, "rook against one minor piece"},
+        {{0, 0, 2, 0}, {1, 1, 1, 0}, -160, "two rooks against a rook and two minors"},
+        {{0, 0, 0, 1}, {2, 1, 0, 0}, -160, "queen against three minors"},
+        {{0, 0, 0, 1}, {1, 1, 0, 0}, 0, "queen against two minors"},
+        {{0, 0, 3, 0}, {1, 1, 0, 0}, 0, "majors three apart"},
+    };
+    for (const Case& c : cases) {
+        for (int flip = 0; flip < 2; ++flip) {
+            const Side& w = flip ? c.black : c.white;
+            const Side& b = flip ? c.white : c.black;
+            for (int& n : count_by_code) n = 0;
+            count_by_code[W_KNIGHT] = w.n, count_by_code[W_BISHOP] = w.b;
+            count_by_code[W_ROOK] = w.r, count_by_code[W_QUEEN] = w.q;
+            count_by_code[B_KNIGHT] = b.n, count_by_code[B_BISHOP] = b.b;
+            count_by_code[B_ROOK] = b.r, count_by_code[B_QUEEN] = b.q;
+            count_by_code[W_PAWN] = count_by_code[B_PAWN] = 8;
+            EXPECT_EQ(material_imbalance(), flip ? -c.want : c.want) << c.what << (flip ? " (colours swapped)" : "");
+        }
+    }
+}
+
+// ---- Symmetry -------------------------------------------------------------------------
+
+// Middlegame and endgame positions reached by game moves (so touch counts and
+// rights are real), with lines played below the root.
+struct SymmetryCase {
+    const char* fen;
+    const char* moves;
+    const char* line;
+};
+const SymmetryCase symmetry_cases[] = {
+    {START, "", ""},
+    {START, "e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 d2d3 f8c5", "e1g1 d7d6"},
+    {START, "d2d4 g8f6 c2c4 e7e6 b1c3 f8b4 d1c2 e8g8", "a2a3 b4c3 b2c3"},
+    {START, "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 g7g6 c1e3 f8g7 f2f3 e8g8 d1d2 b8c6", "e1c1 c6d4 e3d4"},
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "", "e1c1 e8g8 e5f7"},
+    {"r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9", "", "e1c1 a7a6"},
+    {"2kr3r/ppp2ppp/2n1b3/2bqp3/8/2PP1N2/PP1NBPPP/R2Q1RK1 w - - 2 11", "", "d3d4 e5d4"},
+    {"1r3rk1/p1q2pbp/2p1p1p1/2P1P3/3P4/2QB4/P4PPP/R4RK1 b - - 0 19", "", ""},
+    {"8/5pk1/6p1/1p5p/1P3P1P/6P1/5K2/8 w - - 0 1", "", "f2e3"},
+    {"4k3/8/3p4/2pP4/2P5/8/8/4K3 w - - 0 1", "", ""},
+    {"r5k1/1b3ppp/8/8/8/8/5PPP/1B4K1 w - - 0 1", "", ""},
+};
+
+// Apart from the lazy exit, only the final sign depends on the side to move:
+// the same board with the other side to move (and the same root_side) scores
+// the negative.
+TEST(EvaluateSymmetry, SideToMoveOnlyFlipsTheSign) {
+    for (const SymmetryCase& c : symmetry_cases) {
+        const std::string position = fen(c.fen) + (*c.moves ? std::string(" moves ") + c.moves : "");
+        for (int root = BLACK; root <= WHITE; ++root) {
+            setup(position);
+            set_eval_phase();
+            play_line(c.line);
+            root_side = root;
+            const int own = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+            side_to_move = 1 - side_to_move;
+            const int other = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+            EXPECT_EQ(own, -other) << position << " line " << c.line << " root " << root;
+        }
+    }
+}
+
+// A position and its colour-mirrored twin (ranks flipped, colours and side to
+// move swapped, moves mirrored) score the same for the side to move. The cases
+// avoid the two places where the colours deliberately differ: Black's
+// c-pawn/development step tests White's d4 and e4 pawns (no side here has a
+// c-pawn at home blocked by its own minor piece while a White pawn stands on
+// d4 without one on e4), and the far-wing queen's floor on the king-attack
+// tally depends on piece-list order (no queen here drives a tally below -8).
+TEST(EvaluateSymmetry, ColourMirroredTwinsScoreTheSame) {
+    for (const SymmetryCase& c : symmetry_cases) {
+        const std::string moves = *c.moves ? std::string(" moves ") + c.moves : "";
+        const std::string mirrored_moves = *c.moves ? " moves " + mirror_moves(c.moves) : "";
+        const int original = eval_of(fen(c.fen) + moves, c.line);
+        const int twin = eval_of(fen(mirror_fen(c.fen)) + mirrored_moves, mirror_moves(c.line));
+        EXPECT_EQ(original, twin) << c.fen << moves << " line " << c.line;
+    }
+}
+
+// Black's c-pawn step tests White's d4/e4 pawns, so a knight on c6 in front of
+// c7 costs Black 6 after 1.d4 while the mirrored twin (White's c3 knight after
+// 1...d5) costs White nothing: the twins differ by exactly 6.
+TEST(EvaluateSymmetry, BlackCPawnStepIsDeliberatelyAsymmetric) {
+    const char* moves = "d2d4 b8c6";
+    const int original = eval_of(std::string("startpos moves ") + moves);
+    const int twin = eval_of(fen(mirror_fen(START)) + " moves " + mirror_moves(moves));
+    EXPECT_EQ(original - twin, 6);
+}
+
+// ---- brantock-bench eval ------------------------------------------------------------------
+
+namespace {
+// Runs brantock-bench with the arguments; returns its exit status and output.
+int run_bench(const std::string& args, std::string& output) {
+    output.clear();
+    std::FILE* p = popen((std::string(BRANTOCK_BENCH) + " " + args + " 2>&1").c_str(), "r");
+    if (p == nullptr) return -1;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) output += buf;
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+std::string last_line(const std::string& text) {
+    std::size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return "";
+    std::size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+}  // namespace
+
+TEST(BenchEval, PrintsTheEvaluationAndRejectsBadLines) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* last;
+    } cases[] = {
+        {"eval", 0, "Evaluation: 0"},
+        {"eval startpos moves e2e4", 0, "Evaluation: -28"},
+        {"eval fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 0, "Evaluation: 93"},
+        // The line keeps the root's phase and root_side: after 1.e4 e5 2.Ke2 in the
+        // line, White (searched for) pays 80 for its lost rights with a Black queen.
+        {"eval startpos moves e2e4 e7e5 line e1e2", 0, nullptr},
+        {"eval startpos line e2e5", 1, nullptr},
+        {"eval fen 4k3/8/8/8/8/8/3r4/4K3 w - - 0 1 line e1d1", 1, nullptr},
+        {"eval startpos line e2e4 bogus", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_bench(c.args, out), c.status) << c.args << "\n" << out;
+        if (c.last != nullptr) {
+            EXPECT_EQ(last_line(out), c.last) << c.args;
+        }
+    }
+    // The line result equals the in-process evaluation of the same line.
+    std::string out;
+    ASSERT_EQ(run_bench("eval startpos moves e2e4 e7e5 line e1e2", out), 0);
+    EXPECT_EQ(last_line(out), "Evaluation: " + std::to_string(eval_of("startpos moves e2e4 e7e5", "e1e2")));
+}
