@@ -8,6 +8,7 @@
 
 #include "bench.h"
 #include "front/front.h"
+#include "hash/hash.h"
 #include "position/position.h"
 #include "search/search.h"
 
@@ -83,10 +84,12 @@ std::uint64_t perft_nodes(int depth) {
     return nodes;
 }
 
-// Sets up the tables a position needs (hash keys, direction table).
+// Sets up the tables a position needs (hash keys, direction table) and a
+// transposition table of the default size.
 void bench_init() {
     init_hash_keys();
     init_ray_directions();
+    set_hash_size(DEFAULT_HASH_BYTES);
 }
 
 // Parses [startpos | fen F1..F6] [moves m1 m2 ...] from args[pos] and sets

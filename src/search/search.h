@@ -17,9 +17,14 @@ inline constexpr int MAX_ITERATION = 30;        // `max_depth`
 inline constexpr int NULL_REDUCTION = 4;
 inline constexpr int QUIESCE_DEPTH = 30;
 inline constexpr int POLL_INTERVAL_MASK = 4095;  // poll every 4096 nodes
+inline constexpr int FIRST_POLLED_ITERATION = 5;  // earlier iterations always finish
+inline constexpr int FIRST_POSTED_ITERATION = 4;  // earlier iterations print no thinking line
 inline constexpr int PV_COLUMNS = 100;
 inline constexpr int HISTORY_BONUS_SIZE = 24;
 inline constexpr int REP_CAPACITY = 4096;       // repetition stack and tree entries
+// Deepest ply at which a node still searches moves: a node there makes moves
+// at index ply and its line copy reads row ply + 1, both below MAX_PLY.
+inline constexpr int MAX_SEARCH_PLY = MAX_PLY - 2;
 
 // Game results.
 inline constexpr int RESULT_NONE = 0, RESULT_WHITE_WINS = 1, RESULT_BLACK_WINS = 2,
@@ -73,6 +78,18 @@ void order_moves(Move* list, int count, std::uint32_t hash_move_packed);
 void sort_moves(Move* list, int* scores, int lo, int hi);
 void print_thinking_line(int n, int score, long elapsed_seconds, std::int32_t nodes);
 void ponder();
+// Shared by think, ponder and the bench tools.
+// Per-search reset: history cleared, pv from pv_blank, set_eval_phase,
+// hash_age advanced.
+void prepare_search();
+// One iteration as the driver runs it: follow_pv set, best_score 0, then
+// search_root with the full window.
+Move search_iteration(int n);
+// Iterative deepening on the clock (think after its book step and counter
+// reset): allotted seconds, iteration limit, the calendar start of the move.
+Move search_on_clock(double allotted, int limit, std::time_t start);
+// Bonus added to history for a cut-off or improvement at depth.
+int history_bonus_for(int depth);
 
 // ---- Repetition history (repetition.cpp) -----------------------------------
 inline constexpr int REP_NONE = -1;  // node reference "none"
@@ -109,4 +126,7 @@ int hash_move_repeats(std::uint32_t packed);
 int castle_kind(int from, int to);
 
 // ---- Input polling (input.cpp) ---------------------------------------------
+extern int input_initialised;   // the first poll has looked at standard input
+extern int input_fd;            // descriptor polled (standard input)
+extern int input_is_pipe;       // 1: pipe, socket or file; 0: terminal
 unsigned input_waiting();

@@ -41,3 +41,7 @@ RepNode rep_tree[REP_CAPACITY];        // counts of the positions on the current
 int rep_tree_count;
 RepEntry rep_stack[REP_CAPACITY];      // the positions of the line, game first
 int rep_stack_count;
+
+int input_initialised;                 // input_waiting has looked at standard input
+int input_fd;                          // the descriptor it polls
+int input_is_pipe;                     // standard input is no terminal

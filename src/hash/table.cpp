@@ -1,0 +1,201 @@
+// Transposition table: sizing from a byte budget, two-entry buckets with their
+// replacement rule, probes, clearing and statistics.
+#include <cstdio>
+#include <cstdlib>
+
+#include "hash/hash.h"
+#include "position/position.h"
+
+namespace {
+
+// Bytes per entry and share of the budget as the sizing rule accounts them
+// (the entries themselves are smaller in memory).
+constexpr std::uint32_t HASH_ENTRY_BUDGET = 20;
+constexpr std::uint32_t PAWN_SHARE_DIVISOR = 60;
+constexpr int SCORE_FIELD_MAX = 32000;  // the score field holds -32000..32000
+
+// Table size for n: 2 when n is at most 4, otherwise the smallest power of
+// two p of at least 4 with 2p at least n.
+long hash_table_size_for(std::uint32_t n) {
+    if (n <= 4) return 2;
+    long p = 4;
+    while (2 * static_cast<std::uint64_t>(p) < n) p *= 2;
+    return p;
+}
+
+// The upper half of the key word, the entry's second verification field.
+inline std::uint16_t hash_check(std::uint32_t key) { return static_cast<std::uint16_t>(key >> 16); }
+
+inline bool hash_entry_matches(const HashEntry& e, std::uint32_t lock, std::uint32_t key) {
+    return e.lock == lock && e.check == hash_check(key);
+}
+
+// Empties every entry as the table's rules define it: lock, check and depth
+// become 0; the other fields keep what they held.
+void hash_empty_entries() {
+    for (long i = 0; i < hash_size; ++i) {
+        hash_table[i].lock = 0;
+        hash_table[i].check = 0;
+        hash_table[i].depth = 0;
+    }
+}
+
+inline void hash_write(HashEntry& e, std::uint32_t lock, std::uint32_t key, int score, int bound,
+                       int depth, std::uint32_t move) {
+    e.lock = lock;
+    e.check = hash_check(key);
+    e.score = static_cast<std::int16_t>(score);
+    e.bound = static_cast<std::uint8_t>(bound);
+    e.depth = static_cast<std::uint8_t>(depth);
+    e.move = move;
+    e.age = hash_age;
+}
+
+}  // namespace
+
+// Sizes both tables from a budget in bytes, prints the sizes and allocates.
+// Writes hash_size and pawn_hash_size. Budgets too small for the pawn share
+// (never passed by the program) size the main table from what is left, at
+// least 2 entries.
+void set_hash_size(std::uint32_t budget_bytes) {
+    // 1. Pawn table from a sixtieth of the budget.
+    pawn_hash_size = static_cast<int>(hash_table_size_for(budget_bytes / PAWN_SHARE_DIVISOR));
+    // 2. Main table from what the pawn table leaves.
+    std::uint64_t pawn_bytes = static_cast<std::uint64_t>(HASH_ENTRY_BUDGET) * pawn_hash_size;
+    std::uint32_t rest = pawn_bytes < budget_bytes ? budget_bytes - static_cast<std::uint32_t>(pawn_bytes) : 0;
+    hash_size = hash_table_size_for(rest / HASH_ENTRY_BUDGET);
+    // 3. Doubling the main table and halving the pawn table may still fit.
+    if (40 * static_cast<std::uint64_t>(hash_size) + 10 * static_cast<std::uint64_t>(pawn_hash_size) <
+        budget_bytes) {
+        hash_size *= 2;
+        pawn_hash_size /= 2;
+    }
+    // 4. 5.
+    std::printf("Setting hash size: primary %ld, pawn %d\n", hash_size, pawn_hash_size);
+    free_hash();
+    alloc_hash();
+}
+
+// Generates the hash keys, allocates both tables and empties the main one.
+// When memory is short the main table is halved until it fits (the engine
+// plays on with a smaller table rather than stopping); without even the
+// smallest tables the process ends with a message.
+void alloc_hash() {
+    init_hash_keys();
+    for (;;) {
+        hash_table = static_cast<HashEntry*>(std::calloc(static_cast<std::size_t>(hash_size), sizeof(HashEntry)));
+        pawn_hash_table =
+            static_cast<HashEntry*>(std::calloc(static_cast<std::size_t>(pawn_hash_size), sizeof(HashEntry)));
+        if (hash_table != nullptr && pawn_hash_table != nullptr) break;
+        free_hash();
+        if (hash_size <= 2) {
+            std::printf("Cannot allocate the hash table\n");
+            std::exit(0);
+        }
+        hash_size /= 2;
+        if (pawn_hash_size > 2) pawn_hash_size /= 2;
+    }
+    hash_empty_entries();
+}
+
+// Releases both tables, each only if it exists.
+void free_hash() {
+    if (hash_table != nullptr) {
+        std::free(hash_table);
+        hash_table = nullptr;
+    }
+    if (pawn_hash_table != nullptr) {
+        std::free(pawn_hash_table);
+        pawn_hash_table = nullptr;
+    }
+}
+
+// Empties every entry of the main table (new game). hash_age and the
+// counters stay.
+void clear_hash() { hash_empty_entries(); }
+
+// Stores a search result under the bucket's replacement rule. Reads
+// hash_age; may raise store_hits or store_evictions. The bound comes from
+// score against alpha and beta; scores outside the 16-bit field become
+// bounds of +-32000 or are dropped.
+void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int beta, int depth,
+              std::uint32_t move) {
+    // 1. A window that is empty is reported, and the store goes on.
+    if (beta <= alpha) std::printf("Bounds assertion fail in put_hash\n");
+    // 2. Bound.
+    int bound = score <= alpha ? UPPER_BOUND : score >= beta ? LOWER_BOUND : EXACT;
+    // 3. Clamping.
+    if (score > SCORE_FIELD_MAX - 1) {
+        if (bound == UPPER_BOUND) return;
+        score = SCORE_FIELD_MAX;
+        bound = LOWER_BOUND;
+    } else if (score <= -SCORE_FIELD_MAX) {
+        if (bound == LOWER_BOUND) return;
+        score = -SCORE_FIELD_MAX;
+        bound = UPPER_BOUND;
+    }
+    // 4. Does the result earn the first entry?
+    HashEntry* first = &hash_table[(key & static_cast<std::uint32_t>(hash_size - 1)) & ~1u];
+    HashEntry* second = first + 1;
+    const std::uint8_t g = hash_age;
+    bool take_first = first->age != g || first->depth < depth ||
+                      (first->depth == depth &&
+                       (bound == EXACT || (bound == UPPER_BOUND && first->bound == UPPER_BOUND && first->score > score) ||
+                        (bound == LOWER_BOUND && first->bound == LOWER_BOUND && first->score < score)));
+    bool same = hash_entry_matches(*first, lock, key);
+    if (take_first) {
+        // 5. A result of this search pushes the first entry down.
+        if (!same && first->age == g) {
+            if (second->lock != 0) ++store_evictions;
+            *second = *first;
+        }
+        hash_write(*first, lock, key, score, bound, depth, move);
+        return;
+    }
+    // 6. Not better than the first entry: dropped if it is the same position.
+    if (same) {
+        ++store_hits;
+        return;
+    }
+    if (second->lock != 0) ++store_evictions;
+    hash_write(*second, lock, key, score, bound, depth, move);
+}
+
+// Looks the position up in its bucket. Returns the bound when the entry is
+// at least as deep as depth, else HASH_MISS; a matching entry of any depth
+// gives its score and move (the move is 0 and the score untouched when
+// nothing matches). alpha and beta do not affect the probe.
+int probe_hash(std::uint32_t lock, std::uint32_t key, int /*alpha*/, int /*beta*/, int depth, int* score,
+               std::uint32_t* move) {
+    const HashEntry* first = &hash_table[(key & static_cast<std::uint32_t>(hash_size - 1)) & ~1u];
+    const HashEntry* e = first;
+    if (!hash_entry_matches(*e, lock, key)) {
+        e = first + 1;
+        if (!hash_entry_matches(*e, lock, key)) {
+            *move = 0;
+            return HASH_MISS;
+        }
+    }
+    *score = e->score;
+    *move = e->move;
+    return e->depth >= depth ? e->bound : HASH_MISS;
+}
+
+// Prints the store counters and the share of used entries.
+void print_hash_stats() {
+    long used = 0;
+    for (long i = 0; i < hash_size; ++i)
+        if (hash_table[i].lock != 0) ++used;
+    std::printf("Hash hits %d\n", store_hits);
+    std::printf("Hash dels %d\n", store_evictions);
+    // The utilization is a percentage, so the line ends with a percent sign.
+    std::printf("Hash utilization %f%%\n", static_cast<double>(used) / static_cast<double>(hash_size) * 100.0);
+    std::printf("Hash key colision %d\n", key_collisions);
+}
+
+// Advances the search generation before a search: it runs 2..251 and then
+// starts again at 2.
+void advance_hash_age() {
+    if (static_cast<std::uint8_t>(hash_age - 1) > 249) hash_age = 1;
+    ++hash_age;
+}

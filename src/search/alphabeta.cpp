@@ -1,0 +1,269 @@
+// Alpha-beta search of interior nodes, and the null move it tries.
+#include <ctime>
+
+#include "eval/eval.h"
+#include "front/front.h"
+#include "hash/hash.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr int CHECK_EXTENSION_LAST_PLY = MAX_ITERATION;  // checks extend up to this ply
+constexpr int ONE_PLY = 2;                                // depth units per move
+constexpr int FIFTY_MOVE_LIMIT = 100;                     // half-moves; above it the line is drawn
+
+// Copies the line below the node at ply behind its new best move m: row ply
+// takes m at column ply, then the child's row; pv_length follows the child.
+inline void record_line(const Move& m) {
+    pv[ply][ply] = m;
+    const int end = pv_length[ply + 1];
+    for (int c = ply + 1; c < end; ++c) pv[ply][c] = pv[ply + 1][c];
+    pv_length[ply] = end;
+}
+
+}  // namespace
+
+// History bonus for a cut-off or improvement at depth. The table covers
+// depths 0..23; deeper nodes (the root of a late iteration is at depth up to
+// 61, extensions go further) take the table's last entry instead of reading
+// past its end. That entry is 0, like the two before it: the deepest results
+// are few and come from the top of the tree, where ordering by history
+// matters least.
+int history_bonus_for(int depth) {
+    if (depth >= HISTORY_BONUS_SIZE) depth = HISTORY_BONUS_SIZE - 1;
+    return history_bonus[depth];
+}
+
+// Passes the move: the same position with the other side to move and no
+// en-passant capture. Called at the node's ply before the caller raises it;
+// writes castle_state and ep_square at index ply, the hash words and
+// side_to_move.
+void make_null_move() {
+    castle_state[WHITE][ply] = castle_state[WHITE][ply - 1];
+    castle_state[BLACK][ply] = castle_state[BLACK][ply - 1];
+    ep_square[ply] = 0;
+    hash_null_move();
+    side_to_move = 1 - side_to_move;
+}
+
+// Takes the null move back, after the caller lowered ply again: the hash
+// words come from the calling node's own repetition entry.
+void unmake_null_move() {
+    KeyPair top = rep_top();
+    hash_lock = top.lock;
+    hash_key = top.key;
+    side_to_move = 1 - side_to_move;
+}
+
+// Fail-soft alpha-beta at the current ply with depth in half-plies. Reads and
+// writes the search-wide state (pv, history, counters, stop_search, the
+// table, the repetition history); returns with the position, ply and the
+// repetition stack as on entry. A stopped search returns 0 at every level.
+int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
+    // 1. Node set-up.
+    int best = -INFINITE_SCORE;
+    int second = -INFINITE_SCORE;
+    int best_index = -1;
+    int second_index = -1;
+    std::uint32_t hash_move = 0;
+    int in_chk = 0;
+    int no_legal = 1;
+    const int entry_alpha = alpha;
+    captures_only = 0;
+    pv_length[ply] = ply;
+
+    // Nothing else bounds ply: a node this deep would make its moves at
+    // index MAX_PLY - 1 and copy its line from row MAX_PLY, past the per-ply
+    // arrays and the line table. Only long chains of extensions and
+    // quiescence captures get here; the node takes its static score.
+    if (ply > MAX_SEARCH_PLY) return evaluate(alpha, beta);
+
+    // 2. Repetition: a third occurrence is a draw; a second one is treated
+    // as a draw when 0 already fails high.
+    int occurrences;
+    if (rep_push(hash_lock, hash_key, &occurrences)) {
+        rep_pop();
+        return 0;
+    }
+    if (beta < 0 && occurrences == 2) {
+        rep_pop();
+        return 0;
+    }
+
+    // 3. Clock and input, every 4096 nodes from iteration 5 on.
+    if (iteration >= FIRST_POLLED_ITERATION && (node_count & POLL_INTERVAL_MASK) == 0) {
+        if (time_budget - std::difftime(std::time(nullptr), root_start_time) <= 0) {
+            stop_search = 1;
+            rep_pop();
+            return 0;
+        }
+        if (xboard_mode && input_waiting()) {
+            stop_search = 1;
+            rep_pop();
+            return 0;
+        }
+    }
+
+    // 4. Check extension.
+    if (in_check()) {
+        in_chk = 1;
+        if (ply <= CHECK_EXTENSION_LAST_PLY) depth += ONE_PLY;
+    }
+
+    // 5. Table probe.
+    int hash_score = 0;
+    const int found = probe_hash(hash_lock, hash_key, alpha, beta, depth, &hash_score, &hash_move);
+    if (found != HASH_MISS || hash_move != 0) {
+        ++hash_hits;
+        hash_depth_sum += depth;
+    }
+    if (found != HASH_MISS) {
+        bool cut = false;
+        if (found == LOWER_BOUND) {
+            if (hash_score >= beta)
+                cut = true;
+            else if (hash_score > alpha)
+                alpha = hash_score;
+        } else if (found == UPPER_BOUND) {
+            if (hash_score <= alpha)
+                cut = true;
+            else if (hash_score < beta)
+                beta = hash_score;
+        } else {
+            cut = true;
+        }
+        if (cut) {
+            // The table's move would bring about a third occurrence: the
+            // stored score no longer holds, the line is a draw.
+            const int result = hash_move_repeats(hash_move) ? 0 : hash_score;
+            rep_pop();
+            return result;
+        }
+    }
+
+    // 6. Null move.
+    static_assert(NULL_REDUCTION != 0, "the null move is tried only with a reduction");
+    if (!in_chk && null_allowed == 1 && non_pawn_count > 4 && depth > 3) {
+        const int r = depth / 2 < NULL_REDUCTION ? depth / 2 : NULL_REDUCTION;
+        ++fifty_count;
+        make_null_move();
+        ++ply;
+        const int v = -alpha_beta(-beta, -beta + 1, depth - r - ONE_PLY, 0);
+        --ply;
+        unmake_null_move();
+        --fifty_count;
+        if (stop_search) {
+            rep_pop();
+            return 0;
+        }
+        if (v >= beta) {
+            rep_pop();
+            return v;
+        }
+        if (v < MATE_THREAT) depth += ONE_PLY;
+    }
+
+    // 7. Horizon.
+    if (depth <= 1) {
+        const int result = quiesce(alpha, beta, QUIESCE_DEPTH);
+        put_hash(hash_lock, hash_key, result, alpha, beta, depth, 0);
+        ++hash_stores;
+        rep_pop();
+        return result;
+    }
+
+    // 8. Frontier widening.
+    if (depth == 2 || depth == 3) beta += WIDENING_MARGIN;
+
+    // 9. Moves; a single pseudo-legal reply extends.
+    Move list[MAX_MOVES];
+    int count;
+    generate_moves(list, &count);
+    if (count == 1) depth += ONE_PLY;
+    order_moves(list, count, hash_move);
+
+    // 10. Move loop.
+    for (int i = 0; i < count; ++i) {
+        make_move(list, i);
+        ++ply;
+        const int legal = legal_after_make(list, i);
+        int s = 0;
+        if (legal) {
+            ++node_count;
+            no_legal = 0;
+            s = -alpha_beta(-beta, -alpha, depth - ONE_PLY, 1);
+        }
+        --ply;
+        unmake_move(list, i);
+        if (stop_search) {
+            rep_pop();
+            return 0;
+        }
+        if (!legal) continue;
+        if (s > best) {
+            second = best;
+            second_index = best_index;
+            best = s;
+            best_index = i;
+        } else if (s > second) {
+            second = s;
+            second_index = i;
+        }
+        if (s > alpha) {
+            if (s >= beta) {
+                history[list[i].from][list[i].to] += history_bonus_for(depth);
+                put_hash(hash_lock, hash_key, s, entry_alpha, beta, depth, pack_move(list[i]));
+                ++hash_stores;
+                rep_pop();
+                return s;
+            }
+            alpha = s;
+            record_line(list[i]);
+        }
+    }
+
+    // 11. Singular re-search: a move clearly better than the rest at low
+    // depth is searched once more, one ply deeper.
+    if (depth <= 4 && count > 1 && best > entry_alpha && best - second > WIDENING_MARGIN) {
+        const int m = second > entry_alpha ? second : entry_alpha;
+        make_move(list, best_index);
+        ++ply;
+        ++node_count;
+        ++singular_count;
+        const int s = -alpha_beta(-beta, -m, depth, 1);
+        --ply;
+        unmake_move(list, best_index);
+        if (stop_search) {
+            rep_pop();
+            return 0;
+        }
+        best = s;
+        // second_index is always set here: every score is above
+        // -INFINITE_SCORE, so s cannot fall to an unset second best.
+        if (s <= second && second_index >= 0) {
+            best = second;
+            best_index = second_index;
+        }
+        record_line(list[best_index]);
+    }
+
+    // 12. Mate or stalemate.
+    if (no_legal) {
+        rep_pop();
+        return in_chk ? ply - MATE_SCORE : 0;
+    }
+
+    // 13. Fifty-move draw.
+    if (fifty_count > FIFTY_MOVE_LIMIT) {
+        rep_pop();
+        return 0;
+    }
+
+    // 14. Store and return.
+    const Move& bm = list[best_index];
+    if (best > entry_alpha) history[bm.from][bm.to] += history_bonus_for(depth);
+    put_hash(hash_lock, hash_key, best, entry_alpha, beta, depth, pack_move(bm));
+    ++hash_stores;
+    rep_pop();
+    return best;
+}

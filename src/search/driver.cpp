@@ -1,0 +1,150 @@
+// Search driver: the book step, time allocation, iterative deepening on the
+// clock and the time bank.
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "eval/eval.h"
+#include "front/front.h"
+#include "hash/hash.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr int BOOK_PLIES = 20;                 // the book is asked below this ply
+constexpr double SHORT_TIME_LEFT = 10.0;       // seconds: few iterations on a last-second allotment
+constexpr int SHORT_ITERATION_LIMIT = 4;
+constexpr double LATE_START_SHARE = 0.6666666666666666;  // of the allotment, for iteration 5 on
+constexpr double DEFAULT_DIVISOR = 30.0;       // moves the remaining time is spread over
+constexpr double BEHIND_DIVISOR = 40.0;        // under the protocol, well behind on the clock
+constexpr double SLIGHTLY_BEHIND_DIVISOR = 35.0;
+constexpr double LONG_TIME_LEFT = 60.0;        // seconds
+
+// Whole seconds since t on the calendar clock.
+inline double seconds_since(std::time_t t) { return std::difftime(std::time(nullptr), t); }
+
+}  // namespace
+
+// Per-search reset shared by think, ponder and the bench tools: clears
+// history, copies pv_blank into pv, fixes the evaluation phase and advances
+// hash_age.
+void prepare_search() {
+    std::memset(history, 0, sizeof history);
+    std::memcpy(pv, pv_blank, sizeof pv);
+    set_eval_phase();
+    advance_hash_age();
+}
+
+// Runs iteration n as the driver and pondering do: follow_pv set, best_score
+// 0, the full window. Returns search_root's move.
+Move search_iteration(int n) {
+    follow_pv = 1;
+    best_score = 0;
+    return search_root(-INFINITE_SCORE, INFINITE_SCORE, n);
+}
+
+// Iterative deepening with the allotted seconds, up to limit iterations,
+// start being the calendar time at which the move began. Writes time_budget,
+// iteration, qnode_percent and time_bank; the board is restored after every
+// iteration that goes on. Returns the move to play.
+Move search_on_clock(double allotted, int limit, std::time_t start) {
+    time_budget = allotted;
+    int saved_board[BOARD_SIZE];
+    std::memcpy(saved_board, board, sizeof saved_board);
+    prepare_search();
+
+    Move r{};
+    Move best_move{};
+    for (iteration = 1; iteration <= limit; ++iteration) {
+        const double e = seconds_since(start);
+        if (e > allotted * LATE_START_SHARE && iteration >= FIRST_POLLED_ITERATION) break;
+        if (e > allotted && iteration > 1) break;
+        time_budget = allotted - e;
+        r = search_iteration(iteration);
+        if (game_result != RESULT_NONE) break;
+        if (std::abs(best_score) > MATE_BOUND) break;
+        // A stopped iteration counts only when one root move was searched
+        // to the end (or when it is the first iteration).
+        if (!root_incomplete || iteration == 1) best_move = r;
+        if (iteration >= FIRST_POSTED_ITERATION && post_enabled)
+            print_thinking_line(iteration, best_score, static_cast<long>(seconds_since(start)), node_count);
+        std::memcpy(board, saved_board, sizeof saved_board);
+    }
+
+    // A position without legal moves searches no node; its share is 0.
+    qnode_percent = node_count != 0 ? static_cast<double>(qnode_count) / node_count * 100.0 : 0.0;
+
+    // What the last iteration was allowed and did not use goes to the bank.
+    time_bank = time_bank + time_budget - seconds_since(start);
+    if (moves_to_go > 0 && time_increment != 0) time_bank += time_increment;
+
+    if (game_result != RESULT_NONE || std::abs(best_score) > MATE_BOUND) return r;
+    return best_move;
+}
+
+// The engine's move: a book move while the game is young, otherwise the
+// iterative-deepening search on the clock. The front end has set
+// think_start_time and reset node_count and ply. Writes the search state,
+// best_score, time_budget, time_bank and possibly moves_to_go.
+Move think() {
+    // 1.
+    best_score = -INFINITE_SCORE;
+    // 2. Book.
+    if (book_ply < BOOK_PLIES) {
+        Move book = choose_book_move();
+        if (book.from != 0) {
+            std::printf("0 0 0 0 (Book Move)\n");
+            return book;
+        }
+    }
+    // 3. Reset.
+    node_count = 0;
+    qnode_count = 0;
+    singular_count = 0;
+    const std::time_t start = std::time(nullptr);
+    // 4. 5. Allotment and iteration limit.
+    const double a = allocate_time();
+    const int limit = (time_left <= SHORT_TIME_LEFT && a == 1.0) ? SHORT_ITERATION_LIMIT : MAX_ITERATION;
+    // 6. to 11.
+    return search_on_clock(a, limit, start);
+}
+
+// Seconds allotted to this move from the clock variables (time_left,
+// opponent_time, moves_to_go, time_increment, time_bank; xboard_mode picks
+// the divisor). May set a negative moves_to_go to 0 and draw on time_bank.
+double allocate_time() {
+    const double t = time_left;
+    const double o = opponent_time;
+    const double inc = time_increment;
+    const double bank = time_bank;
+    // 1.
+    if (moves_to_go < 0) moves_to_go = 0;
+    const int m = moves_to_go;
+    // 2. A move count: spread the time evenly, plus two thirds of the bank.
+    if (m != 0) {
+        double a = t / m - 1;
+        if (bank >= 1) {
+            a = a + 2 * bank / 3;
+            time_bank = bank - 2 * bank / 3;
+        }
+        return a;
+    }
+    // 3. The whole game: a thirtieth, less when behind the opponent under the protocol.
+    double d = DEFAULT_DIVISOR;
+    if (xboard_mode) {
+        if (o - t > o / 10)
+            d = BEHIND_DIVISOR;
+        else if (o - t > o / 20)
+            d = SLIGHTLY_BEHIND_DIVISOR;
+    }
+    // 4.
+    if (t > LONG_TIME_LEFT) {
+        double a = t / d;
+        if (inc != 0 && t - a - inc > 1) a = a + inc;
+        return a;
+    }
+    // 5. The last minute.
+    if (inc != 0 && t - 1 - inc > 1) return inc + 1;
+    return 1;
+}

@@ -1,0 +1,97 @@
+// Quiescence search: stand pat or resolve captures and promotions, filtered
+// by a margin test and by static exchange.
+#include "eval/eval.h"
+#include "search/search.h"
+
+namespace {
+constexpr int QUIESCE_MARGIN = 150;  // how far behind alpha a capture may leave us
+}
+
+// Fail-soft quiescence at the current ply. Reads the position; writes
+// node_count, qnode_count, pv, pv_length and (around its generation)
+// captures_only. Returns with the position and ply as on entry; the hash
+// words are stale inside (nothing here reads them).
+int quiesce(int alpha, int beta, int qdepth) {
+    // 1. Depth exhausted.
+    if (qdepth <= 0) return beta;
+
+    // 2. Stand pat.
+    const int e = evaluate(alpha, beta);
+    if (e > alpha) {
+        if (e >= beta) return e;
+        alpha = e;
+    }
+    int best = e;
+
+    // The move lists and the line table end at MAX_PLY: this deep the node
+    // stands on its static score (the line ends here).
+    if (ply > MAX_SEARCH_PLY) {
+        pv_length[ply] = ply;
+        return best;
+    }
+
+    // 3. Margin: a capture must gain at least this much to reach alpha.
+    const int margin = alpha - e - QUIESCE_MARGIN;
+
+    // 4. Captures and promotions.
+    Move moves[MAX_MOVES];
+    int count;
+    captures_only = 1;
+    generate_moves(moves, &count);
+    pv_length[ply] = ply;
+
+    // 5. Filter, in generator order.
+    Move list[MAX_MOVES];
+    int scores[MAX_MOVES];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const Move& m = moves[i];
+        const int v = capture_value[m.captured];
+        const int a = capture_value[board[m.from]];
+        int score;
+        if (v + promotion_gain[m.promotion] < margin) continue;
+        if (a < v) {
+            score = v;
+        } else if (a > v || margin > 0) {
+            const int x = static_exchange(m.from, m.to, side_to_move);
+            if (x < 0) continue;
+            score = x;
+        } else {
+            score = v;
+        }
+        list[n] = m;
+        scores[n] = score;
+        ++n;
+    }
+
+    // 6. Best first.
+    sort_moves(list, scores, 0, n - 1);
+    captures_only = 0;
+
+    // 7. Search them.
+    for (int i = 0; i < n; ++i) {
+        make_move(list, i);
+        ++ply;
+        const int legal = legal_after_make(list, i);
+        int s = 0;
+        if (legal) {
+            ++node_count;
+            ++qnode_count;
+            s = -quiesce(-beta, -alpha, qdepth - 1);
+        }
+        --ply;
+        unmake_move(list, i);
+        if (!legal) continue;
+        if (s > best) best = s;
+        if (s > alpha) {
+            if (s >= beta) return s;
+            alpha = s;
+            pv[ply][ply] = list[i];
+            for (int c = ply + 1; c < pv_length[ply + 1]; ++c) pv[ply][c] = pv[ply + 1][c];
+            pv_length[ply] = pv_length[ply + 1];
+        }
+    }
+
+    // 8. Stand-pat score unless a capture did better.
+    return best;
+}
