@@ -1,0 +1,243 @@
+// Perft node counts against reference values, the make/unmake round trip
+// along whole perft trees, and the brantock-bench perft command.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "front/front.h"
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+void setup(std::vector<std::string> args) {
+    static bool initialised = false;
+    if (!initialised) {
+        bench_init();
+        initialised = true;
+    }
+    std::size_t pos = 0;
+    ASSERT_TRUE(bench_setup_position(args, pos));
+    ASSERT_EQ(pos, args.size());
+}
+
+std::vector<std::string> fen_args(const std::string& fen) {
+    std::vector<std::string> args = {"fen"};
+    std::size_t start = 0;
+    while (start < fen.size()) {
+        const std::size_t end = fen.find(' ', start);
+        args.push_back(fen.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return args;
+}
+
+const char* const KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+const char* const ENDGAME = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";
+const char* const PROMOTIONS = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1";
+const char* const PROMOTIONS_MIRRORED = "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1";
+const char* const TACTICAL = "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8";
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+}  // namespace
+
+// Reference counts. The optimised build runs the deep ones; the sanitizer
+// build one ply less (those counts were checked against the deep ones).
+TEST(Perft, ReferenceCounts) {
+    const struct {
+        const char* fen;
+        int depth;
+        std::uint64_t nodes;
+        int shallow_depth;
+        std::uint64_t shallow_nodes;
+    } cases[] = {
+        {START, 5, 4865609, 4, 197281},
+        {KIWIPETE, 4, 4085603, 3, 97862},
+        {ENDGAME, 5, 674624, 4, 43238},
+        {PROMOTIONS, 4, 422333, 3, 9467},
+        {PROMOTIONS_MIRRORED, 4, 422333, 3, 9467},
+        {TACTICAL, 4, 2103487, 3, 62379},
+    };
+    for (const auto& c : cases) {
+        setup(fen_args(c.fen));
+#ifdef NDEBUG
+        EXPECT_EQ(perft_nodes(c.depth), c.nodes) << c.fen;
+#else
+        EXPECT_EQ(perft_nodes(c.shallow_depth), c.shallow_nodes) << c.fen;
+#endif
+        EXPECT_EQ(ply, 1);
+        EXPECT_EQ(rep_stack_count, 1);
+    }
+}
+
+// Positions reached by game moves carry en-passant markers on the board
+// (the generator then lists the capture twice); their counts must equal
+// those of the same position loaded from FEN, which has no marker.
+TEST(Perft, GameMovePositionsMatchTheirFen) {
+    const struct {
+        std::vector<std::string> moves;
+        const char* fen;
+    } cases[] = {
+        {{"startpos", "moves", "e2e4", "d7d5", "e4e5", "f7f5"},
+         "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"},
+        {{"startpos", "moves", "a2a3", "d7d5", "a3a4", "d5d4", "e2e4"},
+         "rnbqkbnr/ppp1pppp/8/8/P2pP3/8/1PPP1PPP/RNBQKBNR b KQkq e3 0 3"},
+        {{"startpos", "moves", "e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "e1g1"},
+         "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4"},
+    };
+    for (const auto& c : cases) {
+        setup(fen_args(c.fen));
+        const std::uint64_t expected = perft_nodes(3);
+        setup(c.moves);
+        EXPECT_EQ(perft_nodes(3), expected) << c.fen;
+    }
+}
+
+namespace {
+
+// Everything make/unmake must restore, apart from hash words.
+struct Snapshot {
+    std::array<int, BOARD_SIZE> board_codes, index, touches;
+    std::array<int, MAX_PIECES + 1> squares;
+    int white_king, black_king, count, fifty, side;
+    std::uint32_t lock, key;
+};
+
+Snapshot take() {
+    Snapshot s{};
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        s.board_codes[i] = board[i];
+        s.index[i] = piece_index[i];
+        s.touches[i] = touch_count[i];
+    }
+    for (int i = 0; i <= MAX_PIECES; ++i) s.squares[i] = piece_squares[i];
+    s.white_king = white_king_square;
+    s.black_king = black_king_square;
+    s.count = piece_count;
+    s.fifty = fifty_count;
+    s.side = side_to_move;
+    s.lock = hash_lock;
+    s.key = hash_key;
+    return s;
+}
+
+// Differences between the node's state when its moves were generated and
+// the state after an unmake. Only markers may differ: a make clears the
+// previous move's marker and unmake does not put it back, except that a move
+// onto the marker square restores it (its `captured` is the marker).
+std::string differences(const Snapshot& a, const Snapshot& b) {
+    std::string d;
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        const bool marker = a.board_codes[i] == WHITE_EP_MARKER || a.board_codes[i] == BLACK_EP_MARKER;
+        const bool allowed = marker && (b.board_codes[i] == EMPTY || b.board_codes[i] == a.board_codes[i]);
+        if (a.board_codes[i] != b.board_codes[i] && !allowed) d += " board[" + std::to_string(i) + "]";
+        if (a.index[i] != b.index[i]) d += " piece_index[" + std::to_string(i) + "]";
+        if (a.touches[i] != b.touches[i]) d += " touch_count[" + std::to_string(i) + "]";
+    }
+    for (int i = 1; i <= MAX_PIECES; ++i)  // slot 0 is scratch
+        if (a.squares[i] != b.squares[i]) d += " piece_squares[" + std::to_string(i) + "]";
+    if (a.white_king != b.white_king || a.black_king != b.black_king) d += " king squares";
+    if (a.count != b.count) d += " piece_count";
+    if (a.fifty != b.fifty) d += " fifty_count";
+    if (a.side != b.side) d += " side_to_move";
+    if (a.lock != b.lock || a.key != b.key) d += " hash words";
+    return d;
+}
+
+// Walks the pseudo-legal tree (legal moves are entered) checking, after
+// every make and ply increase, the incremental hash against a full
+// computation and, after every unmake, the restored state. Counts failures.
+void walk(int depth, int& failures, std::string& first_failure, std::string line) {
+    const Snapshot node = take();
+    Move list[MAX_MOVES];
+    int count = 0;
+    generate_moves(list, &count);
+    for (int i = 0; i < count && failures < 10; ++i) {
+        char text[MOVE_TEXT_SIZE];
+        move_text(list[i], text);
+        const std::string here = line + " " + text;
+        make_move(list, i);
+        const int legal = legal_after_make(list, i);
+        ++ply;
+        const KeyPair h = compute_hash();
+        if (h.lock != hash_lock || h.key != hash_key) {
+            if (failures++ == 0) first_failure = "hash after" + here;
+        }
+        if (!position_is_ok()) {
+            if (failures++ == 0) first_failure = "position after" + here;
+        }
+        if (legal && depth > 1) {
+            int reps = 0;
+            rep_push(hash_lock, hash_key, &reps);
+            walk(depth - 1, failures, first_failure, here);
+            rep_pop();
+        }
+        --ply;
+        unmake_move(list, i);
+        const std::string d = differences(node, take());
+        if (!d.empty() && failures++ == 0) first_failure = "unmake of" + here + ":" + d;
+    }
+}
+
+}  // namespace
+
+TEST(Perft, MakeUnmakeRoundTripAlongTrees) {
+    const std::vector<std::vector<std::string>> positions = {
+        {"startpos"},
+        fen_args(KIWIPETE),
+        fen_args(ENDGAME),
+        fen_args(PROMOTIONS_MIRRORED),
+        fen_args(TACTICAL),
+        // Markers on the board, both colours, and a castled king.
+        {"startpos", "moves", "e2e4", "d7d5", "e4e5", "f7f5"},
+        {"startpos", "moves", "a2a3", "d7d5", "a3a4", "d5d4", "e2e4"},
+        {"fen", "r3k2r/1P4P1/8/2pP4/8/8/1p4p1/R3K2R", "w", "KQkq", "c6", "0", "1"},
+    };
+    for (const auto& args : positions) {
+        setup(args);
+        int failures = 0;
+        std::string first;
+        walk(3, failures, first, "");
+        EXPECT_EQ(failures, 0) << args.back() << ": " << first;
+    }
+}
+
+namespace {
+
+// Runs brantock-bench with the arguments; returns the exit status, output in *out.
+int run_bench(const std::string& arguments, std::string* out) {
+    const std::string command = std::string(BRANTOCK_BENCH) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    out->clear();
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out->append(buf, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(Perft, BenchCommandDividesAndRejectsBadArguments) {
+    std::string out;
+    ASSERT_EQ(run_bench("perft 1", &out), 0);
+    EXPECT_NE(out.find("b1a3: 1\nb1c3: 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("h2h4: 1\nNodes searched: 20\n"), std::string::npos) << out;
+
+    // The en-passant capture listed twice counts once.
+    ASSERT_EQ(run_bench("perft 2 startpos moves e2e4 d7d5 e4e5 f7f5", &out), 0);
+    EXPECT_NE(out.find("e5f6: 29\n"), std::string::npos) << out;
+    ASSERT_EQ(run_bench("perft 1 fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", &out), 0);
+    EXPECT_NE(out.find("Nodes searched: 14\n"), std::string::npos) << out;
+
+    for (const char* bad : {"perft", "perft 0", "perft x", "perft 3x", "perft 1 moves e2e5",
+                            "perft 1 fen 8/8/8 w - - 0 1", "perft 1 fen 8/8", "perft 1 startpos extra"})
+        EXPECT_EQ(run_bench(bad, &out), 1) << bad;
+}
