@@ -1,9 +1,9 @@
 // brantock-bench subcommands of the evaluation: eval, see and evalspeed.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "bench.h"
 #include "eval/eval.h"
@@ -124,15 +124,17 @@ int bench_see(const std::vector<std::string>& args) {
     return 0;
 }
 
-// evalspeed [RUNS]: nanoseconds per full-window evaluation over a fixed set of
-// middlegame positions, the median of RUNS timed runs (default 7).
+// evalspeed [RUNS [CALLS]]: processor-time nanoseconds per full-window
+// evaluation over a fixed set of middlegame positions, the median of RUNS runs
+// (default 7) of CALLS calls per position (default 200000). Processor time
+// rather than wall time, so that other work on the machine disturbs it less.
 int bench_evalspeed(const std::vector<std::string>& args) {
     const int runs = args.empty() ? 7 : std::atoi(args[0].c_str());
-    if (runs < 1) {
-        std::printf("usage: brantock-bench evalspeed [RUNS]\n");
+    const int calls = args.size() < 2 ? 200000 : std::atoi(args[1].c_str());
+    if (runs < 1 || calls < 1) {
+        std::printf("usage: brantock-bench evalspeed [RUNS [CALLS]]\n");
         return 1;
     }
-    constexpr int CALLS_PER_POSITION = 200000;
     const int position_count = static_cast<int>(sizeof speed_positions / sizeof speed_positions[0]);
     std::vector<double> ns_per_call;
     long long checksum = 0;
@@ -146,17 +148,16 @@ int bench_evalspeed(const std::vector<std::string>& args) {
             }
             set_eval_phase();
             root_side = side_to_move;
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < CALLS_PER_POSITION; ++i) checksum += evaluate(-INFINITE_SCORE, INFINITE_SCORE);
-            const auto stop = std::chrono::steady_clock::now();
-            total_ns += std::chrono::duration<double, std::nano>(stop - start).count();
+            const std::clock_t start = std::clock();
+            for (int i = 0; i < calls; ++i) checksum += evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+            const std::clock_t stop = std::clock();
+            total_ns += 1e9 * static_cast<double>(stop - start) / CLOCKS_PER_SEC;
         }
-        ns_per_call.push_back(total_ns / (static_cast<double>(position_count) * CALLS_PER_POSITION));
+        ns_per_call.push_back(total_ns / (static_cast<double>(position_count) * calls));
     }
     std::sort(ns_per_call.begin(), ns_per_call.end());
-    std::printf("Positions: %d, calls per position per run: %d, runs: %d\n", position_count, CALLS_PER_POSITION,
-                runs);
-    std::printf("Score checksum: %lld\n", checksum / CALLS_PER_POSITION);
+    std::printf("Positions: %d, calls per position per run: %d, runs: %d\n", position_count, calls, runs);
+    std::printf("Score checksum: %lld\n", checksum / calls);
     std::printf("ns/evaluate: %.1f\n", ns_per_call[ns_per_call.size() / 2]);
     return 0;
 }
