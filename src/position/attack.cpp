@@ -6,6 +6,21 @@
 
 namespace {
 
+static_assert(LAST_PIECE_CODE < OFF_BOARD && OFF_BOARD < EMPTY && EMPTY < BLACK_EP_MARKER);
+
+// First code met walking from `square` in direction D through EMPTY and
+// markers (OFF_BOARD at the edge), checking whether it is `slider` or `queen`.
+template <int D>
+inline bool ray_hits(int square, int slider, int queen) {
+    int s = square + D;
+    int code = board[s];
+    while (code > OFF_BOARD) {  // EMPTY or a marker
+        s += D;
+        code = board[s];
+    }
+    return code == slider || code == queen;
+}
+
 // Whether colour C attacks `square` on the current board. The answer does not
 // depend on the order of the tests, so the cheap contact tests come first.
 template <int C>
@@ -19,24 +34,20 @@ int attacked_by(int square) {
     // A pawn attacks diagonally forward, so look backwards from the square.
     constexpr int pawn_a = C == WHITE ? -13 : 13;
     constexpr int pawn_b = C == WHITE ? -11 : 11;
-    if (board[square + pawn_a] == pawn || board[square + pawn_b] == pawn) return 1;
-    for (const int k : knight_offsets)
-        if (board[square + k] == knight) return 1;
-    // Sliders and the king: walk each line through EMPTY and markers.
-    for (int j = 0; j < 8; ++j) {
-        const int d = ray_offsets[j];
-        const int slider = j < 4 ? rook : bishop;
-        int s = square + d;
-        int code = board[s];
-        if (code == king) return 1;
-        while (code > LAST_PIECE_CODE) {
-            if (code == OFF_BOARD) break;
-            s += d;
-            code = board[s];
-        }
-        if (code == slider || code == queen) return 1;
-    }
-    return 0;
+    const int* b = board + square;
+    if (b[pawn_a] == pawn || b[pawn_b] == pawn) return 1;
+    if (b[10] == knight || b[-10] == knight || b[14] == knight || b[-14] == knight || b[23] == knight ||
+        b[-23] == knight || b[25] == knight || b[-25] == knight)
+        return 1;
+    if (b[1] == king || b[-1] == king || b[11] == king || b[-11] == king || b[12] == king ||
+        b[-12] == king || b[13] == king || b[-13] == king)
+        return 1;
+    // Sliders: the first piece along each line. OFF_BOARD (22) is below EMPTY
+    // and the markers, so one comparison continues the walk.
+    return ray_hits<12>(square, rook, queen) || ray_hits<-12>(square, rook, queen) ||
+           ray_hits<-1>(square, rook, queen) || ray_hits<1>(square, rook, queen) ||
+           ray_hits<13>(square, bishop, queen) || ray_hits<-13>(square, bishop, queen) ||
+           ray_hits<11>(square, bishop, queen) || ray_hits<-11>(square, bishop, queen);
 }
 
 }  // namespace

@@ -101,23 +101,30 @@ KeyPair compute_hash() {
 
 // Incremental update of hash_lock / hash_key for Move m. Preconditions: the
 // board still shows the position before m; castle_state[*][ply] and
-// ep_square[ply] already describe the position after it.
+// ep_square[ply] already describe the position after it. The toggles are
+// gathered in locals first: the key tables hold the same word type as the
+// hash words, so toggling the globals one by one would reload them each time.
 void hash_move(const Move& m) {
     const int f = m.from, t = m.to;
     const int mover = board[f];
+    std::uint32_t lock = 0, key = 0;
+    auto add = [&lock, &key](const KeyPair& p) {
+        lock ^= p.lock;
+        key ^= p.key;
+    };
     // 1-4. Mover leaves f, whatever stood on t goes, the arriving piece comes, f is empty.
-    toggle(piece_keys[mover][f]);
-    toggle(piece_keys[board[t]][t]);
-    toggle(piece_keys[m.promotion != 0 ? m.promotion : mover][t]);
-    toggle(piece_keys[EMPTY][f]);
+    add(piece_keys[mover][f]);
+    add(piece_keys[board[t]][t]);
+    add(piece_keys[m.promotion != 0 ? m.promotion : mover][t]);
+    add(piece_keys[EMPTY][f]);
     // 5. The pawn taken en passant, or the castling rook.
     if (m.en_passant != 0) {
         if (mover == W_PAWN) {
-            toggle(piece_keys[B_PAWN][t - UP]);
-            toggle(piece_keys[EMPTY][t - UP]);
+            add(piece_keys[B_PAWN][t - UP]);
+            add(piece_keys[EMPTY][t - UP]);
         } else {
-            toggle(piece_keys[W_PAWN][t + UP]);
-            toggle(piece_keys[EMPTY][t + UP]);
+            add(piece_keys[W_PAWN][t + UP]);
+            add(piece_keys[EMPTY][t + UP]);
         }
     } else if (m.castling != CASTLE_NONE) {
         int rook = W_ROOK, rook_from = H1, rook_to = F1;
@@ -127,27 +134,30 @@ void hash_move(const Move& m) {
             case CASTLE_BK: rook = B_ROOK; rook_from = H8; rook_to = F8; break;
             default:        rook = B_ROOK; rook_from = A8; rook_to = D8; break;
         }
-        toggle(piece_keys[rook][rook_from]);
-        toggle(piece_keys[EMPTY][rook_from]);
-        toggle(piece_keys[EMPTY][rook_to]);
-        toggle(piece_keys[rook][rook_to]);
+        add(piece_keys[rook][rook_from]);
+        add(piece_keys[EMPTY][rook_from]);
+        add(piece_keys[EMPTY][rook_to]);
+        add(piece_keys[rook][rook_to]);
     }
     // 6. Side to move changes.
-    toggle(side_keys[BLACK]);
-    toggle(side_keys[WHITE]);
+    add(side_keys[BLACK]);
+    add(side_keys[WHITE]);
     // 7. En-passant square, old and new.
-    toggle(ep_keys[ep_square[ply - 1]]);
-    toggle(ep_keys[ep_square[ply]]);
+    const int p = ply;
+    add(ep_keys[ep_square[p - 1]]);
+    add(ep_keys[ep_square[p]]);
     // 8. Castling rights of each colour whose rights this move changed.
     for (int c = 0; c < 2; ++c) {
-        const CastleState& now = castle_state[c][ply];
+        const CastleState& now = castle_state[c][p];
         if (!now.rights_changed) continue;
-        const CastleState& before = castle_state[c][ply - 1];
-        toggle(castle_keys[c][0][before.kingside_right]);
-        toggle(castle_keys[c][1][before.queenside_right]);
-        toggle(castle_keys[c][0][now.kingside_right]);
-        toggle(castle_keys[c][1][now.queenside_right]);
+        const CastleState& before = castle_state[c][p - 1];
+        add(castle_keys[c][0][before.kingside_right]);
+        add(castle_keys[c][1][before.queenside_right]);
+        add(castle_keys[c][0][now.kingside_right]);
+        add(castle_keys[c][1][now.queenside_right]);
     }
+    hash_lock ^= lock;
+    hash_key ^= key;
 }
 
 // Hash update for a null move: side to move and en-passant square only.

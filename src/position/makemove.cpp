@@ -19,6 +19,15 @@ constexpr RookMove castling_rook[5] = {
     {A8, D8, B_ROOK, BLACK},
 };
 
+// King and rook home squares, the only squares whose moves change rights.
+constexpr SquareTable make_home_squares() {
+    SquareTable t{};
+    constexpr int homes[6] = {A1, E1, H1, A8, E8, H8};
+    for (const int s : homes) t.v[s] = 1;
+    return t;
+}
+constexpr SquareTable home_square = make_home_squares();
+
 // Moves a rook from `from` to `to` on the board and in the piece list.
 inline void move_rook(int from, int to, int code) {
     const int k = piece_index[from];
@@ -34,19 +43,26 @@ inline void move_rook(int from, int to, int code) {
 // Copies both colours' castle_state from index ply - 1 to ply and clears the
 // rights that Move m gives up (king's first move, a rook leaving or being
 // captured on its home square, castling). Must run before the board changes.
-// Reads side_to_move (the mover), touch_count.
+// Reads side_to_move (the mover), touch_count. Works on local copies that
+// are stored once at the end.
 void update_castle_state(const Move& m) {
     const int c = side_to_move;
     const int o = 1 - c;
+    const int p = ply;
     // 1. Carry both records forward.
-    for (int col = 0; col < 2; ++col) {
-        castle_state[col][ply] = castle_state[col][ply - 1];
-        castle_state[col][ply].rights_changed = 0;
+    CastleState mine = castle_state[c][p - 1];
+    CastleState theirs = castle_state[o][p - 1];
+    mine.rights_changed = 0;
+    theirs.rights_changed = 0;
+    // Only a move from or to a king or rook home square can change a right
+    // (castling starts on the king's square); most moves stop here.
+    if (!home_square[m.from] && !home_square[m.to]) {
+        castle_state[c][p] = mine;
+        castle_state[o][p] = theirs;
+        return;
     }
-    CastleState& mine = castle_state[c][ply];
-    CastleState& theirs = castle_state[o][ply];
-    // 2. The king's first move clears both rights.
     if (touch_count[king_home[c]] == 0 && m.from == king_home[c]) {
+        // 2. The king's first move clears both rights.
         if (mine.kingside_right) {
             mine.kingside_right = 0;
             mine.rights_changed = 1;
@@ -55,33 +71,37 @@ void update_castle_state(const Move& m) {
             mine.queenside_right = 0;
             mine.rights_changed = 1;
         }
-        return;
+    } else {
+        // 3. Rook moves and captures on rook home squares, in this order; a
+        // capture on the opponent's home square ends the update.
+        do {
+            if (mine.kingside_right && m.from == kingside_rook_home[c]) {
+                mine.kingside_right = 0;
+                mine.rights_changed = 1;
+            }
+            if (theirs.kingside_right && m.to == kingside_rook_home[o]) {
+                theirs.kingside_right = 0;
+                theirs.rights_changed = 1;
+                break;
+            }
+            if (mine.queenside_right && m.from == queenside_rook_home[c]) {
+                mine.queenside_right = 0;
+                mine.rights_changed = 1;
+            }
+            if (theirs.queenside_right && m.to == queenside_rook_home[o]) {
+                theirs.queenside_right = 0;
+                theirs.rights_changed = 1;
+                break;
+            }
+            if (m.castling != CASTLE_NONE) {
+                mine.kingside_right = 0;
+                mine.queenside_right = 0;
+                mine.rights_changed = 1;
+            }
+        } while (false);
     }
-    // 3. Rook moves and captures on rook home squares, in this order; a capture
-    // on the opponent's home square ends the update.
-    if (mine.kingside_right && m.from == kingside_rook_home[c]) {
-        mine.kingside_right = 0;
-        mine.rights_changed = 1;
-    }
-    if (theirs.kingside_right && m.to == kingside_rook_home[o]) {
-        theirs.kingside_right = 0;
-        theirs.rights_changed = 1;
-        return;
-    }
-    if (mine.queenside_right && m.from == queenside_rook_home[c]) {
-        mine.queenside_right = 0;
-        mine.rights_changed = 1;
-    }
-    if (theirs.queenside_right && m.to == queenside_rook_home[o]) {
-        theirs.queenside_right = 0;
-        theirs.rights_changed = 1;
-        return;
-    }
-    if (m.castling != CASTLE_NONE) {
-        mine.kingside_right = 0;
-        mine.queenside_right = 0;
-        mine.rights_changed = 1;
-    }
+    castle_state[c][p] = mine;
+    castle_state[o][p] = theirs;
 }
 
 // Plays list[i] at the current ply (the caller raises ply afterwards):
