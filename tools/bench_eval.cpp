@@ -18,7 +18,7 @@ namespace {
 // on an unknown or illegal move, or a line too long for the per-ply arrays.
 bool play_line_move(const std::string& text) {
     if (ply + 1 >= MAX_PLY) {
-        std::printf("Line too long at %s\n", text.c_str());
+        std::fprintf(stderr, "Line too long at %s\n", text.c_str());
         return false;
     }
     Move list[MAX_MOVES];
@@ -31,13 +31,13 @@ bool play_line_move(const std::string& text) {
         if (text != buf) continue;
         make_move(list, i);
         if (!legal_after_make(list, i)) {
-            std::printf("Illegal move in line: %s\n", text.c_str());
+            std::fprintf(stderr, "Illegal move in line: %s\n", text.c_str());
             return false;
         }
         ++ply;
         return true;
     }
-    std::printf("Unknown move in line: %s\n", text.c_str());
+    std::fprintf(stderr, "Unknown move in line: %s\n", text.c_str());
     return false;
 }
 
@@ -89,7 +89,7 @@ int bench_eval(const std::vector<std::string>& args) {
             if (!play_line_move(args[pos])) return 1;
     }
     if (pos < args.size()) {
-        std::printf("Unexpected argument: %s\n", args[pos].c_str());
+        std::fprintf(stderr, "Unexpected argument: %s\n", args[pos].c_str());
         return 1;
     }
     std::printf("Phase: %s\n", middlegame_phase ? "middlegame" : "endgame");
@@ -101,23 +101,23 @@ int bench_eval(const std::vector<std::string>& args) {
 // TO, for that piece's colour.
 int bench_see(const std::vector<std::string>& args) {
     if (args.size() < 2) {
-        std::printf("usage: brantock-bench see FROM TO [POSITION]\n");
+        std::fprintf(stderr, "usage: brantock-bench see FROM TO [POSITION]\n");
         return 1;
     }
     const int from = parse_square(args[0]);
     const int to = parse_square(args[1]);
     if (from == 0 || to == 0 || from == to) {
-        std::printf("Bad squares: %s %s\n", args[0].c_str(), args[1].c_str());
+        std::fprintf(stderr, "Bad squares: %s %s\n", args[0].c_str(), args[1].c_str());
         return 1;
     }
     std::size_t pos = 2;
     if (!bench_setup_position(args, pos)) return 1;
     if (pos < args.size()) {
-        std::printf("Unexpected argument: %s\n", args[pos].c_str());
+        std::fprintf(stderr, "Unexpected argument: %s\n", args[pos].c_str());
         return 1;
     }
     if (board[from] > LAST_PIECE_CODE) {
-        std::printf("No piece on %s\n", args[0].c_str());
+        std::fprintf(stderr, "No piece on %s\n", args[0].c_str());
         return 1;
     }
     std::printf("SEE: %d\n", static_exchange(from, to, board[from] & 3));
@@ -132,7 +132,7 @@ int bench_evalspeed(const std::vector<std::string>& args) {
     const int runs = args.empty() ? 7 : std::atoi(args[0].c_str());
     const int calls = args.size() < 2 ? 200000 : std::atoi(args[1].c_str());
     if (runs < 1 || calls < 1) {
-        std::printf("usage: brantock-bench evalspeed [RUNS [CALLS]]\n");
+        std::fprintf(stderr, "usage: brantock-bench evalspeed [RUNS [CALLS]]\n");
         return 1;
     }
     const int position_count = static_cast<int>(sizeof speed_positions / sizeof speed_positions[0]);
@@ -143,7 +143,7 @@ int bench_evalspeed(const std::vector<std::string>& args) {
         checksum = 0;
         for (int p = 0; p < position_count; ++p) {
             if (!load_fen(speed_positions[p])) {
-                std::printf("Bad FEN: %s\n", speed_positions[p]);
+                std::fprintf(stderr, "Bad FEN: %s\n", speed_positions[p]);
                 return 1;
             }
             set_eval_phase();
@@ -157,7 +157,7 @@ int bench_evalspeed(const std::vector<std::string>& args) {
     }
     std::sort(ns_per_call.begin(), ns_per_call.end());
     std::printf("Positions: %d, calls per position per run: %d, runs: %d\n", position_count, calls, runs);
-    std::printf("Score checksum: %lld\n", checksum / calls);
+    std::printf("Sum of the scores: %lld\n", checksum / calls);
     std::printf("ns/evaluate: %.1f\n", ns_per_call[ns_per_call.size() / 2]);
     return 0;
 }

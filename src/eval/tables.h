@@ -182,8 +182,8 @@ inline constexpr BoardTable square_colour = eval_make_square_colour();
 static_assert(square_colour[A1] == 1 && square_colour[C1] == 1 && square_colour[B1] == 0 && square_colour[H8] == 1);
 
 inline constexpr int passed_pawn_bonus[9] = {0, 0, 8, 16, 32, 60, 120, 160, 0};  // by rank 1..8
-// By pawns of one colour on a file. Six is the most a legal game allows; the two
-// extra entries only keep a made-up position (pawns on rank 1 or 8) inside the table.
+// By pawns of one colour on a file. Six is the most any position can hold (ranks
+// 2 to 7); the two extra entries only guard the index.
 inline constexpr int doubled_pawn_penalty[9] = {0, 0, 5, 10, 20, 25, 30, 30, 30};
 inline constexpr int blocked_pawns_penalty[9] = {0, 0, 6, 24, 40, 64, 80, 94, 96};  // by blocked pairs
 inline constexpr int shelter_file_penalty[4] = {0, 7, 25, 70};  // by shelterless files next to the king
