@@ -259,6 +259,17 @@ TEST(Evaluate, TrappedBishop) {
         << c.defended;
 }
 
+// Queens on the far wing (with more than four own pawns) take 8 each off the
+// tally against the enemy king, floored at -8 at once, so the piece-list order
+// counts. First: knights f6 and h6 (+3 each) before queens a7, b7: 6, -2, -10
+// floored to -8 (-25). Second: queens a1, a2 before the knights: -8, -16
+// floored to -8, then -5, -2 (-10). Queen tables: -15 against -20. So 5 - 15.
+TEST(Evaluate, FarWingQueenFloorFollowsSlotOrder) {
+    const int knights_first = eval_of(fen("7k/QQ6/5N1N/8/8/8/2PPPPP1/4K3 w - - 0 1"));
+    const int queens_first = eval_of(fen("7k/8/5N1N/8/8/8/Q1PPPPP1/Q3K3 w - - 0 1"));
+    EXPECT_EQ(knights_first - queens_first, -10);
+}
+
 // ---- Lazy exit -------------------------------------------------------------------
 
 TEST(Evaluate, LazyExitReturnsTheBoundAndKeepsTheMargin) {
