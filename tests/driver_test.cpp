@@ -1,0 +1,350 @@
+// Search driver, pondering and input polling: time allocation, the book
+// step, the iteration loop's stop rules, the time bank, pondering's stop on
+// waiting input, and input_waiting on pipes and files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "front/front.h"
+#include "hash/hash.h"
+#include "search/search.h"
+
+namespace {
+
+void setup(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) words.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    std::size_t pos = 0;
+    ASSERT_TRUE(bench_setup_position(words, pos)) << text;
+    ASSERT_EQ(pos, words.size()) << text;
+}
+
+std::string text_of(const Move& m) {
+    char buf[MOVE_TEXT_SIZE + 2];
+    move_text(m, buf);
+    return buf;
+}
+
+// Puts a descriptor in place of standard input for the life of the object,
+// with input_waiting looking afresh.
+class StdinReplacement {
+   public:
+    explicit StdinReplacement(int fd) : saved_(dup(STDIN_FILENO)) {
+        dup2(fd, STDIN_FILENO);
+        input_initialised = 0;
+    }
+    ~StdinReplacement() {
+        dup2(saved_, STDIN_FILENO);
+        close(saved_);
+        input_initialised = 0;
+    }
+    StdinReplacement(const StdinReplacement&) = delete;
+    StdinReplacement& operator=(const StdinReplacement&) = delete;
+
+   private:
+    int saved_;
+};
+
+class Driver : public ::testing::Test {
+   protected:
+    static void SetUpTestSuite() {
+        testing::internal::CaptureStdout();
+        bench_init();
+        testing::internal::GetCapturedStdout();
+    }
+    void SetUp() override {
+        clear_hash();
+        post_enabled = 0;
+        xboard_mode = 0;
+        time_bank = 0;
+        moves_to_go = 0;
+        time_increment = 0;
+        time_left = 300;
+        opponent_time = 300;
+        node_count = 0;
+    }
+    void TearDown() override {
+        post_enabled = 1;
+        xboard_mode = 0;
+        time_bank = 0;
+        moves_to_go = 0;
+        time_increment = 0;
+        time_left = 300;
+        opponent_time = 300;
+        book_line_count = 0;
+    }
+    // think as a front end calls it, its output captured.
+    static Move think_captured(std::string* out) {
+        node_count = 0;
+        ply = 0;
+        think_start_time = std::time(nullptr);
+        testing::internal::CaptureStdout();
+        Move m = think();
+        *out = testing::internal::GetCapturedStdout();
+        return m;
+    }
+};
+
+TEST_F(Driver, AllocateTimeFollowsTheClock) {
+    struct Case {
+        int xboard;
+        double left, opponent, increment, bank;
+        int to_go;
+        double allotted, bank_after;
+        int to_go_after;
+    };
+    const Case cases[] = {
+        {0, 300, 300, 0, 0, 40, 6.5, 0, 40},     // T / M - 1
+        {0, 300, 300, 0, 3, 40, 8.5, 1, 40},     // plus two thirds of the bank
+        {0, 300, 300, 0, 0.5, 40, 6.5, 0.5, 40}, // a bank below 1 is kept
+        {0, 300, 300, 0, 0, -3, 10, 0, 0},       // a negative count becomes 0
+        {0, 300, 400, 0, 0, 0, 10, 0, 0},        // console: always D = 30
+        {1, 300, 400, 0, 0, 0, 7.5, 0, 0},       // behind by more than O / 10: D = 40
+        {1, 300, 330, 0, 0, 0, 300.0 / 35, 0, 0},// behind by more than O / 20: D = 35
+        {1, 300, 300, 0, 0, 0, 10, 0, 0},
+        {0, 300, 300, 5, 0, 0, 15, 0, 0},        // plus the increment
+        {0, 60, 300, 0, 0, 0, 1, 0, 0},          // 60 is not above 60
+        {0, 9, 300, 0, 0, 0, 1, 0, 0},
+        {0, 9, 300, 2, 0, 0, 3, 0, 0},           // I + 1 while T - 1 - I > 1
+        {0, 3, 300, 2, 0, 0, 1, 0, 0},           // 3 - 1 - 2 is not above 1
+        {0, 20, 300, 0, 0, 40, 20.0 / 40 - 1, 0, 40},  // can be negative
+    };
+    for (const Case& c : cases) {
+        xboard_mode = c.xboard;
+        time_left = c.left;
+        opponent_time = c.opponent;
+        time_increment = c.increment;
+        time_bank = c.bank;
+        moves_to_go = c.to_go;
+        EXPECT_DOUBLE_EQ(allocate_time(), c.allotted) << c.left << " " << c.to_go << " " << c.xboard;
+        EXPECT_DOUBLE_EQ(time_bank, c.bank_after) << c.left;
+        EXPECT_EQ(moves_to_go, c.to_go_after);
+    }
+}
+
+TEST_F(Driver, BookMoveWhileTheGameIsYoung) {
+    std::string out;
+    // No move played yet: one of the four fixed first moves.
+    setup("startpos");
+    book_ply = 0;
+    Move m = think_captured(&out);
+    EXPECT_EQ(out, "0 0 0 0 (Book Move)\n");
+    const std::string t = text_of(m);
+    EXPECT_TRUE(t == "e2e4" || t == "d2d4" || t == "c2c4" || t == "g1f3") << t;
+
+    // Ply 19: the book line that follows the game gives its next move.
+    const char* moves = "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 c2c3 g8f6 d2d3 d7d6 e1g1 e8g8 h2h3 h7h6 b1d2 a7a6 a2a4 a6a5 f1e1";
+    setup(std::string("startpos moves ") + moves);
+    std::string line;
+    for (const char* p = moves; *p; ++p)
+        if (*p != ' ') line += *p;
+    ASSERT_EQ(line.size(), 76u);
+    std::strcpy(game_line, line.c_str());
+    std::snprintf(book_lines[0], sizeof book_lines[0], "%sc8e6", line.c_str());
+    book_line_count = 1;
+    book_ply = 19;
+    m = think_captured(&out);
+    EXPECT_EQ(out, "0 0 0 0 (Book Move)\n");
+    EXPECT_EQ(text_of(m), "c8e6");
+
+    // Ply 20: the book is not asked, the move is searched.
+    book_ply = 20;
+    moves_to_go = 1;
+    time_left = 0.5;  // allotment -0.5: the first iteration only
+    m = think_captured(&out);
+    EXPECT_EQ(out.find("Book Move"), std::string::npos);
+    EXPECT_NE(m.from, 0);
+    EXPECT_EQ(iteration, 2) << "an exhausted allotment stops after iteration 1";
+}
+
+TEST_F(Driver, MateFoundEndsTheSearchWithItsMove) {
+    setup("fen 6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1");  // mate in two
+    book_ply = 21;
+    std::string out;
+    Move m = think_captured(&out);
+    EXPECT_EQ(text_of(m), "g2g1");
+    EXPECT_EQ(best_score, MATE_SCORE - 4);
+    EXPECT_LE(iteration, 3) << "no iteration after the mate was found";
+    EXPECT_EQ(game_result, RESULT_NONE);
+
+    setup("fen 6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1");  // mate in one ends the game
+    book_ply = 21;
+    m = think_captured(&out);
+    EXPECT_EQ(text_of(m), "e1e8");
+    EXPECT_EQ(game_result, RESULT_WHITE_WINS);
+}
+
+TEST_F(Driver, NoLegalMoveGivesTheEmptyMoveAndAZeroShare) {
+    setup("fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    book_ply = 21;
+    qnode_percent = 55;
+    std::string out;
+    Move m = think_captured(&out);
+    EXPECT_EQ(m.from, 0);
+    EXPECT_EQ(game_result, RESULT_STALEMATE);
+    EXPECT_EQ(node_count, 0);
+    EXPECT_EQ(qnode_percent, 0.0);
+}
+
+TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
+    // T = 9 with no increment: an allotment of 1 second and 4 iterations.
+    setup("startpos");
+    book_ply = 21;
+    time_left = 9;
+    std::string out;
+    const std::time_t before = std::time(nullptr);
+    Move m = think_captured(&out);
+    const double elapsed = std::difftime(std::time(nullptr), before);
+    EXPECT_NE(m.from, 0);
+    if (elapsed < 1) {
+        EXPECT_EQ(iteration, 5) << "iterations 1 to 4";
+        // The last iteration's budget (1 - 0) less the time used (0).
+        EXPECT_DOUBLE_EQ(time_bank, 1.0);
+    }
+
+    // With a move count and an increment the increment goes to the bank too.
+    setup("startpos");
+    book_ply = 21;
+    time_bank = 0;
+    time_left = 0.5;
+    moves_to_go = 1;
+    time_increment = 2;
+    const std::time_t before2 = std::time(nullptr);
+    think_captured(&out);
+    const double elapsed2 = std::difftime(std::time(nullptr), before2);
+    if (elapsed2 < 1) {
+        EXPECT_DOUBLE_EQ(time_bank, -0.5 + 2.0);
+    }
+}
+
+TEST_F(Driver, PosterPrintsFromIterationFour) {
+    setup("startpos");
+    book_ply = 21;
+    post_enabled = 1;
+    time_left = 9;  // 4 iterations
+    std::string out;
+    think_captured(&out);
+    // Every line is a thinking line of iteration 4: "4 score time nodes pv... \n".
+    ASSERT_FALSE(out.empty());
+    std::size_t start = 0;
+    int lines = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string l = out.substr(start, end - start);
+        EXPECT_EQ(l.rfind("4 ", 0), 0u) << l;
+        EXPECT_EQ(l.back(), ' ') << l;
+        ++lines;
+        start = end + 1;
+    }
+    EXPECT_GE(lines, 2) << "the root's lines and the driver's line";
+}
+
+TEST_F(Driver, ThinkingLineFormat) {
+    pv_length[1] = 3;
+    pv[1][1] = Move{E1 + 12, E1 + 36, EMPTY, 0, 0, 0, 0};  // e2e4
+    pv[1][2] = Move{E8 - 12, E8 - 36, EMPTY, 0, 0, 0, 0};  // e7e5
+    testing::internal::CaptureStdout();
+    print_thinking_line(5, -35, 3, 987);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "5 -35 300 987 e2e4 e7e5 \n");
+    pv_length[1] = 1;
+    testing::internal::CaptureStdout();
+    print_thinking_line(4, 12, 0, 20);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "4 12 0 20 \n");
+}
+
+TEST_F(Driver, PonderStopsAtTheFirstPollOfIterationFiveWhenInputWaits) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "force\n", 6), 6);
+    {
+        StdinReplacement replace(fds[0]);
+        setup("startpos");
+        xboard_mode = 1;
+        stop_search = 0;
+        ponder();
+        EXPECT_EQ(stop_search, 1);
+        EXPECT_GE(iteration, 5) << "iterations 1 to 4 always finish";
+        EXPECT_EQ(game_result, RESULT_NONE);
+        EXPECT_EQ(ply, 1);
+        EXPECT_EQ(input_waiting(), 6u) << "nothing was read";
+    }
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST_F(Driver, PonderKeepsOnlyRealGameEnds) {
+    // The side to move could mate at once: a forecast, not the game's end.
+    setup("fen 6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1");
+    ponder();
+    EXPECT_EQ(game_result, RESULT_NONE);
+    EXPECT_EQ(iteration, 1);
+    // The side to move is mated: the game is over.
+    setup("fen 6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1 moves e1e8");
+    ponder();
+    EXPECT_EQ(game_result, RESULT_WHITE_WINS);
+    EXPECT_EQ(iteration, 1);
+    EXPECT_EQ(qnode_percent, 0.0);
+}
+
+TEST(InputWaiting, CountsBytesWithoutReadingThem) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    {
+        StdinReplacement replace(fds[0]);
+        EXPECT_EQ(input_waiting(), 0u) << "empty pipe";
+        EXPECT_EQ(input_is_pipe, 1);
+        ASSERT_EQ(write(fds[1], "go\n", 3), 3);
+        EXPECT_EQ(input_waiting(), 3u);
+        EXPECT_EQ(input_waiting(), 3u) << "still there";
+        char buf[8];
+        ASSERT_EQ(read(STDIN_FILENO, buf, sizeof buf), 3);
+        EXPECT_EQ(input_waiting(), 0u);
+        close(fds[1]);
+        EXPECT_EQ(input_waiting(), 1u) << "the writer has gone: end of input counts";
+    }
+    close(fds[0]);
+}
+
+TEST(InputWaiting, RegularFileCountsWhatIsLeft) {
+    char name[] = "/tmp/brantock-input-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "new\ngo\n", 7), 7);
+    lseek(fd, 0, SEEK_SET);
+    {
+        StdinReplacement replace(fd);
+        EXPECT_EQ(input_waiting(), 7u);
+        char buf[4];
+        ASSERT_EQ(read(STDIN_FILENO, buf, 4), 4);
+        EXPECT_EQ(input_waiting(), 3u);
+        ASSERT_EQ(read(STDIN_FILENO, buf, 3), 3);
+        EXPECT_EQ(input_waiting(), 1u) << "at the end of the file";
+    }
+    close(fd);
+    unlink(name);
+}
+
+TEST(InputWaiting, ClosedInputCountsAsWaiting) {
+    const int fd = open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    {
+        StdinReplacement replace(fd);
+        EXPECT_EQ(input_waiting(), 1u);
+    }
+    close(fd);
+}
+
+}  // namespace
