@@ -41,7 +41,7 @@ xb_pid=$!
 deadline=$(( $(date +%s) + 60 * games + 60 ))
 while kill -0 "$xb_pid" 2>/dev/null; do
   if [ "$(date +%s)" -gt "$deadline" ]; then echo "match did not finish in time"; exit 1; fi
-  import -window root "$out/board.png.tmp" 2>/dev/null && mv "$out/board.png.tmp" "$out/board.png"
+  import -window root "png:$out/board.png.tmp" 2>/dev/null && mv "$out/board.png.tmp" "$out/board.png"
   sleep 3
 done
 wait "$xb_pid" || true
