@@ -59,8 +59,10 @@ class EngineProcess {
 
     EngineProcess(const std::vector<std::string>& args, const std::string& workdir) {
         std::signal(SIGPIPE, SIG_IGN);  // writing to an engine that has ended must not end the test
+        // Close-on-exec: another engine started later must not inherit this
+        // one's pipe ends, or this one would never see the end of its input.
         int in_pipe[2], out_pipe[2];
-        if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return;
+        if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             std::signal(SIGPIPE, SIG_DFL);

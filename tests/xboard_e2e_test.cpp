@@ -1,0 +1,150 @@
+// The protocol front end end to end: the real executable driven through pipes
+// as a GUI drives it, replies compared with the protocol's texts.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "engine_process.h"
+
+namespace {
+
+// Short searches: one second on the clock gives a one-second allotment and at
+// most four iterations.
+const std::string FAST = "time 100\notim 100\n";
+
+// Runs the engine under the protocol in dir with the given input, which ends
+// the session by itself or with the end of input; expects status 0.
+std::string session(const TempDir& dir, const std::string& input) {
+    EngineRun run = run_engine({"-xboard"}, input, dir.path(), E2E_DEADLINE);
+    EXPECT_EQ(run.status, 0) << run.output;
+    return run.output;
+}
+
+// The text of every "move" reply, in order.
+std::vector<std::string> moves_in(const std::string& output) {
+    static const std::regex move_line("move ([a-h][1-8][a-h][1-8][qrbn]?)");
+    std::vector<std::string> moves;
+    std::size_t start = 0;
+    for (std::size_t end = output.find('\n'); end != std::string::npos; end = output.find('\n', start)) {
+        const std::string line = output.substr(start, end - start);
+        std::smatch m;
+        if (std::regex_match(line, m, move_line)) moves.push_back(m[1]);
+        start = end + 1;
+    }
+    return moves;
+}
+
+TEST(XboardE2E, AnswersWhitesFirstMoveAsBlack) {
+    TempDir dir;
+    const std::string out = session(dir, "xboard\nnew\n" + FAST + "e2e4\nquit\n");
+    const auto moves = moves_in(out);
+    ASSERT_EQ(moves.size(), 1u) << out;
+    // Black's reply starts on Black's side of the board.
+    EXPECT_TRUE(moves[0][1] == '7' || moves[0][1] == '8') << moves[0];
+    EXPECT_EQ(out.find("Illegal"), std::string::npos);
+}
+
+TEST(XboardE2E, ForceRecordsBothSidesAndGoPlaysTheSideToMove) {
+    TempDir dir;
+    // After 1. e2e4 e7e5 White is to move: "go" makes the engine play White.
+    const std::string out = session(dir, "new\nforce\ne2e4\ne7e5\n" + FAST + "go\nquit\n");
+    const auto moves = moves_in(out);
+    ASSERT_EQ(moves.size(), 1u) << out;
+    EXPECT_TRUE(moves[0][1] == '1' || moves[0][1] == '2' || moves[0].substr(0, 2) == "e4") << moves[0];
+    EXPECT_EQ(out.find("Illegal"), std::string::npos) << out;
+}
+
+TEST(XboardE2E, IllegalAndMalformedMovesAreEchoedAndChangeNothing) {
+    TempDir dir;
+    const std::string out = session(dir,
+                                    "new\nforce\ne2e4\n"
+                                    "e2e4\n"      // the same pawn again
+                                    "e2e9\n"      // no such square
+                                    "e7e8\n"      // not a move of Black here
+                                    "z9z9 junk\n" // looks like a move, is none
+                                    "NEW\n"       // commands are case-sensitive: ignored
+                                    "hello\n"     // neither move nor command: ignored
+                                    "e7e5\n"      // Black is still to move
+                                    "quit\n");
+    EXPECT_EQ(out,
+              "Setting hash size: primary 524288, pawn 262144\n"
+              "Error opening book file, book.opn\n"
+              "\n"
+              "Illegal move: e2e4\n"
+              "Illegal move: e2e9\n"
+              "Illegal move: e7e8\n"
+              "Illegal move: z9z9 junk\n");
+}
+
+TEST(XboardE2E, EngineFindsTheMateAndReportsIt) {
+    TempDir dir;  // no book.opn: every move is searched
+    const std::string out = session(dir, "new\nforce\nf2f3\ne7e5\ng2g4\ngo\nquit\n");
+    EXPECT_NE(out.find("move d8h4\n0-1 {Black Mates}\n"), std::string::npos) << out;
+}
+
+TEST(XboardE2E, MatedEnginePrintsOnlyTheResult) {
+    TempDir dir;
+    const std::string out = session(dir, "new\nforce\nf2f3\ne7e5\ng2g4\nd8h4\ngo\nquit\n");
+    EXPECT_NE(out.find("0-1 {Black Mates}\n"), std::string::npos) << out;
+    EXPECT_TRUE(moves_in(out).empty()) << out;
+}
+
+TEST(XboardE2E, PonderingDoesNotDecideTheGame) {
+    // With pondering on, the engine thinks in the position after g2g4, where
+    // Black mates at once. Black then plays another move: the engine (White)
+    // must go on playing, not report a mate that was only pondered.
+    TempDir dir;
+    const std::string out = session(dir, "hard\nnew\nforce\nf2f3\ne7e5\ng2g4\nb8c6\n" + FAST + "go\nquit\n");
+    EXPECT_EQ(moves_in(out).size(), 1u) << out;
+    EXPECT_EQ(out.find("Mates"), std::string::npos) << out;
+}
+
+TEST(XboardE2E, ThinkingLinesFollowPostAndNopost) {
+    // A thinking line: iteration, score, centiseconds, nodes, then the line.
+    static const std::regex thinking("(^|\n)4 -?[0-9]+ [0-9]+ [0-9]+ ([a-h][1-8][a-h][1-8][qrbn]? )*\n");
+    TempDir dir;
+    const std::string posted = session(dir, "new\n" + FAST + "e2e4\nquit\n");
+    EXPECT_TRUE(std::regex_search(posted, thinking)) << posted;
+    const std::string quiet = session(dir, "new\nnopost\n" + FAST + "e2e4\nquit\n");
+    EXPECT_FALSE(std::regex_search(quiet, thinking)) << quiet;
+    EXPECT_EQ(moves_in(quiet).size(), 1u) << quiet;
+}
+
+TEST(XboardE2E, WhiteAndBlackChooseTheEngineSide) {
+    TempDir dir;
+    // "black": Black to move, the engine plays White and waits; "go" then
+    // makes it play the side to move (Black) at once.
+    std::string out = session(dir, "new\nblack\n" + FAST + "go\nquit\n");
+    auto moves = moves_in(out);
+    ASSERT_EQ(moves.size(), 1u) << out;
+    EXPECT_TRUE(moves[0][1] == '7' || moves[0][1] == '8') << moves[0];
+    // "white" after "black": White to move, engine Black; nothing happens until White moves.
+    out = session(dir, "new\nblack\nwhite\nquit\n");
+    EXPECT_TRUE(moves_in(out).empty()) << out;
+}
+
+TEST(XboardE2E, ShortClockAndLevelKeepSearchesShort) {
+    // A full new game at a short level answers within the deadline and the
+    // level does not stop the game: both engine moves come.
+    TempDir dir;
+    EngineProcess engine({"-xboard"}, dir.path());
+    engine.send("new\nlevel 40 0 0\ntime 100\notim 100\ne2e4\n");
+    ASSERT_TRUE(engine.wait_for("\nmove ", E2E_DEADLINE)) << engine.output();
+    const std::size_t mark = engine.output().size();
+    engine.send("time 90\notim 90\nd2d4\n");
+    ASSERT_TRUE(engine.wait_for("\nmove ", E2E_DEADLINE, mark - 1)) << engine.output();
+    EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
+    EXPECT_EQ(moves_in(engine.output()).size(), 2u) << engine.output();
+}
+
+TEST(XboardE2E, QuitAndEndOfInputExitWithStatusZero) {
+    TempDir dir;
+    EngineRun run = run_engine({"-xboard"}, "new\nquit\nnew\n", dir.path(), E2E_DEADLINE);
+    EXPECT_EQ(run.status, 0);
+    run = run_engine({"-xboard"}, "new\ne2e4\n", dir.path(), E2E_DEADLINE);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(moves_in(run.output).size(), 1u) << run.output;
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The protocol's line handling and the engine's turn, driven in-process: clock
+// commands, level, promotions, and the period bookkeeping after a move.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "front/front.h"
+#include "hash/hash.h"
+#include "search/search.h"
+
+namespace {
+
+// The engine's tables once, then a new protocol game without a book.
+void protocol_game() {
+    static bool ready = false;
+    if (!ready) {
+        set_hash_size(1000000);
+        init_ray_directions();
+        output_stream = stdout;
+        ready = true;
+    }
+    xboard_mode = 1;
+    book_loaded = 0;
+    new_game();
+    engine_side = BLACK;
+    force_mode = 0;
+}
+
+// Handles a line as the loop would (the handler may write into its buffer).
+int handle(const char* text) {
+    char line[LINE_BUFFER];
+    std::snprintf(line, sizeof line, "%s", text);
+    return xboard_handle_line(line);
+}
+
+TEST(XboardLines, ClockCommandsSetSecondsAndIgnoreMissingNumbers) {
+    protocol_game();
+    struct Case {
+        const char* line;
+        double time_left, opponent_time;
+    };
+    // Each line acts on the values the previous lines left.
+    const Case cases[] = {
+        {"time 950", 9.5, 300.0},
+        {"otim 123", 9.5, 1.23},
+        {"time", 9.5, 1.23},     // no number: nothing read, nothing divided
+        {"time ", 9.5, 1.23},
+        {"otim x", 9.5, 1.23},
+        {"time 0", 0.0, 1.23},
+        {"timefoo 500", 0.0, 1.23},  // recognised by its first four characters; reads "oo 500": nothing
+        {"time 30000", 300.0, 1.23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(handle(c.line), 1);
+        EXPECT_DOUBLE_EQ(time_left, c.time_left);
+        EXPECT_DOUBLE_EQ(opponent_time, c.opponent_time);
+    }
+}
+
+TEST(XboardLines, LevelSetsPeriodAndClocks) {
+    struct Case {
+        const char* line;
+        int moves_to_go;
+        long period_moves, base_minutes;
+        double period_time, increment;
+    };
+    const Case cases[] = {
+        {"level 40 5 0", 40, 40, 5, 300.0, 0.0},
+        {"level 0 2 12", 0, 0, 2, 120.0, 12.0},
+        // Minutes and seconds: the minutes only; the increment stays unread.
+        {"level 40 5:30 0", 40, 40, 5, 300.0, 7.0},
+        // Nothing readable: the variables keep their values.
+        {"level", 3, 3, 4, 240.0, 7.0},
+        {"level ", 3, 3, 4, 240.0, 7.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        protocol_game();
+        moves_to_go = 3;
+        base_minutes = 4;
+        time_increment = 7.0;
+        opponent_time = 1.0;
+        EXPECT_EQ(handle(c.line), 1);
+        EXPECT_EQ(moves_to_go, c.moves_to_go);
+        EXPECT_EQ(period_moves, c.period_moves);
+        EXPECT_EQ(base_minutes, c.base_minutes);
+        EXPECT_DOUBLE_EQ(period_time, c.period_time);
+        EXPECT_DOUBLE_EQ(time_left, c.period_time);
+        EXPECT_DOUBLE_EQ(opponent_time, c.period_time);
+        EXPECT_DOUBLE_EQ(time_increment, c.increment);
+    }
+}
+
+TEST(XboardLines, NewKeepsThePeriodButResetsClocksAndGame) {
+    protocol_game();
+    handle("level 40 5 3");
+    handle("force");
+    handle("e2e4");
+    handle("new");
+    EXPECT_EQ(period_moves, 40);
+    EXPECT_DOUBLE_EQ(period_time, 300.0);
+    EXPECT_EQ(moves_to_go, 0);
+    EXPECT_DOUBLE_EQ(time_increment, 0.0);
+    EXPECT_DOUBLE_EQ(time_left, 300.0);
+    EXPECT_EQ(force_mode, 0);
+    EXPECT_EQ(engine_side, BLACK);
+    EXPECT_EQ(side_to_move, WHITE);
+    EXPECT_EQ(board[make_square(4, 1)], W_PAWN);  // e2
+}
+
+TEST(XboardLines, SettingsAndQuit) {
+    protocol_game();
+    struct Case {
+        const char* line;
+        int* variable;
+        int value;
+    };
+    const Case cases[] = {
+        {"hard", &ponder_enabled, 1}, {"easy", &ponder_enabled, 0}, {"nopost", &post_enabled, 0},
+        {"post", &post_enabled, 1},   {"force", &force_mode, 1},    {"go", &force_mode, 0},
+        {"black", &engine_side, WHITE}, {"white", &engine_side, BLACK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(handle(c.line), 1);
+        EXPECT_EQ(*c.variable, c.value);
+    }
+    EXPECT_EQ(handle("quit"), 0);
+    EXPECT_EQ(handle("Quit"), 1);
+    EXPECT_EQ(handle("quit "), 1);
+}
+
+TEST(XboardLines, PromotionNeedsItsLetter) {
+    protocol_game();
+    ASSERT_TRUE(load_fen("7k/4P3/8/8/8/8/8/4K3 w - - 0 1"));
+    testing::internal::CaptureStdout();
+    handle("e7e8");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Illegal move: e7e8\n");
+    EXPECT_EQ(side_to_move, WHITE);
+    handle("e7e8q");
+    EXPECT_EQ(board[E8], W_QUEEN);
+    EXPECT_EQ(side_to_move, BLACK);
+}
+
+TEST(XboardTurn, PeriodEndAddsItsTimeAndRestartsTheCount) {
+    // A book move is instant: the turn's bookkeeping is all that is measured.
+    protocol_game();
+    book_loaded = 1;
+    book_line_count = 0;
+    new_game();
+    handle("level 40 5 0");
+    handle("go");  // the engine plays White from the initial position
+    moves_to_go = 1;  // the period's last move
+    time_left = 10.0;
+    testing::internal::CaptureStdout();
+    xboard_engine_turn();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("0 0 0 0 (Book Move)\nmove "), std::string::npos) << out;
+    EXPECT_EQ(moves_to_go, 40);
+    EXPECT_NEAR(time_left, 310.0, 2.0);  // less the whole seconds the move took
+    EXPECT_EQ(side_to_move, BLACK);
+    // Without a move count the count runs negative and nothing is added.
+    protocol_game();
+    book_loaded = 1;
+    new_game();
+    handle("go");
+    time_left = 10.0;
+    testing::internal::CaptureStdout();
+    xboard_engine_turn();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(moves_to_go, -1);
+    EXPECT_NEAR(time_left, 10.0, 2.0);
+}
+
+}  // namespace
