@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays a short match of brantock against fairymax in the real xboard GUI,
 # under a virtual X server, and checks the saved games and xboard's debug log.
-# Usage: xboard_match.sh ENGINE BOOK_DIR OUT_DIR [GAMES]
+# Usage: xboard_match.sh ENGINE BOOK_DIR OUT_DIR [GAMES] [TIME_CONTROL]
+# TIME_CONTROL is xboard's -tc (default 0:20) with 40 moves per session.
 set -euo pipefail
-engine=$1; book_dir=$2; out=$3; games=${4:-2}
+engine=$1; book_dir=$2; out=$3; games=${4:-2}; tc=${5:-0:20}
 xboard=$(command -v xboard || echo /usr/games/xboard)
 fairymax=/usr/games/fairymax
 for tool in "$xboard" "$fairymax" "$(command -v Xvfb)" "$(command -v import)"; do
@@ -32,13 +33,14 @@ cp "$book_dir/book.opn" "$workdir/"
 pgn="$out/match.pgn"; debug="$out/xboard-debug.log"; rm -f "$pgn" "$debug"
 
 HOME="$scratch" "$xboard" -fcp "$engine -xboard" -fd "$workdir" -firstProtocolVersion 1 \
-  -scp "$fairymax" -sd "$scratch" -mg "$games" -tc 0:20 -inc 0 -sgf "$pgn" -xexit -xponder \
+  -scp "$fairymax" -sd "$scratch" -mg "$games" -tc "$tc" -mps 40 -inc 0 -sgf "$pgn" -xexit -xponder \
   -saveSettingsOnExit false -soundProgram /bin/true -debug -nameOfDebugFile "$debug" \
   >"$out/xboard.out" 2>&1 &
 xb_pid=$!
 
 # Keep a screenshot of the board while the match runs; bounded in time.
-deadline=$(( $(date +%s) + 60 * games + 60 ))
+minutes=${tc%%:*}; [ "$minutes" -ge 1 ] 2>/dev/null || minutes=1
+deadline=$(( $(date +%s) + (130 * minutes + 30) * games + 60 ))
 while kill -0 "$xb_pid" 2>/dev/null; do
   if [ "$(date +%s)" -gt "$deadline" ]; then echo "match did not finish in time"; exit 1; fi
   import -window root "png:$out/board.png.tmp" 2>/dev/null && mv "$out/board.png.tmp" "$out/board.png"
