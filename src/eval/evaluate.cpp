@@ -49,6 +49,7 @@ inline int square_distance(int a, int b) {
     const int dr = std::abs(rank_of[a] - rank_of[b]);
     return df > dr ? df : dr;
 }
+// Distance between the files of two squares.
 inline int file_distance(int a, int b) { return std::abs(file_of[a] - file_of[b]); }
 
 // 1 where a rook of the colour counts as hemmed in by the code beside it: one of
@@ -250,6 +251,8 @@ inline void opposite_wing_terms(EvalWork& w) {
     }
 }
 
+// Files around the king of colour C without enemy pawns (the sentinel files
+// beyond the board count as such); from C's side.
 template <int C>
 inline void half_open_terms(EvalWork& w) {
     using S = Side<C>;

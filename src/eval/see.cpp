@@ -17,6 +17,7 @@ struct AttackerLists {
     int count[2];
 };
 
+// Appends s to the colour's list while there is room.
 inline void see_append(AttackerLists& lists, int colour, int s) {
     if (lists.count[colour] < ATTACKER_ROOM) lists.square[colour][lists.count[colour]++] = s;
 }
