@@ -137,8 +137,9 @@ extern int captures_only;                 // generator mode flag
 void build_piece_list();
 
 // Sets the whole position from a FEN string (six fields; the last two may be
-// missing). Returns true on success; on failure the position is unspecified.
-// ply becomes 1, the repetition history holds just this position.
+// missing). Returns true on success; a malformed or impossible position is
+// rejected with false and changes nothing. ply becomes 1, the repetition
+// history holds just this position; no en-passant marker is placed.
 bool load_fen(const char* fen);
 
 // Debug check: board, piece list and king squares agree (recounted from
