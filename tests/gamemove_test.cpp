@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -216,6 +217,43 @@ TEST(GameMove, OpeningLineRecordsTheFirstTwentyMoves) {
     book_ply = 0;
     ASSERT_TRUE(play("e7e8n"));
     EXPECT_STREQ(game_line, "e7e8n");
+}
+
+// Random legal games (fixed seed) through the front ends' path: after every
+// game move the hash words, piece list and repetition top agree with the
+// board, and the search's make/unmake of every legal move agrees with the
+// game move on the resulting hash words.
+TEST(GameMove, RandomGamesKeepTheGameStateConsistent) {
+    std::mt19937 rng(20240611);
+    for (int game = 0; game < 12; ++game) {
+        setup({"startpos"});
+        for (int half = 0; half < 400; ++half) {
+            Move list[MAX_MOVES];
+            int count = 0;
+            generate_moves(list, &count);
+            std::vector<Move> legal;
+            std::vector<KeyPair> hashes;
+            for (int i = 0; i < count; ++i) {
+                make_move(list, i);
+                if (legal_after_make(list, i)) {
+                    legal.push_back(list[i]);
+                    hashes.push_back(KeyPair{hash_lock, hash_key});
+                }
+                unmake_move(list, i);
+            }
+            if (legal.empty()) break;
+            const std::size_t pick = rng() % legal.size();
+            char text[MOVE_TEXT_SIZE];
+            move_text(legal[pick], text);
+            ASSERT_TRUE(play(text)) << text;
+            const std::string where = "game " + std::to_string(game) + " move " + text;
+            // The game move reaches the position make_move reached.
+            ASSERT_EQ(hash_lock, hashes[pick].lock) << where;
+            ASSERT_EQ(hash_key, hashes[pick].key) << where;
+            expect_consistent(where);
+            if (HasFailure()) return;
+        }
+    }
 }
 
 TEST(MoveText, Formats) {
