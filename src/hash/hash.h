@@ -41,3 +41,9 @@ int probe_hash(std::uint32_t lock, std::uint32_t key, int alpha, int beta, int d
                std::uint32_t* move);
 void print_hash_stats();
 void advance_hash_age();  // done once before every search
+
+// Asks the processor to fetch the bucket of a key ahead of its probe (a
+// hint only: nothing is read or written).
+inline void prefetch_hash(std::uint32_t key) {
+    __builtin_prefetch(&hash_table[(key & static_cast<std::uint32_t>(hash_size - 1)) & ~1u]);
+}

@@ -2,6 +2,11 @@
 // replacement rule, probes, clearing and statistics.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "hash/hash.h"
 #include "position/position.h"
@@ -76,6 +81,26 @@ void set_hash_size(std::uint32_t budget_bytes) {
     alloc_hash();
 }
 
+// Allocates n entries, every byte 0; null when memory is short. Large
+// tables are aligned to 2 MB and, on Linux, offered huge pages: every probe
+// lands on a random bucket, and with small pages most probes would also miss
+// the address translation cache. Smaller tables are at least aligned to a
+// cache line, so that a bucket never straddles two lines.
+static HashEntry* hash_allocate(long n) {
+    constexpr std::size_t line = 64;
+    constexpr std::size_t huge_page = 2 * 1024 * 1024;
+    std::size_t bytes = static_cast<std::size_t>(n) * sizeof(HashEntry);
+    const std::size_t align = bytes >= huge_page ? huge_page : line;
+    bytes = (bytes + align - 1) / align * align;
+    void* p = std::aligned_alloc(align, bytes);
+    if (p == nullptr) return nullptr;
+#ifdef __linux__
+    if (align == huge_page) madvise(p, bytes, MADV_HUGEPAGE);  // a hint; failure is harmless
+#endif
+    std::memset(p, 0, bytes);
+    return static_cast<HashEntry*>(p);
+}
+
 // Generates the hash keys, allocates both tables and empties the main one.
 // When memory is short the main table is halved until it fits (the engine
 // plays on with a smaller table rather than stopping); without even the
@@ -83,9 +108,8 @@ void set_hash_size(std::uint32_t budget_bytes) {
 void alloc_hash() {
     init_hash_keys();
     for (;;) {
-        hash_table = static_cast<HashEntry*>(std::calloc(static_cast<std::size_t>(hash_size), sizeof(HashEntry)));
-        pawn_hash_table =
-            static_cast<HashEntry*>(std::calloc(static_cast<std::size_t>(pawn_hash_size), sizeof(HashEntry)));
+        hash_table = hash_allocate(hash_size);
+        pawn_hash_table = hash_allocate(pawn_hash_size);
         if (hash_table != nullptr && pawn_hash_table != nullptr) break;
         free_hash();
         if (hash_size <= 2) {

@@ -147,6 +147,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         const int r = depth / 2 < NULL_REDUCTION ? depth / 2 : NULL_REDUCTION;
         ++fifty_count;
         make_null_move();
+        prefetch_hash(hash_key);
         ++ply;
         const int v = -alpha_beta(-beta, -beta + 1, depth - r - ONE_PLY, 0);
         --ply;
@@ -180,11 +181,18 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     int count;
     generate_moves(list, &count);
     if (count == 1) depth += ONE_PLY;
-    order_moves(list, count, hash_move);
+    // Ordered as order_moves would sort the list; the positions are worked
+    // out as the loop reaches them, and i below is the move's index in the
+    // unsorted list.
+    MoveOrder ordering;
+    score_moves(list, count, hash_move, ordering.scores);
+    ordering.start(count);
 
     // 10. Move loop.
-    for (int i = 0; i < count; ++i) {
+    for (int k = 0; k < count; ++k) {
+        const int i = ordering.index_at(k);
         make_move(list, i);
+        prefetch_hash(hash_key);  // the child probes this bucket soon
         ++ply;
         const int legal = legal_after_make(list, i);
         int s = 0;

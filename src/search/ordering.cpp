@@ -22,11 +22,12 @@ inline int capture_term(const Move& m) {
 
 }  // namespace
 
-// Scores every move and sorts the list, highest first. Reads ply, board,
-// history and row 1 of pv; reads and writes follow_pv (kept set only while
-// this list holds the line's move of this ply).
-void order_moves(Move* list, int count, std::uint32_t hash_move_packed) {
-    int scores[MAX_MOVES];
+// Ordering scores of a fresh list: the table's move, the previous line's
+// move while the search still follows it, captures by victim minus
+// attacker, history. Reads ply, board, history and row 1 of pv; reads and
+// writes follow_pv (kept set only while this list holds the line's move of
+// this ply).
+void score_moves(const Move* list, int count, std::uint32_t hash_move_packed, int* scores) {
     if (follow_pv) {
         follow_pv = 0;
         const Move& line_move = pv[1][ply];
@@ -49,33 +50,104 @@ void order_moves(Move* list, int count, std::uint32_t hash_move_packed) {
                         history[m.from][m.to];
         }
     }
+}
+
+// Scores every move and sorts the list, highest first (see score_moves).
+void order_moves(Move* list, int count, std::uint32_t hash_move_packed) {
+    int scores[MAX_MOVES];
+    score_moves(list, count, hash_move_packed, scores);
     sort_moves(list, scores, 0, count - 1);
 }
 
-// Sorts moves[lo..hi] and their scores together, highest score first. This
-// exact partition scheme fixes the order of equal scores, which the search's
-// tie-breaks depend on; do not replace it with another sort.
-void sort_moves(Move* list, int* scores, int lo, int hi) {
+namespace {
+
+// One partition step of the sort on scores[lo..hi] and the parallel
+// permutation: afterwards [lo..*j] holds scores at or above the pivot,
+// [*i..hi] scores at or below it, and anything between is in place.
+inline void partition(int* scores, std::uint8_t* order, int lo, int hi, int* i_out, int* j_out) {
+    const int pivot = scores[(lo + hi) / 2];
+    int i = lo;
+    int j = hi;
+    for (;;) {
+        while (scores[i] > pivot) ++i;
+        while (scores[j] < pivot) --j;
+        if (i > j) break;
+        const int ts = scores[i];
+        scores[i] = scores[j];
+        scores[j] = ts;
+        const std::uint8_t to = order[i];
+        order[i] = order[j];
+        order[j] = to;
+        ++i;
+        --j;
+        if (i > j) break;
+    }
+    *i_out = i;
+    *j_out = j;
+}
+
+// The whole sort: partition, then the upper part, then the lower part. The
+// two parts are disjoint, so the order in which they are sorted does not
+// change the result (MoveOrder relies on that).
+void sort_scores(int* scores, std::uint8_t* order, int lo, int hi) {
     while (hi > lo) {
-        const int pivot = scores[(lo + hi) / 2];
-        int i = lo;
-        int j = hi;
-        for (;;) {
-            while (scores[i] > pivot) ++i;
-            while (scores[j] < pivot) --j;
-            if (i > j) break;
-            int ts = scores[i];
-            scores[i] = scores[j];
-            scores[j] = ts;
-            Move tm = list[i];
-            list[i] = list[j];
-            list[j] = tm;
-            ++i;
-            --j;
-            if (i > j) break;
-        }
-        // The upper part first, then the lower part (as a loop, same order).
-        sort_moves(list, scores, i, hi);
+        int i, j;
+        partition(scores, order, lo, hi, &i, &j);
+        sort_scores(scores, order, i, hi);
         hi = j;
     }
+}
+
+}  // namespace
+
+// Sorts moves[lo..hi] and their scores together, highest score first. This
+// exact partition scheme fixes the order of equal scores, which the search's
+// tie-breaks depend on; do not replace it with another sort. The sort runs on
+// the scores and a permutation of indices; the moves are rearranged once at
+// the end.
+void sort_moves(Move* list, int* scores, int lo, int hi) {
+    if (hi <= lo) return;
+    static_assert(MAX_MOVES <= 256, "move indices are kept in bytes");
+    std::uint8_t order[MAX_MOVES];
+    Move moved[MAX_MOVES];
+    const int n = hi - lo + 1;
+    for (int k = 0; k < n; ++k) order[k] = static_cast<std::uint8_t>(k);
+    sort_scores(scores + lo, order, 0, n - 1);
+    for (int k = 0; k < n; ++k) moved[k] = list[lo + order[k]];
+    for (int k = 0; k < n; ++k) list[lo + k] = moved[k];
+}
+
+// Prepares the positions of count moves whose scores are filled in.
+void MoveOrder::start(int count) {
+    for (int k = 0; k < count; ++k) order[k] = static_cast<std::uint8_t>(k);
+    pending = 0;
+    if (count > 1) {
+        pending_lo[0] = 0;
+        pending_hi[0] = static_cast<std::uint8_t>(count - 1);
+        pending = 1;
+    }
+}
+
+// The unsorted index of the move at position k (asked for 0, 1, 2, ... in
+// turn). Partitions the leftmost unsorted range while it starts at k; a
+// position outside every pending range is already final.
+int MoveOrder::index_at(int k) {
+    while (pending > 0 && pending_lo[pending - 1] == k) {
+        --pending;
+        const int lo = pending_lo[pending];
+        const int hi = pending_hi[pending];
+        int i, j;
+        partition(scores, order, lo, hi, &i, &j);
+        if (hi > i) {  // the upper part waits below the lower one
+            pending_lo[pending] = static_cast<std::uint8_t>(i);
+            pending_hi[pending] = static_cast<std::uint8_t>(hi);
+            ++pending;
+        }
+        if (j > lo) {
+            pending_lo[pending] = static_cast<std::uint8_t>(lo);
+            pending_hi[pending] = static_cast<std::uint8_t>(j);
+            ++pending;
+        }
+    }
+    return order[k];
 }

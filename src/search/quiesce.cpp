@@ -42,7 +42,7 @@ int quiesce(int alpha, int beta, int qdepth) {
 
     // 5. Filter, in generator order.
     Move list[MAX_MOVES];
-    int scores[MAX_MOVES];
+    MoveOrder ordering;
     int n = 0;
     for (int i = 0; i < count; ++i) {
         const Move& m = moves[i];
@@ -60,16 +60,18 @@ int quiesce(int alpha, int beta, int qdepth) {
             score = v;
         }
         list[n] = m;
-        scores[n] = score;
+        ordering.scores[n] = score;
         ++n;
     }
 
-    // 6. Best first.
-    sort_moves(list, scores, 0, n - 1);
+    // 6. Best first: the sort's order, worked out as the loop reaches each
+    // position (i below is the index in the filtered list).
+    ordering.start(n);
     captures_only = 0;
 
     // 7. Search them.
-    for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < n; ++k) {
+        const int i = ordering.index_at(k);
         make_move(list, i);
         ++ply;
         const int legal = legal_after_make(list, i);

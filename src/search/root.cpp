@@ -62,6 +62,7 @@ Move search_root(int alpha, int beta, int n) {
     // 5. Search each legal move.
     for (int i = 0; i < count; ++i) {
         make_move(list, i);
+        prefetch_hash(hash_key);
         ++ply;
         const int legal = legal_after_make(list, i);
         int accepted = 0;

@@ -76,6 +76,23 @@ void unmake_null_move();
 int quiesce(int alpha, int beta, int qdepth);
 void order_moves(Move* list, int count, std::uint32_t hash_move_packed);
 void sort_moves(Move* list, int* scores, int lo, int hi);
+// The ordering scores of a fresh list, which order_moves sorts by (reads
+// and writes follow_pv as order_moves does).
+void score_moves(const Move* list, int count, std::uint32_t hash_move_packed, int* scores);
+// The order sort_moves produces, worked out one position at a time: asking
+// for position k partitions only as far as position k needs, so a node that
+// cuts off after its first moves never sorts the rest. Fill scores[0..count),
+// call start(count), then ask index_at(0), index_at(1), ... in turn; each
+// gives the index in the unsorted list of the move at that position.
+struct MoveOrder {
+    int scores[MAX_MOVES];
+    std::uint8_t order[MAX_MOVES];           // unsorted index by position
+    std::uint8_t pending_lo[MAX_MOVES];      // ranges still to sort, the
+    std::uint8_t pending_hi[MAX_MOVES];      // leftmost on top
+    int pending;
+    void start(int count);
+    int index_at(int k);
+};
 void print_thinking_line(int n, int score, long elapsed_seconds, std::int32_t nodes);
 void ponder();
 // Shared by think, ponder and the bench tools.
