@@ -2,7 +2,7 @@
 // as a GUI drives it, replies compared with the protocol's texts.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <vector>
 #include <string>
 
 #include "engine_process.h"
@@ -21,18 +21,54 @@ std::string session(const TempDir& dir, const std::string& input) {
     return run.output;
 }
 
-// The text of every "move" reply, in order.
-std::vector<std::string> moves_in(const std::string& output) {
-    static const std::regex move_line("move ([a-h][1-8][a-h][1-8][qrbn]?)");
-    std::vector<std::string> moves;
+// The lines of the output (without their line feeds).
+std::vector<std::string> lines_of(const std::string& output) {
+    std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end = output.find('\n'); end != std::string::npos; end = output.find('\n', start)) {
-        const std::string line = output.substr(start, end - start);
-        std::smatch m;
-        if (std::regex_match(line, m, move_line)) moves.push_back(m[1]);
+        lines.push_back(output.substr(start, end - start));
         start = end + 1;
     }
+    return lines;
+}
+
+// A coordinate move text: four square characters and an optional promotion letter.
+bool is_move_text(const std::string& t) {
+    auto square = [&](std::size_t i) { return t[i] >= 'a' && t[i] <= 'h' && t[i + 1] >= '1' && t[i + 1] <= '8'; };
+    if (t.size() != 4 && t.size() != 5) return false;
+    return square(0) && square(2) && (t.size() == 4 || std::string("qrbn").find(t[4]) != std::string::npos);
+}
+
+// The text of every "move" reply, in order.
+std::vector<std::string> moves_in(const std::string& output) {
+    std::vector<std::string> moves;
+    for (const std::string& line : lines_of(output))
+        if (line.rfind("move ", 0) == 0 && is_move_text(line.substr(5))) moves.push_back(line.substr(5));
     return moves;
+}
+
+// Whether a thinking line of iteration 4 was printed: "4", score, centiseconds
+// and nodes, then the principal variation, every item followed by a blank.
+bool has_iteration4_line(const std::string& output) {
+    for (const std::string& line : lines_of(output)) {
+        if (line.rfind("4 ", 0) != 0 || line.back() != ' ') continue;
+        std::vector<std::string> items;
+        std::size_t start = 0;
+        for (std::size_t end = line.find(' '); end != std::string::npos; end = line.find(' ', start)) {
+            items.push_back(line.substr(start, end - start));
+            start = end + 1;
+        }
+        auto number = [](const std::string& t, bool sign) {
+            std::size_t i = sign && !t.empty() && t[0] == '-' ? 1 : 0;
+            return i < t.size() && t.find_first_not_of("0123456789", i) == std::string::npos;
+        };
+        if (items.size() < 4 || !number(items[1], true) || !number(items[2], false) || !number(items[3], false))
+            continue;
+        bool moves = true;
+        for (std::size_t i = 4; i < items.size(); ++i) moves = moves && is_move_text(items[i]);
+        if (moves) return true;
+    }
+    return false;
 }
 
 TEST(XboardE2E, AnswersWhitesFirstMoveAsBlack) {
@@ -101,13 +137,11 @@ TEST(XboardE2E, PonderingDoesNotDecideTheGame) {
 }
 
 TEST(XboardE2E, ThinkingLinesFollowPostAndNopost) {
-    // A thinking line: iteration, score, centiseconds, nodes, then the line.
-    static const std::regex thinking("(^|\n)4 -?[0-9]+ [0-9]+ [0-9]+ ([a-h][1-8][a-h][1-8][qrbn]? )*\n");
     TempDir dir;
     const std::string posted = session(dir, "new\n" + FAST + "e2e4\nquit\n");
-    EXPECT_TRUE(std::regex_search(posted, thinking)) << posted;
+    EXPECT_TRUE(has_iteration4_line(posted)) << posted;
     const std::string quiet = session(dir, "new\nnopost\n" + FAST + "e2e4\nquit\n");
-    EXPECT_FALSE(std::regex_search(quiet, thinking)) << quiet;
+    EXPECT_FALSE(has_iteration4_line(quiet)) << quiet;
     EXPECT_EQ(moves_in(quiet).size(), 1u) << quiet;
 }
 
