@@ -174,6 +174,10 @@ void xboard_loop() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::signal(SIGINT, SIG_IGN);
+    // Thinking lines printed while pondering count from the engine's last own
+    // search; before its first one they would count from 1970, so the clock
+    // starts with the protocol.
+    think_start_time = std::time(nullptr);
     // 4.-5.
     force_mode = 0;
     engine_side = BLACK;
