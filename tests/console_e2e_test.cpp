@@ -82,7 +82,7 @@ TEST(ConsoleE2E, IllegalMovesAndCommandsMustStandAlone) {
 TEST(ConsoleE2E, EngineOpensAsWhiteThenResignAndNewGame) {
     TempDir dir;
     dir.write("book.opn", BOOK);
-    const std::string out = console(dir, "b\nresign\nnodes\nnew\nw\nquit\n");
+    const std::string out = console(dir, "b\nresign\nnodes\nnew\nw\nExit\na2a3\n");
     // The engine's first move is one of the four fixed openings.
     const std::size_t record = out.find("\n1   ");
     ASSERT_NE(record, std::string::npos) << out;
@@ -96,6 +96,8 @@ TEST(ConsoleE2E, EngineOpensAsWhiteThenResignAndNewGame) {
         PROMPT, "1   " + first + "   1-0\n", PROMPT, "Number of nodes: 0\n\n",
         PROMPT + CLEAR + QUESTION, CLEAR + "1   ???\n\n" + WHITE_VIEW,
     });
+    // "exit" ended the program: the move after it was never read.
+    EXPECT_EQ(out.find("a2a3"), std::string::npos) << out;
 }
 
 TEST(ConsoleE2E, AnyOtherLineAfterTheGameEndsTheProgram) {
