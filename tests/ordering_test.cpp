@@ -143,3 +143,34 @@ TEST(SortMoves, HighestFirstWithTheSchemesOrderOfTies) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lazy order must be exactly the full sort's, ties included, however far
+// the caller reads.
+TEST(MoveOrderLazy, MatchesTheFullSortPositionByPosition) {
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int n = static_cast<int>(next() % 60);
+        const int spread = 1 + static_cast<int>(next() % 6);  // few values: many ties
+        std::vector<int> scores(static_cast<std::size_t>(n));
+        for (int& s : scores) s = static_cast<int>(next() % spread) * 100 - (next() % 3 == 0 ? 10000 : 0);
+        if (n > 0 && next() % 2 == 0) scores[next() % n] = 90000;  // a unique highest score
+        std::vector<Move> moves(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) moves[i].from = i;
+        std::vector<int> sorted_scores = scores;
+        if (n > 0) sort_moves(moves.data(), sorted_scores.data(), 0, n - 1);
+
+        MoveOrder lazy;
+        for (int i = 0; i < n; ++i) lazy.scores[i] = scores[i];
+        lazy.start(n);
+        const int read = n == 0 ? 0 : 1 + static_cast<int>(next() % n);
+        for (int k = 0; k < read; ++k) ASSERT_EQ(lazy.index_at(k), moves[k].from) << "trial " << trial << " k " << k;
+    }
+}
+
+}  // namespace

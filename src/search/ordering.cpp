@@ -117,21 +117,52 @@ void sort_moves(Move* list, int* scores, int lo, int hi) {
     for (int k = 0; k < n; ++k) list[lo + k] = moved[k];
 }
 
-// Prepares the positions of count moves whose scores are filled in.
-void MoveOrder::start(int count) {
-    for (int k = 0; k < count; ++k) order[k] = static_cast<std::uint8_t>(k);
-    pending = 0;
-    if (count > 1) {
-        pending_lo[0] = 0;
-        pending_hi[0] = static_cast<std::uint8_t>(count - 1);
-        pending = 1;
-    }
+// Prepares the positions of n moves whose scores are filled in. Nothing is
+// sorted yet: a node often cuts off on its first move, and when the highest
+// score is unique that move is known without any partition.
+void MoveOrder::start(int n) {
+    count = n;
+    sorting = 0;
 }
 
 // The unsorted index of the move at position k (asked for 0, 1, 2, ... in
-// turn). Partitions the leftmost unsorted range while it starts at k; a
-// position outside every pending range is already final.
+// turn).
 int MoveOrder::index_at(int k) {
+    if (!sorting) {
+        if (k == 0) {
+            // A unique highest score stands first whatever the sort does
+            // with ties further down.
+            int best = 0;
+            bool unique = true;
+            for (int i = 1; i < count; ++i) {
+                if (scores[i] > scores[best]) {
+                    best = i;
+                    unique = true;
+                } else if (scores[i] == scores[best]) {
+                    unique = false;
+                }
+            }
+            if (unique) return best;
+        }
+        // Set the sort up and bring it to where an eager sort would be.
+        for (int i = 0; i < count; ++i) order[i] = static_cast<std::uint8_t>(i);
+        pending = 0;
+        if (count > 1) {
+            pending_lo[0] = 0;
+            pending_hi[0] = static_cast<std::uint8_t>(count - 1);
+            pending = 1;
+        }
+        sorting = 1;
+        for (int p = 0; p < k; ++p) settle(p);
+    }
+    settle(k);
+    return order[k];
+}
+
+// Makes position k final: partitions the leftmost unsorted range while it
+// starts at k (positions before k are final already). A position outside
+// every pending range is final.
+void MoveOrder::settle(int k) {
     while (pending > 0 && pending_lo[pending - 1] == k) {
         --pending;
         const int lo = pending_lo[pending];
@@ -149,5 +180,4 @@ int MoveOrder::index_at(int k) {
             ++pending;
         }
     }
-    return order[k];
 }

@@ -40,8 +40,9 @@ int quiesce(int alpha, int beta, int qdepth) {
     generate_moves(moves, &count);
     pv_length[ply] = ply;
 
-    // 5. Filter, in generator order.
-    Move list[MAX_MOVES];
+    // 5. Filter, in generator order. The filtered list is kept as indices
+    // into the generated one (the moves themselves stay where they are).
+    std::uint8_t accepted[MAX_MOVES];
     MoveOrder ordering;
     int n = 0;
     for (int i = 0; i < count; ++i) {
@@ -59,22 +60,22 @@ int quiesce(int alpha, int beta, int qdepth) {
         } else {
             score = v;
         }
-        list[n] = m;
+        accepted[n] = static_cast<std::uint8_t>(i);
         ordering.scores[n] = score;
         ++n;
     }
 
     // 6. Best first: the sort's order, worked out as the loop reaches each
-    // position (i below is the index in the filtered list).
+    // position.
     ordering.start(n);
     captures_only = 0;
 
     // 7. Search them.
     for (int k = 0; k < n; ++k) {
-        const int i = ordering.index_at(k);
-        make_move(list, i);
+        const int i = accepted[ordering.index_at(k)];
+        make_move(moves, i);
         ++ply;
-        const int legal = legal_after_make(list, i);
+        const int legal = legal_after_make(moves, i);
         int s = 0;
         if (legal) {
             ++node_count;
@@ -82,13 +83,13 @@ int quiesce(int alpha, int beta, int qdepth) {
             s = -quiesce(-beta, -alpha, qdepth - 1);
         }
         --ply;
-        unmake_move(list, i);
+        unmake_move(moves, i);
         if (!legal) continue;
         if (s > best) best = s;
         if (s > alpha) {
             if (s >= beta) return s;
             alpha = s;
-            pv[ply][ply] = list[i];
+            pv[ply][ply] = moves[i];
             for (int c = ply + 1; c < pv_length[ply + 1]; ++c) pv[ply][c] = pv[ply + 1][c];
             pv_length[ply] = pv_length[ply + 1];
         }

@@ -90,8 +90,13 @@ struct MoveOrder {
     std::uint8_t pending_lo[MAX_MOVES];      // ranges still to sort, the
     std::uint8_t pending_hi[MAX_MOVES];      // leftmost on top
     int pending;
-    void start(int count);
+    int count;
+    int sorting;                             // the partition state is set up
+    void start(int n);
     int index_at(int k);
+
+   private:
+    void settle(int k);
 };
 void print_thinking_line(int n, int score, long elapsed_seconds, std::int32_t nodes);
 void ponder();
