@@ -67,6 +67,8 @@ Move search_on_clock(double allotted, int limit, std::time_t start) {
         // A stopped iteration counts only when one root move was searched
         // to the end (or when it is the first iteration).
         if (!root_incomplete || iteration == 1) best_move = r;
+        // Every iteration that gets here is reported, a stopped one too; the
+        // test above only decides whose move counts.
         if (iteration >= FIRST_POSTED_ITERATION && post_enabled)
             print_thinking_line(iteration, best_score, static_cast<long>(seconds_since(start)), node_count);
         std::memcpy(board, saved_board, sizeof saved_board);
