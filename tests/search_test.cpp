@@ -274,6 +274,37 @@ TEST_F(Search, QuiescenceStandsPatOrResolvesCaptures) {
     EXPECT_EQ(qnode_count, 0);
 }
 
+TEST_F(Search, QuiescenceMarginDropsCapturesThatCannotReachAlpha) {
+    // The margin is alpha - stand pat - 150; a capture whose victim (plus
+    // promotion) is worth less is not tried. A wide lazy margin keeps the
+    // evaluation exact, so that the stand-pat score is known.
+    struct Case {
+        const char* position;  // the queen can take one undefended man on d5
+        int behind;            // alpha above the stand-pat score
+        bool tried;
+    };
+    const Case cases[] = {
+        {"fen 4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", 200, true},   // margin 50: a pawn is enough
+        {"fen 4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", 251, false},  // margin 101
+        {"fen 4k3/8/8/3b4/8/8/8/3QK3 w - - 0 1", 500, false},  // margin 350: a bishop is not
+        {"fen 4k3/8/8/3r4/8/8/8/3QK3 w - - 0 1", 500, true},   // a rook is
+    };
+    for (const Case& c : cases) {
+        setup(c.position);
+        set_eval_phase();
+        lazy_margin = INFINITE_SCORE;
+        const int e = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+        qnode_count = 0;
+        ply = 1;
+        const int alpha = e + c.behind;
+        const int s = quiesce(alpha, alpha + 1000, QUIESCE_DEPTH);
+        EXPECT_EQ(qnode_count > 0, c.tried) << c.position << " " << c.behind;
+        if (!c.tried) {
+            EXPECT_EQ(s, e) << "nothing tried: the stand-pat score";
+        }
+    }
+}
+
 TEST_F(Search, NodesNearThePlyLimitStayInsideTheTables) {
     // A node at the deepest ply takes its static score; one just above it
     // searches its moves with children that do. Run under the address
