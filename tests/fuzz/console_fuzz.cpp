@@ -14,15 +14,22 @@
 #include "search/search.h"
 
 // "quit" and "exit" end the process by design; the fuzzer skips inputs that
-// hold them, the way read_command would see them (cut to 255, lower case).
+// hold them, the way read_command would see them (cut to 255, lower case,
+// the text ending at the first NUL byte).
 static bool ends_process(const std::uint8_t* data, std::size_t size) {
     std::string line;
+    std::size_t stored = 0;
+    bool ended = false;  // a NUL byte ended the line's text
     for (std::size_t i = 0; i <= size; ++i) {
         if (i == size || data[i] == '\n') {
             if (line == "quit" || line == "exit") return true;
             line.clear();
-        } else if (line.size() < LINE_LIMIT) {
-            line += static_cast<char>(std::tolower(data[i]));
+            stored = 0;
+            ended = false;
+        } else if (stored < LINE_LIMIT) {
+            ++stored;
+            if (data[i] == '\0') ended = true;
+            if (!ended) line += static_cast<char>(std::tolower(data[i]));
         }
     }
     return false;
