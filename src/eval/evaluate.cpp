@@ -52,6 +52,9 @@ inline int square_distance(int a, int b) {
 // Distance between the files of two squares.
 inline int file_distance(int a, int b) { return std::abs(file_of[a] - file_of[b]); }
 
+// A zero count for every piece code: evaluate starts its tally from this.
+constexpr int no_pieces_counted[LAST_PIECE_CODE + 1] = {};
+
 // 1 where a rook of the colour counts as hemmed in by the code beside it: one of
 // its own pieces (not an en-passant marker) or the board edge.
 constexpr std::array<std::array<int, CODE_COUNT>, 2> make_hems_in() {
@@ -281,7 +284,11 @@ int bishop_mobility(int s) {
 // tables and root_side; rebuilds the working data; may raise lazy_margin.
 int evaluate(int alpha, int beta) {
     // 1. Gathering pass.
-    std::memset(count_by_code, 0, sizeof count_by_code);
+    // Only piece codes are ever counted, so the entries above LAST_PIECE_CODE
+    // stay zero. Copying a zero block of the piece codes compiles to a few
+    // vector moves, where a memset of the array became a string store whose
+    // start-up cost showed in profiles of this hot function.
+    std::memcpy(count_by_code, no_pieces_counted, sizeof no_pieces_counted);
     std::memset(white_pawns_on_file, 0, sizeof white_pawns_on_file);
     std::memset(black_pawns_on_file, 0, sizeof black_pawns_on_file);
     std::memset(white_pawn_max_rank, 0, sizeof white_pawn_max_rank);
