@@ -1,5 +1,8 @@
 // Static exchange evaluation: the material result of a capture followed by the
 // best sequence of recaptures on the same square, without moving anything.
+#include <iterator>
+#include <utility>
+
 #include "eval/eval.h"
 
 namespace {
@@ -10,6 +13,7 @@ namespace {
 inline constexpr int ATTACKER_ROOM = 16;
 inline constexpr int SWAP_ROOM = 32;   // one entry per capture, 31 captures at most
 inline constexpr int FIRST_DIAGONAL = 4;  // ray_offsets: 0..3 orthogonal, 4..7 diagonal
+inline constexpr int LINE_COUNT = static_cast<int>(std::size(ray_offsets));
 
 // The two attacker lists of one call, in the order squares were appended.
 struct AttackerLists {
@@ -32,26 +36,41 @@ inline void see_remove_at(AttackerLists& lists, int colour, int i) {
 // A code that sliders pass over: EMPTY or an en-passant marker.
 inline bool see_passable(int code) { return code > OFF_BOARD; }
 
+// The first piece along line K of ray_offsets from t, if it attacks t: an
+// adjacent king, or a queen or the line's own slider (rook orthogonally, bishop
+// diagonally). K is a template argument so the step and the slider kind are
+// constants in the hottest loop of the exchange evaluator. Reads board.
+template <int K>
+inline void gather_line(int t, AttackerLists& lists) {
+    constexpr int step = ray_offsets[K];
+    constexpr int line_slider = K < FIRST_DIAGONAL ? ROOK : BISHOP;
+    int s = t + step;
+    const int code = board[s];
+    if (code == B_KING || code == W_KING) {
+        see_append(lists, code & 3, s);
+        return;
+    }
+    while (see_passable(board[s])) s += step;
+    const int found = board[s];
+    if (found > LAST_PIECE_CODE) return;
+    // Codes are never negative, so the shift is the kind without the sign
+    // fix-up a division would carry.
+    const int kind = found >> 2;
+    if (kind == QUEEN || kind == line_slider) see_append(lists, found & 3, s);
+}
+
+// The eight lines in ray_offsets order (orthogonal first), one after another.
+template <int... K>
+inline void gather_lines(int t, AttackerLists& lists, std::integer_sequence<int, K...>) {
+    (gather_line<K>(t, lists), ...);
+}
+
 // Fills both lists from scratch with the pieces attacking t: adjacent kings and
 // the first slider along each line (orthogonal directions first), then pawns,
 // then knights. The append order decides ties between equal values. Reads board.
 void gather_attackers(int t, AttackerLists& lists) {
     lists.count[WHITE] = lists.count[BLACK] = 0;
-    for (int k = 0; k < 8; ++k) {
-        const int step = ray_offsets[k];
-        int s = t + step;
-        const int code = board[s];
-        if (code == B_KING || code == W_KING) {
-            see_append(lists, code & 3, s);
-            continue;
-        }
-        while (see_passable(board[s])) s += step;
-        const int found = board[s];
-        const int kind = found / 4;
-        const bool slider = found <= LAST_PIECE_CODE &&
-                            (kind == QUEEN || kind == (k < FIRST_DIAGONAL ? ROOK : BISHOP));
-        if (slider) see_append(lists, found & 3, s);
-    }
+    gather_lines(t, lists, std::make_integer_sequence<int, LINE_COUNT>{});
     if (board[t + 13] == B_PAWN) see_append(lists, BLACK, t + 13);
     if (board[t + 11] == B_PAWN) see_append(lists, BLACK, t + 11);
     if (board[t - 13] == W_PAWN) see_append(lists, WHITE, t - 13);
