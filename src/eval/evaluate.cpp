@@ -267,15 +267,22 @@ inline void half_open_terms(EvalWork& w) {
     if (enemy_count[f + 1] == 0) w.score -= S::SIGN * 4;
 }
 
+// Squares reached from s along one diagonal before the first piece or the
+// border. The step is a template argument so each of the four walks compiles
+// with a constant step instead of looping over a list of steps kept in memory.
+template <int STEP>
+inline int diagonal_reach(int s) {
+    int n = 0;
+    for (int t = s + STEP; board[t] > OFF_BOARD; t += STEP) ++n;
+    return n;
+}
+
 }  // namespace
 
 // Squares a bishop on s reaches along its four diagonals, stopping before the
 // first piece or the border (empty and en-passant marker squares count). Reads board.
 int bishop_mobility(int s) {
-    int n = 0;
-    for (const int step : {13, -13, 11, -11})
-        for (int t = s + step; board[t] > OFF_BOARD; t += step) ++n;
-    return n;
+    return diagonal_reach<13>(s) + diagonal_reach<-13>(s) + diagonal_reach<11>(s) + diagonal_reach<-11>(s);
 }
 
 // Static score of the current position for the side to move. Fail-hard lazy
