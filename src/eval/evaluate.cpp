@@ -52,6 +52,10 @@ inline int square_distance(int a, int b) {
 // Distance between the files of two squares.
 inline int file_distance(int a, int b) { return std::abs(file_of[a] - file_of[b]); }
 
+// The playing files between the sentinel slots of the per-file arrays.
+constexpr int FIRST_FILE = 1;
+constexpr int LAST_FILE = FILE_SLOTS - 2;
+
 // A zero count for every piece code: evaluate starts its tally from this.
 constexpr int no_pieces_counted[LAST_PIECE_CODE + 1] = {};
 
@@ -304,8 +308,6 @@ int evaluate(int alpha, int beta) {
     white_pawns_on_colour[0] = white_pawns_on_colour[1] = black_pawns_on_colour[0] = black_pawns_on_colour[1] = 0;
     white_bishop_on_colour[0] = white_bishop_on_colour[1] = 0;
     black_bishop_on_colour[0] = black_bishop_on_colour[1] = 0;
-    pawn_file_min = 8;
-    pawn_file_max = 0;
 
     int material = 0;
     const int count = piece_count;
@@ -328,13 +330,21 @@ int evaluate(int alpha, int beta) {
                 if (r > black_pawn_max_rank[f]) black_pawn_max_rank[f] = r;
                 ++black_pawns_on_colour[square_colour[s]];
             }
-            if (f < pawn_file_min) pawn_file_min = f;
-            if (f > pawn_file_max) pawn_file_max = f;
         } else if (code == W_BISHOP) {
             white_bishop_on_colour[square_colour[s]] = 1;
         } else if (code == B_BISHOP) {
             black_bishop_on_colour[square_colour[s]] = 1;
         }
+    }
+
+    // The outermost files holding a pawn of either colour (8 and 0 without
+    // pawns), read off the file counts once rather than tracked pawn by pawn.
+    pawn_file_min = LAST_FILE;
+    pawn_file_max = 0;
+    for (int f = FIRST_FILE; f <= LAST_FILE; ++f) {
+        if (white_pawns_on_file[f] + black_pawns_on_file[f] == 0) continue;
+        if (f < pawn_file_min) pawn_file_min = f;
+        pawn_file_max = f;
     }
 
     // 2. Material balance.
