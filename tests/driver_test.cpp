@@ -120,6 +120,12 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
         {0, 9, 300, 2, 0, 0, 3, 0, 0},           // I + 1 while T - 1 - I > 1
         {0, 3, 300, 2, 0, 0, 1, 0, 0},           // 3 - 1 - 2 is not above 1
         {0, 20, 300, 0, 0, 40, 20.0 / 40 - 1, 0, 40},  // can be negative
+        // The last move of a period keeps two seconds in reserve, also when the
+        // bank would add more than the clock holds (whole-second timing can
+        // overrun the allotment by a second).
+        {0, 10, 300, 0, 0, 1, 8, 0, 1},
+        {0, 10, 300, 0, 9, 2, 8, 3, 2},
+        {0, 1.5, 300, 0, 0, 1, -0.5, 0, 1},
     };
     for (const Case& c : cases) {
         xboard_mode = c.xboard;
@@ -225,7 +231,8 @@ TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
     think_captured(&out);
     const double elapsed2 = std::difftime(std::time(nullptr), before2);
     if (elapsed2 < 1) {
-        EXPECT_DOUBLE_EQ(time_bank, -0.5 + 2.0);
+        // The allotment 0.5 - 2 (the clock's reserve) less the time used, plus the increment.
+        EXPECT_DOUBLE_EQ(time_bank, -1.5 + 2.0);
     }
 }
 

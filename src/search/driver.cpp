@@ -17,6 +17,7 @@ constexpr double SHORT_TIME_LEFT = 10.0;       // seconds: few iterations on a l
 constexpr int SHORT_ITERATION_LIMIT = 4;
 constexpr double LATE_START_SHARE = 0.6666666666666666;  // of the allotment, for iteration 5 on
 constexpr double DEFAULT_DIVISOR = 30.0;       // moves the remaining time is spread over
+constexpr double PERIOD_CLOCK_RESERVE = 2.0;  // seconds a period's last moves leave on the clock
 constexpr double BEHIND_DIVISOR = 40.0;        // under the protocol, well behind on the clock
 constexpr double SLIGHTLY_BEHIND_DIVISOR = 35.0;
 constexpr double LONG_TIME_LEFT = 60.0;        // seconds
@@ -130,6 +131,11 @@ double allocate_time() {
             a = a + 2 * bank / 3;
             time_bank = bank - 2 * bank / 3;
         }
+        // On the last moves of a period the share (and the bank on top of it)
+        // can reach the whole clock, and time is measured in whole seconds, so
+        // a search may overrun its allotment by up to a second. Keep a reserve
+        // so the clock never runs out before the period's time arrives.
+        if (a > t - PERIOD_CLOCK_RESERVE) a = t - PERIOD_CLOCK_RESERVE;
         return a;
     }
     // 3. The whole game: a thirtieth, less when behind the opponent under the protocol.
