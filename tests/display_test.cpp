@@ -1,6 +1,8 @@
 // The console's board grid and game record printing.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,15 +15,7 @@
 
 namespace {
 
-void setup(std::vector<std::string> args) {
-    static bool initialised = false;
-    if (!initialised) {
-        bench_init();
-        initialised = true;
-    }
-    std::size_t pos = 0;
-    ASSERT_TRUE(bench_setup_position(args, pos));
-}
+void setup(const std::vector<std::string>& args) { setup_position(args); }
 
 // Runs fn with output_stream on a temporary file and returns what it wrote.
 template <typename F>

@@ -3,6 +3,8 @@
 // waiting input, and input_waiting on pipes and files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "test_support.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,25 +19,7 @@
 
 namespace {
 
-void setup(const std::string& text) {
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) words.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    std::size_t pos = 0;
-    ASSERT_TRUE(bench_setup_position(words, pos)) << text;
-    ASSERT_EQ(pos, words.size()) << text;
-}
-
-std::string text_of(const Move& m) {
-    char buf[MOVE_TEXT_SIZE + 2];
-    move_text(m, buf);
-    return buf;
-}
+void setup(const std::string& text) { setup_position(text); }
 
 // Puts a descriptor in place of standard input for the life of the object,
 // with input_waiting looking afresh.
@@ -59,11 +43,7 @@ class StdinReplacement {
 
 class Driver : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() {
-        testing::internal::CaptureStdout();
-        bench_init();
-        testing::internal::GetCapturedStdout();
-    }
+    static void SetUpTestSuite() { init_tables_once(); }
     void SetUp() override {
         clear_hash();
         post_enabled = 0;

@@ -3,6 +3,8 @@
 // brantock-bench eval command.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cctype>
 #include <cstdio>
 #include <sstream>
@@ -17,22 +19,9 @@
 
 namespace {
 
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
+std::vector<std::string> words(const std::string& text) { return split_words(text); }
 
-// Sets a game position up from "startpos|fen ... [moves ...]" as the bench does.
-void setup(const std::string& position) {
-    static const bool initialised = (bench_init(), true);
-    (void)initialised;
-    const std::vector<std::string> args = words(position);
-    std::size_t pos = 0;
-    ASSERT_TRUE(bench_setup_position(args, pos)) << position;
-    ASSERT_EQ(pos, args.size()) << position;
-}
+void setup(const std::string& position) { setup_position(position); }
 
 // Plays moves below the root as the search does: made, tested, ply increased.
 void play_line(const std::string& line) {

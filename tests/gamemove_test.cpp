@@ -3,6 +3,8 @@
 // repetition history.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <array>
 #include <random>
 #include <cstring>
@@ -16,16 +18,7 @@
 
 namespace {
 
-void setup(std::vector<std::string> args) {
-    static bool initialised = false;
-    if (!initialised) {
-        bench_init();
-        initialised = true;
-    }
-    std::size_t pos = 0;
-    ASSERT_TRUE(bench_setup_position(args, pos));
-    ASSERT_EQ(pos, args.size());
-}
+void setup(const std::vector<std::string>& args) { setup_position(args); }
 
 // Plays a typed move as the front ends do; false when it is not legal.
 bool play(const char* text) {

@@ -2,6 +2,8 @@
 // clearing, statistics and the search generation.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cstring>
 #include <string>
 
@@ -13,11 +15,7 @@ namespace {
 
 class HashTable : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() {
-        testing::internal::CaptureStdout();
-        bench_init();
-        testing::internal::GetCapturedStdout();
-    }
+    static void SetUpTestSuite() { init_tables_once(); }
     void SetUp() override {
         clear_hash();
         hash_age = 7;

@@ -2,6 +2,8 @@
 // history, the follow-the-line flag and the exact order of the quicksort.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,23 +19,12 @@ namespace {
 // Qd1xa4 takes a pawn with the queen, b7-b8 promotes without capture.
 constexpr const char* ORDERING_FEN = "fen 7k/1P6/8/2pP1q2/p3P3/8/8/3QK3 w - c6 0 1";
 
-std::string text_of(const Move& m) {
-    char buf[MOVE_TEXT_SIZE + 2];
-    move_text(m, buf);
-    return buf;
-}
 
 class Ordering : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() {
-        testing::internal::CaptureStdout();
-        bench_init();
-        testing::internal::GetCapturedStdout();
-    }
+    static void SetUpTestSuite() { init_tables_once(); }
     void SetUp() override {
-        std::vector<std::string> words = {"fen", "7k/1P6/8/2pP1q2/p3P3/8/8/3QK3", "w", "-", "c6", "0", "1"};
-        std::size_t pos = 0;
-        ASSERT_TRUE(bench_setup_position(words, pos)) << ORDERING_FEN;
+        setup_position(ORDERING_FEN);
         std::memset(history, 0, sizeof history);
         std::memcpy(pv, pv_blank, sizeof pv);
         follow_pv = 0;

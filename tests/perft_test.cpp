@@ -1,6 +1,8 @@
 // Perft node counts against reference values, the make/unmake round trip
 // along whole perft trees, and the brantock-bench perft command.
 #include <gtest/gtest.h>
+
+#include "test_support.h"
 #include <sys/wait.h>
 
 #include <array>
@@ -15,16 +17,7 @@
 
 namespace {
 
-void setup(std::vector<std::string> args) {
-    static bool initialised = false;
-    if (!initialised) {
-        bench_init();
-        initialised = true;
-    }
-    std::size_t pos = 0;
-    ASSERT_TRUE(bench_setup_position(args, pos));
-    ASSERT_EQ(pos, args.size());
-}
+void setup(const std::vector<std::string>& args) { setup_position(args); }
 
 std::vector<std::string> fen_args(const std::string& fen) {
     std::vector<std::string> args = {"fen"};

@@ -2,6 +2,8 @@
 // castling rights, hashing and attack tests.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <string>
 #include <vector>
 
@@ -14,24 +16,10 @@ namespace {
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-void init_once() {
-    static bool done = false;
-    if (!done) {
-        bench_init();
-        done = true;
-    }
-}
-
-// Sets a game position from bench-style arguments ("startpos moves e2e4").
-void setup(std::vector<std::string> args) {
-    init_once();
-    std::size_t pos = 0;
-    ASSERT_TRUE(bench_setup_position(args, pos));
-    ASSERT_EQ(pos, args.size());
-}
+void setup(const std::vector<std::string>& args) { setup_position(args); }
 
 void setup_fen(const char* fen) {
-    init_once();
+    init_tables_once();
     captures_only = 0;
     ASSERT_TRUE(load_fen(fen)) << fen;
 }
@@ -41,12 +29,6 @@ std::vector<Move> generate() {
     int count = 0;
     generate_moves(list, &count);
     return std::vector<Move>(list, list + count);
-}
-
-std::string text_of(const Move& m) {
-    char buf[MOVE_TEXT_SIZE];
-    move_text(m, buf);
-    return buf;
 }
 
 // The moves of the list that start on `from`, as texts with their
@@ -470,7 +452,7 @@ TEST(MakeMove, PromotionCaptureUnmakes) {
 }
 
 TEST(Hash, KeysAreRepeatableAndMarkersHashAsEmpty) {
-    init_once();
+    init_tables_once();
     const KeyPair a = piece_keys[W_KING][E1], e = ep_keys[sq("e3")], s = side_keys[WHITE];
     init_hash_keys();
     EXPECT_EQ(piece_keys[W_KING][E1].lock, a.lock);
@@ -590,7 +572,7 @@ TEST(Attack, ImpossibleCastlingCodePrintsErr) {
 }
 
 TEST(Attack, RayDirections) {
-    init_once();
+    init_tables_once();
     EXPECT_EQ(ray_direction[A1][H8], 4);
     EXPECT_EQ(ray_direction[H8][A1], 5);
     EXPECT_EQ(ray_direction[A1][A8], 0);

@@ -2,6 +2,8 @@
 // tree, quiescence, the deep-ply guard and known mates.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,34 +17,11 @@
 
 namespace {
 
-// Splits a POSITION argument string and sets it up as the bench does.
-void setup(const std::string& text) {
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) words.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    std::size_t pos = 0;
-    ASSERT_TRUE(bench_setup_position(words, pos)) << text;
-    ASSERT_EQ(pos, words.size()) << text;
-}
-
-std::string text_of(const Move& m) {
-    char buf[MOVE_TEXT_SIZE + 2];
-    move_text(m, buf);
-    return buf;
-}
+void setup(const std::string& text) { setup_position(text); }
 
 class Search : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() {
-        testing::internal::CaptureStdout();
-        bench_init();
-        testing::internal::GetCapturedStdout();
-    }
+    static void SetUpTestSuite() { init_tables_once(); }
     void SetUp() override {
         std::memset(hash_table, 0, static_cast<std::size_t>(hash_size) * sizeof(HashEntry));
         post_enabled = 0;

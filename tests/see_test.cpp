@@ -1,6 +1,8 @@
 // Tests of the static exchange evaluator and the brantock-bench see command.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -13,17 +15,7 @@
 
 namespace {
 
-// Sets a game position up from "startpos|fen ... [moves ...]" as the bench does.
-void setup(const std::string& position) {
-    static const bool initialised = (bench_init(), true);
-    (void)initialised;
-    std::istringstream in(position);
-    std::vector<std::string> args;
-    for (std::string w; in >> w;) args.push_back(w);
-    std::size_t pos = 0;
-    ASSERT_TRUE(bench_setup_position(args, pos)) << position;
-    ASSERT_EQ(pos, args.size()) << position;
-}
+void setup(const std::string& position) { setup_position(position); }
 
 int square(const std::string& name) { return make_square(name[0] - 'a', name[1] - '1'); }
 

@@ -1,0 +1,48 @@
+// Helpers shared by the unit tests: the engine's tables set up once, positions
+// set up the way the bench tool sets them up, and move texts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "front/front.h"
+#include "position/position.h"
+
+// Hash keys, direction table and transposition table, once per process; the
+// table's sizing line is kept out of the test output.
+inline void init_tables_once() {
+    static const bool done = [] {
+        testing::internal::CaptureStdout();
+        bench_init();
+        testing::internal::GetCapturedStdout();
+        return true;
+    }();
+    (void)done;
+}
+
+inline std::vector<std::string> split_words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// Sets a game position up from bench-style arguments ("startpos moves e2e4",
+// "fen <six fields> moves ..."); every argument must be used.
+inline void setup_position(const std::vector<std::string>& args) {
+    init_tables_once();
+    std::size_t pos = 0;
+    ASSERT_TRUE(bench_setup_position(args, pos)) << testing::PrintToString(args);
+    ASSERT_EQ(pos, args.size()) << testing::PrintToString(args);
+}
+inline void setup_position(const std::string& text) { setup_position(split_words(text)); }
+
+inline std::string text_of(const Move& m) {
+    char buf[MOVE_TEXT_SIZE];
+    move_text(m, buf);
+    return buf;
+}
