@@ -238,14 +238,7 @@ void read_command(int n, char* line) {
             break;
         }
         if (std::strncmp(line, "level", 5) == 0) {
-            // Numbers that are missing keep their variables' values.
-            long moves = moves_to_go;
-            long minutes = base_minutes;
-            double increment = time_increment;
-            std::sscanf(line_tail(line, 6), "%ld %ld %lf", &moves, &minutes, &increment);
-            moves_to_go = static_cast<int>(moves);
-            base_minutes = minutes;
-            time_increment = increment;
+            read_level(line);
             time_left = static_cast<double>(base_minutes) * 60.0;
             redraw(n);
             continue;

@@ -90,6 +90,7 @@ extern double period_time;
 int xboard_handle_line(char* line);
 // The engine's turn of the protocol loop (search, clocks, reply).
 void xboard_engine_turn();
+void read_level(const char* line);          // "level M B I" into the clock variables
 
 // ---- Opening book (book.cpp) -------------------------------------------------
 inline constexpr int BOOK_MAX_LINES = 5000;

@@ -75,6 +75,19 @@ void xboard_engine_turn() {
     }
 }
 
+// Reads a "level MOVES MINUTES INCREMENT" line (numbers from the seventh
+// character on) into moves_to_go, base_minutes and time_increment; numbers
+// that cannot be read keep their variables' values. Shared by both front ends.
+void read_level(const char* line) {
+    long moves = moves_to_go;
+    long minutes = base_minutes;
+    double increment = time_increment;
+    std::sscanf(line_tail(line, 6), "%ld %ld %lf", &moves, &minutes, &increment);
+    moves_to_go = static_cast<int>(moves);
+    base_minutes = minutes;
+    time_increment = increment;
+}
+
 // Handles one protocol line: a move of the opponent (or of either side in
 // force mode) or a command. Returns 0 for "quit", 1 otherwise. Writes the
 // game, the clock globals, engine_side, force_mode, ponder_enabled,
@@ -129,14 +142,7 @@ int xboard_handle_line(char* line) {
     } else if (std::strncmp(line, "otim", 4) == 0) {
         read_clock(line, &opponent_time);
     } else if (std::strncmp(line, "level", 5) == 0) {
-        // Numbers that cannot be read keep their variables' values.
-        long moves = moves_to_go;
-        long minutes = base_minutes;
-        double increment = time_increment;
-        std::sscanf(line_tail(line, 6), "%ld %ld %lf", &moves, &minutes, &increment);
-        moves_to_go = static_cast<int>(moves);
-        base_minutes = minutes;
-        time_increment = increment;
+        read_level(line);
         period_moves = moves_to_go;
         period_time = static_cast<double>(base_minutes) * 60.0;
         time_left = period_time;
