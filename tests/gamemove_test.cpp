@@ -21,18 +21,7 @@ namespace {
 void setup(const std::vector<std::string>& args) { setup_position(args); }
 
 // Plays a typed move as the front ends do; false when it is not legal.
-bool play(const char* text) {
-    Move list[MAX_MOVES];
-    int count = 0;
-    generate_moves(list, &count);
-    const TextMatch match = match_move_text(text, list, count);
-    if (!match.found) return false;
-    Move m = move_from_text(text);
-    m.en_passant = match.en_passant;
-    apply_game_move(m);
-    side_to_move = 1 - side_to_move;
-    return true;
-}
+bool play(const char* text) { return play_text_move(text) != 0; }
 
 constexpr int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '1'); }
 

@@ -22,18 +22,7 @@ void tables_once() {
 
 // Plays legal move texts in the game.
 void play(const std::vector<std::string>& moves) {
-    for (const std::string& text : moves) {
-        ply = 1;
-        Move list[MAX_MOVES];
-        int count = 0;
-        generate_moves(list, &count);
-        const TextMatch match = match_move_text(text.c_str(), list, count);
-        ASSERT_EQ(match.found, 1) << text;
-        Move m = move_from_text(text.c_str());
-        m.en_passant = match.en_passant;
-        apply_game_move(m);
-        side_to_move = 1 - side_to_move;
-    }
+    for (const std::string& text : moves) ASSERT_EQ(play_text_move(text.c_str()), 1) << text;
 }
 
 TEST(NewGame, ResetsAMidGameToTheStart) {

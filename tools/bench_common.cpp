@@ -28,21 +28,10 @@ bool looks_like_move(const std::string& s) {
 
 // Plays one typed move in the game as the front ends do: matched against the
 // generated list at ply 1, applied, then the side to move flips.
-bool play_text_move(const std::string& text) {
-    Move list[MAX_MOVES];
-    int count = 0;
-    ply = 1;
-    generate_moves(list, &count);
-    const TextMatch match = match_move_text(text.c_str(), list, count);
-    if (!match.found) {
-        std::fprintf(stderr, "Illegal or unknown move in POSITION: %s\n", text.c_str());
-        return false;
-    }
-    Move m = move_from_text(text.c_str());
-    m.en_passant = match.en_passant;
-    apply_game_move(m);
-    side_to_move = 1 - side_to_move;
-    return true;
+bool play_position_move(const std::string& text) {
+    if (play_text_move(text.c_str()) != 0) return true;
+    std::fprintf(stderr, "Illegal or unknown move in POSITION: %s\n", text.c_str());
+    return false;
 }
 
 }  // namespace
@@ -120,7 +109,7 @@ bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos
     if (pos < args.size() && args[pos] == "moves") {
         ++pos;
         while (pos < args.size() && looks_like_move(args[pos])) {
-            if (!play_text_move(args[pos])) return false;
+            if (!play_position_move(args[pos])) return false;
             ++pos;
         }
     }

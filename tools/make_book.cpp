@@ -26,18 +26,8 @@ static constexpr std::uint32_t TOOL_HASH_BYTES = 1000000;  // new_game clears a 
 // Plays the moves on a new game; true when every move is legal there.
 static bool line_is_legal(const std::vector<std::string>& moves) {
     new_game();
-    for (const std::string& text : moves) {
-        ply = 1;
-        Move list[MAX_MOVES];
-        int count = 0;
-        generate_moves(list, &count);
-        const TextMatch match = match_move_text(text.c_str(), list, count);
-        if (match.found == 0) return false;
-        Move m = move_from_text(text.c_str());
-        m.en_passant = match.en_passant;
-        apply_game_move(m);
-        side_to_move = 1 - side_to_move;
-    }
+    for (const std::string& text : moves)
+        if (play_text_move(text.c_str()) == 0) return false;
     return true;
 }
 

@@ -47,6 +47,8 @@ TextMatch match_move_text(const char* text, Move* list, int count);
 // A move built from typed text: squares from characters 1-4, promotion
 // character 5 (upper-cased when White moves). Requires 4 valid characters.
 Move move_from_text(const char* text);
+// Plays a typed move (as above) and flips side_to_move; 0 when it is not legal.
+int play_text_move(const char* text);
 
 // ---- Display (display.cpp) --------------------------------------------------
 inline constexpr int GAME_RECORD_SIZE = 500;  // move numbers 1..499

@@ -78,6 +78,23 @@ Move move_from_text(const char* text) {
     return m;
 }
 
+// Plays a typed move in the game as the front ends do: matched against the
+// generated list at ply 1, built from its text, applied, then the side to move
+// flips. Returns 0, changing nothing, when no legal move has that text.
+int play_text_move(const char* text) {
+    ply = 1;
+    Move list[MAX_MOVES];
+    int count = 0;
+    generate_moves(list, &count);
+    const TextMatch match = match_move_text(text, list, count);
+    if (match.found == 0) return 0;
+    Move m = move_from_text(text);
+    m.en_passant = match.en_passant;
+    apply_game_move(m);
+    side_to_move = 1 - side_to_move;
+    return 1;
+}
+
 namespace {
 
 // Promotion character of a typed move to its piece code; any other value

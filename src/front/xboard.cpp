@@ -96,22 +96,7 @@ int xboard_handle_line(char* line) {
     const auto* u = reinterpret_cast<const unsigned char*>(line);
     // 4. Letter, digit, letter, digit: a move (the tests stop at the line's end).
     if (std::isalpha(u[0]) && std::isdigit(u[1]) && std::isalpha(u[2]) && std::isdigit(u[3])) {
-        // The game position is read through ply 1; after a turn in which the
-        // engine did not move, ply may not be 1 yet.
-        ply = 1;
-        Move list[MAX_MOVES];
-        int count = 0;
-        generate_moves(list, &count);
-        const TextMatch match = match_move_text(line, list, count);
-        if (match.found != 0) {
-            Move m = move_from_text(line);
-            m.en_passant = match.en_passant;
-            if (side_to_move == WHITE) m.promotion = std::toupper(m.promotion);
-            apply_game_move(m);
-            side_to_move = 1 - side_to_move;
-        } else {
-            std::printf("Illegal move: %s\n", line);
-        }
+        if (play_text_move(line) == 0) std::printf("Illegal move: %s\n", line);
     }
 
     // 5. Commands, in table order; a move line matches none of them.
