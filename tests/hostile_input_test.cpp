@@ -2,10 +2,11 @@
 // reaction and the game goes on unchanged.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <string>
 #include <vector>
 
-#include "bench.h"
 #include "engine_process.h"
 #include "front/front.h"
 
@@ -103,10 +104,7 @@ TEST(HostileInput, AfterAllOfItTheEngineStillPlaysALegalMove) {
     engine.send("quit\n");
     EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
 
-    bench_init();
-    std::vector<std::string> args = {"startpos", "moves", "e2e4", reply};
-    std::size_t pos = 0;
-    EXPECT_TRUE(bench_setup_position(args, pos)) << "engine answered " << reply;
+    EXPECT_TRUE(game_accepts({"e2e4", reply})) << "engine answered " << reply;
 }
 
 }  // namespace

@@ -2,12 +2,13 @@
 // protocol, and a console game past move 499 never writes past the record.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "bench.h"
 #include "engine_process.h"
 #include "front/front.h"
 #include "search/search.h"
@@ -56,12 +57,8 @@ TEST(LongGame, ThousandPliesInForceModeThenGoGivesALegalMove) {
     // still searches, shows its move and reports the draw.
     EXPECT_EQ(result, "1/2-1/2 {50 Move Rule}");
 
-    bench_init();
-    std::vector<std::string> args = {"startpos", "moves"};
-    args.insert(args.end(), moves.begin(), moves.end());
-    args.push_back(reply);
-    std::size_t pos = 0;
-    EXPECT_TRUE(bench_setup_position(args, pos)) << "engine answered " << reply;
+    moves.push_back(reply);
+    EXPECT_TRUE(game_accepts(moves)) << "engine answered " << reply;
 }
 
 TEST(LongGame, GamesLongerThanTheRepetitionHistoryStayConsistent) {
@@ -74,17 +71,13 @@ TEST(LongGame, GamesLongerThanTheRepetitionHistoryStayConsistent) {
     EXPECT_FALSE(reply.empty());
     EXPECT_EQ(result, "1/2-1/2 {Draw}");
 
-    bench_init();
-    std::vector<std::string> args = {"startpos", "moves"};
-    args.insert(args.end(), moves.begin(), moves.end());
-    args.push_back(reply);
-    std::size_t pos = 0;
-    EXPECT_TRUE(bench_setup_position(args, pos)) << "engine answered " << reply;
+    moves.push_back(reply);
+    EXPECT_TRUE(game_accepts(moves)) << "engine answered " << reply;
     EXPECT_LT(rep_stack_count, REP_CAPACITY);
 }
 
 TEST(LongGame, ConsoleMovesPastMove499AreNotRecorded) {
-    bench_init();
+    init_tables_once();
     book_loaded = 0;
     new_game();
     computer_side = BLACK;  // the person plays White
