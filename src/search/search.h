@@ -83,10 +83,10 @@ struct SearchLimits {
                                         // iteration may use what is left
     bool stop_at_mate = true;           // a mate score ends the search
     bool stop_when_polled = false;      // an iteration the poll stopped ends the search
-    bool report_every_iteration = false;  // report each iteration as it ends, from
-                                        // the first, unfinished ones and the last
-                                        // included (instead of posted finished
-                                        // iterations from the fourth on)
+    bool report_every_iteration = false;  // report every iteration the poll did not
+                                        // stop, from the first, the one that ends
+                                        // the search included (otherwise: the
+                                        // iterations that count, from the fourth on)
 };
 extern SearchLimits search_limits;
 
