@@ -53,32 +53,56 @@ int load_book_from(std::FILE* file) {
     return 1;
 }
 
+// Appends to candidates (room for room entries) the index of every generated
+// move of list whose text is text and that is legal in the position.
+static void add_legal_matches(Move* list, int count, const char* text, int* candidates, int* candidate_count,
+                              int room) {
+    for (int j = 0; j < count; ++j) {
+        char generated[MOVE_TEXT_SIZE];
+        move_text(list[j], generated);
+        if (std::strcmp(generated, text) != 0) continue;
+        make_move(list, j);
+        if (legal_after_make(list, j) != 0 && *candidate_count < room) candidates[(*candidate_count)++] = j;
+        unmake_move(list, j);
+    }
+}
+
 // Returns a book move for the side to move, or the empty move when no stored
 // line follows the game (game_line, book_ply) to a legal next move. Every
 // matching line is one equally likely vote for its next move. The first move
-// of a game is one of four fixed moves. Uses rand(); leaves ply at 1 and the
-// position unchanged. Precondition: book_ply below 20.
+// of a game is one of four fixed moves when it is legal. Uses rand(); leaves
+// ply at 1 and the position unchanged. Precondition: book_ply below 20.
 Move choose_book_move() {
     const Move none{};
     if (book_ply < 0 || book_ply >= BOOK_PLIES) return none;
 
-    // 1. No move played yet: a fixed first move, not looked up in the file.
-    if (book_ply == 0) return first_moves[std::rand() % FIRST_MOVE_COUNT];
-
-    // 2.-3. Every line that agrees with the game so far names its next move;
-    // legal matches are collected as indices into the generated list.
-    // ply is set before generating, not after: the front ends enter think()
-    // with ply 0, and the generator reads the en-passant square at ply - 1.
+    // ply is set before generating: the front ends enter think() with ply 0,
+    // and the generator reads the en-passant square at ply - 1.
     ply = 1;
     Move list[MAX_MOVES];
     int count = 0;
     generate_moves(list, &count);
-    const int played = BOOK_MOVE_CHARS * book_ply;
     // A text can match two generated moves (the two en-passant captures onto
     // the same marker), so a line may vote twice.
     constexpr int CANDIDATE_ROOM = 2 * BOOK_MAX_LINES;
     int candidates[CANDIDATE_ROOM];
     int candidate_count = 0;
+
+    // No move played yet: a fixed first move, not looked up in the file. It
+    // is a White move, and "black" can give the engine Black in the initial
+    // position; there it is not played and the lines vote as below (their
+    // first moves are White's too, so the search decides).
+    if (book_ply == 0) {
+        const Move& first = first_moves[std::rand() % FIRST_MOVE_COUNT];
+        char text[MOVE_TEXT_SIZE];
+        move_text(first, text);
+        add_legal_matches(list, count, text, candidates, &candidate_count, CANDIDATE_ROOM);
+        if (candidate_count > 0) return first;
+    }
+
+    // Every line that agrees with the game so far names its next move;
+    // legal matches are collected as indices into the generated list.
+    const int played = BOOK_MOVE_CHARS * book_ply;
     for (int i = 0; i < book_line_count; ++i) {
         const char* text = book_lines[i];
         if (std::strncmp(text, game_line, played) != 0) continue;
@@ -87,18 +111,10 @@ Move choose_book_move() {
         if (static_cast<int>(std::strlen(text)) <= played) continue;
         char next[BOOK_MOVE_CHARS + 1] = {};
         std::strncpy(next, text + played, BOOK_MOVE_CHARS);
-        for (int j = 0; j < count; ++j) {
-            char generated[MOVE_TEXT_SIZE];
-            move_text(list[j], generated);
-            if (std::strcmp(generated, next) != 0) continue;
-            make_move(list, j);
-            if (legal_after_make(list, j) != 0 && candidate_count < CANDIDATE_ROOM)
-                candidates[candidate_count++] = j;
-            unmake_move(list, j);
-        }
+        add_legal_matches(list, count, next, candidates, &candidate_count, CANDIDATE_ROOM);
     }
 
-    // 4. One draw among all votes.
+    // One draw among all votes.
     if (candidate_count == 0) return none;
     return list[candidates[std::rand() % candidate_count]];
 }

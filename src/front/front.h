@@ -83,6 +83,7 @@ extern double opponent_time;
 extern int moves_to_go;
 extern double time_increment;
 extern long base_minutes;
+extern long base_extra_seconds;  // seconds of a "level" base given as min:sec, beyond its minutes
 extern long period_moves;
 extern double period_time;
 
@@ -92,7 +93,9 @@ extern double period_time;
 int xboard_handle_line(char* line);
 // The engine's turn of the protocol loop (search, clocks, reply).
 void xboard_engine_turn();
-void read_level(const char* line);          // "level M B I" into the clock variables
+// "level MOVES BASE INCREMENT" (BASE in minutes or min:sec) into the clock
+// variables; returns the period's base in seconds.
+double read_level(const char* line);
 
 // ---- Opening book (book.cpp) -------------------------------------------------
 inline constexpr int BOOK_MAX_LINES = 5000;
