@@ -63,72 +63,46 @@ TEST(XboardLines, LevelSetsPeriodAndClocks) {
     struct Case {
         const char* line;
         int moves_to_go;
-        long period_moves, base_minutes;
+        long period_moves, base_minutes, extra_seconds;
         double period_time, increment;
     };
+    // Before each line: 3 moves, a base of 4:15 and an increment of 7.
     const Case cases[] = {
-        {"level 40 5 0", 40, 40, 5, 300.0, 0.0},
-        {"level 0 2 12", 0, 0, 2, 120.0, 12.0},
+        {"level 40 5 0", 40, 40, 5, 0, 300.0, 0.0},
+        {"level 0 2 12", 0, 0, 2, 0, 120.0, 12.0},
+        {"level 0 2 0.25", 0, 0, 2, 0, 120.0, 0.25},
         // A base of minutes and seconds, then the increment after it.
-        {"level 40 5:30 0", 40, 40, 5, 330.0, 0.0},
-        {"level 0 0:10 0.1", 0, 0, 0, 10.0, 0.1},
-        // Nothing readable: the variables keep their values.
-        {"level", 3, 3, 4, 240.0, 7.0},
-        {"level ", 3, 3, 4, 240.0, 7.0},
+        {"level 40 5:30 0", 40, 40, 5, 30, 330.0, 0.0},
+        {"level 40 0:30 0", 40, 40, 0, 30, 30.0, 0.0},
+        {"level 0 0:10 0.1", 0, 0, 0, 10, 10.0, 0.1},
+        {"level 0 1:05 2.5", 0, 0, 1, 5, 65.0, 2.5},
+        {"level 0 2:00", 0, 0, 2, 0, 120.0, 7.0},  // no increment: it keeps its value
+        // Missing numbers keep their variables, the seconds of the base included.
+        {"level", 3, 3, 4, 15, 255.0, 7.0},
+        {"level ", 3, 3, 4, 15, 255.0, 7.0},
+        {"level 40", 40, 40, 4, 15, 255.0, 7.0},
+        {"level x 5 1", 3, 3, 4, 15, 255.0, 7.0},
+        // Seconds that cannot be read: the minutes count, the increment is not read.
+        {"level 40 5: 3", 40, 40, 5, 0, 300.0, 7.0},
+        {"level 40 5:-30 3", 40, 40, 5, 0, 300.0, 7.0},
+        {"level 40 5:x 3", 40, 40, 5, 0, 300.0, 7.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         protocol_game();
         moves_to_go = 3;
         base_minutes = 4;
-        base_extra_seconds = 0;
+        base_extra_seconds = 15;
         time_increment = 7.0;
         opponent_time = 1.0;
         EXPECT_EQ(handle(c.line), 1);
         EXPECT_EQ(moves_to_go, c.moves_to_go);
         EXPECT_EQ(period_moves, c.period_moves);
         EXPECT_EQ(base_minutes, c.base_minutes);
+        EXPECT_EQ(base_extra_seconds, c.extra_seconds);
         EXPECT_DOUBLE_EQ(period_time, c.period_time);
         EXPECT_DOUBLE_EQ(time_left, c.period_time);
         EXPECT_DOUBLE_EQ(opponent_time, c.period_time);
-        EXPECT_DOUBLE_EQ(time_increment, c.increment);
-    }
-}
-
-TEST(LevelLine, BaseInMinutesOrMinutesAndSecondsThenIncrement) {
-    struct Case {
-        const char* line;
-        int moves_to_go;
-        long minutes, extra_seconds;
-        double increment, base_seconds;
-    };
-    // Before each line: 3 moves, a base of 4:15 and an increment of 7.
-    const Case cases[] = {
-        {"level 40 5 0", 40, 5, 0, 0.0, 300.0},
-        {"level 40 0:30 0", 40, 0, 30, 0.0, 30.0},
-        {"level 0 0:10 0.1", 0, 0, 10, 0.1, 10.0},
-        {"level 0 1:05 2.5", 0, 1, 5, 2.5, 65.0},
-        {"level 0 2:00", 0, 2, 0, 7.0, 120.0},      // no increment: it keeps its value
-        {"level 0 2 0.25", 0, 2, 0, 0.25, 120.0},
-        // Missing numbers keep their variables, the seconds of the base included.
-        {"level 40", 40, 4, 15, 7.0, 255.0},
-        {"level", 3, 4, 15, 7.0, 255.0},
-        {"level x 5 1", 3, 4, 15, 7.0, 255.0},
-        // Seconds that cannot be read: the minutes count, the increment is not read.
-        {"level 40 5: 3", 40, 5, 0, 7.0, 300.0},
-        {"level 40 5:-30 3", 40, 5, 0, 7.0, 300.0},
-        {"level 40 5:x 3", 40, 5, 0, 7.0, 300.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        moves_to_go = 3;
-        base_minutes = 4;
-        base_extra_seconds = 15;
-        time_increment = 7.0;
-        EXPECT_DOUBLE_EQ(read_level(c.line), c.base_seconds);
-        EXPECT_EQ(moves_to_go, c.moves_to_go);
-        EXPECT_EQ(base_minutes, c.minutes);
-        EXPECT_EQ(base_extra_seconds, c.extra_seconds);
         EXPECT_DOUBLE_EQ(time_increment, c.increment);
     }
 }
