@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "front/front.h"
 #include "hash/hash.h"
@@ -144,6 +145,31 @@ TEST(XboardLines, SettingsAndQuit) {
     EXPECT_EQ(handle("quit"), 0);
     EXPECT_EQ(handle("Quit"), 1);
     EXPECT_EQ(handle("quit "), 1);
+}
+
+TEST(XboardLines, WhiteAndBlackTakeAwayAStaleEnPassantCapture) {
+    // After e2e4 "white" gives White the move: d2e3 would be an en-passant
+    // capture onto White's own double step. After e2e4 d7d5 e4e5 f7f5 the
+    // capture e5f6 stays legal when "white" does not change the side to move.
+    struct Case {
+        std::vector<const char*> lines;
+        const char* move;
+        bool legal;
+    };
+    const Case cases[] = {
+        {{"e2e4", "white"}, "d2e3", false},
+        {{"e2e4", "e7e5", "black"}, "d7e6", false},
+        {{"e2e4", "d7d5", "e4e5", "f7f5", "white"}, "e5f6", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        protocol_game();
+        handle("force");
+        for (const char* line : c.lines) handle(line);
+        testing::internal::CaptureStdout();
+        handle(c.move);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.legal ? "" : "Illegal move: " + std::string(c.move) + "\n");
+    }
 }
 
 TEST(XboardLines, PromotionNeedsItsLetter) {

@@ -111,6 +111,15 @@ double read_level(const char* line) {
     return static_cast<double>(base_minutes) * 60.0 + static_cast<double>(base_extra_seconds);
 }
 
+// "white" / "black": side gets the move. When that takes the move from the
+// other side, an en-passant chance left by a double step goes: it belonged
+// to the opponent of the side that stepped, and the side now to move would
+// otherwise "capture" onto the square behind its own pawn.
+static void give_move_to(int side) {
+    if (side_to_move != side) ep_square[0] = 0;
+    side_to_move = side;
+}
+
 // Handles one protocol line: a move of the opponent (or of either side in
 // force mode) or a command. Returns 0 for "quit", 1 otherwise. Writes the
 // game, the clock globals, engine_side, force_mode, ponder_enabled,
@@ -135,10 +144,10 @@ int xboard_handle_line(char* line) {
         engine_side = BLACK;
         force_mode = 0;
     } else if (std::strcmp(line, "white") == 0) {
-        side_to_move = WHITE;
+        give_move_to(WHITE);
         engine_side = BLACK;
     } else if (std::strcmp(line, "black") == 0) {
-        side_to_move = BLACK;
+        give_move_to(BLACK);
         engine_side = WHITE;
     } else if (std::strcmp(line, "force") == 0) {
         force_mode = 1;
