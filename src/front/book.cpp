@@ -22,10 +22,10 @@ static const Move first_moves[FIRST_MOVE_COUNT] = {
 };
 
 // The book's places, most particular first: the working directory (a user's
-// own book there always wins), then the program's own folder and
-// the book folder relative to it (a copied, moved or staged installation finds
-// its own book), then the installed book at its compiled-in path. A place that
-// the relative path already names is not repeated.
+// own book there always wins), then the program's own folder and the book
+// folder relative to it (a copied, moved or staged installation finds its own
+// book), then the installed book at its compiled-in path. A place that the
+// relative path already names is not repeated.
 std::vector<std::string> book_search_path() {
     namespace fs = std::filesystem;
     std::vector<std::string> places = {BOOK_FILE};
