@@ -1,12 +1,14 @@
-// Opening book: reading "book.opn" and choosing a book move for the game so far.
+// Opening book: finding and reading "book.opn" and choosing a book move for
+// the game so far.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
+#include "front/build_config.h"
 #include "front/front.h"
 
-static const char* const BOOK_FILE = "book.opn";
 static constexpr int BOOK_PLIES = 20;     // the book is asked while book_ply is below this
 static constexpr int BOOK_MOVE_CHARS = 4; // every book move is four characters
 
@@ -19,16 +21,39 @@ static const Move first_moves[FIRST_MOVE_COUNT] = {
     {32, 55, EMPTY, 0, 0, 0, 0},
 };
 
-// Seeds rand() from the calendar time, then reads "book.opn" from the working
-// directory into book_lines / book_line_count. Returns 1 when the file could be
-// opened (even if empty), 0 otherwise (the book stays as it was).
+// The book's places, most particular first: the working directory (a user's
+// own book there always wins), then the program's own folder and the book
+// folder relative to it (a copied, moved or staged installation finds its own
+// book), then the installed book at its compiled-in path. A place that the
+// relative path already names is not repeated.
+std::vector<std::string> book_search_path() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> places = {BOOK_FILE};
+    const fs::path installed = fs::path(INSTALLED_BOOK_DIR) / BOOK_FILE;
+    const std::string program_dir = program_directory();
+    if (!program_dir.empty()) {
+        places.push_back((fs::path(program_dir) / BOOK_FILE).string());
+        const fs::path relative = (fs::path(program_dir) / BOOK_DIR_FROM_PROGRAM / BOOK_FILE).lexically_normal();
+        if (relative != installed.lexically_normal()) places.push_back(relative.string());
+    }
+    places.push_back(installed.string());
+    return places;
+}
+
+// Seeds rand() from the calendar time, then reads the first book of
+// book_search_path() that opens into book_lines / book_line_count. Returns 1
+// when a file could be opened (even if empty), 0 when none could (the book
+// stays as it was).
 int load_book() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    std::FILE* file = std::fopen(BOOK_FILE, "r");
-    if (file == nullptr) return 0;
-    load_book_from(file);
-    std::fclose(file);
-    return 1;
+    for (const std::string& place : book_search_path()) {
+        std::FILE* file = std::fopen(place.c_str(), "r");
+        if (file == nullptr) continue;
+        load_book_from(file);
+        std::fclose(file);
+        return 1;
+    }
+    return 0;
 }
 
 // Reads book lines from an open stream: every line feed ends a line, of which

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "position/position.h"
 
@@ -17,6 +19,8 @@ extern std::FILE* output_stream; // where the board and record printers write
 extern int book_loaded;          // result of load_book
 
 int engine_main(int argc, char** argv);      // the whole start-up sequence
+// The folder of the running program, or "" when the system cannot tell.
+std::string program_directory();
 // Reads one line into buf (limit + 1 bytes). Returns '\n', or GET_LINE_EOF when
 // input ended before a line feed (buf then holds what was read).
 int get_line(char* buf, int limit);
@@ -103,7 +107,11 @@ inline constexpr int BOOK_LINE_CHARS = 80;
 extern char book_lines[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];
 extern int book_line_count;
 
-int load_book();                               // reads "book.opn"
+inline constexpr const char* BOOK_FILE = "book.opn";
+// Where load_book looks for the book, in order: the working directory, beside
+// the program, the book folder relative to the program, the installed book.
+std::vector<std::string> book_search_path();
+int load_book();                               // reads the first book found
 int load_book_from(std::FILE* file);           // the same reader on an open stream
 Move choose_book_move();
 
