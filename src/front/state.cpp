@@ -22,6 +22,7 @@ int ponder_enabled;              // "hard" / "easy"
 int engine_side;                 // protocol: colour the engine plays
 int force_mode;                  // protocol: only record moves
 long base_minutes;               // minutes per period ("level")
+long base_extra_seconds;         // seconds beyond them when the base was min:sec
 long period_moves;               // moves per period ("level")
 double period_time;              // seconds per period
 

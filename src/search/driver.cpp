@@ -91,9 +91,12 @@ Move run_search(const SearchLimits& limits, std::time_t start) {
         if (game_result != RESULT_NONE) break;
         if (rules.stop_at_mate && std::abs(best_score) > MATE_BOUND) break;
         // A stopped iteration counts only when one root move was searched
-        // to the end (or when it is the first iteration).
-        if (!root_incomplete || iteration == 1) best_move = r;
-        if (!rules.report_every_iteration && !root_incomplete && iteration >= FIRST_POSTED_ITERATION && posting())
+        // to the end (or when it is the first iteration). Only an iteration
+        // that counts is reported: one stopped in its first root move has
+        // the placeholder score 0 and a line that is not the move played.
+        const bool counts = !root_incomplete || iteration == 1;
+        if (counts) best_move = r;
+        if (!rules.report_every_iteration && counts && iteration >= FIRST_POSTED_ITERATION && posting())
             report_thinking(true, iteration, best_score, start);
         std::memcpy(board, saved_board, sizeof saved_board);
     }
