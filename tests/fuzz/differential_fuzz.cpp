@@ -1,6 +1,7 @@
 // Differential fuzzing of the move machinery. The input picks a start
 // position and then a line of steps: a search move made (an index into the
-// legal list), the last one unmade, or a game move played. After every step
+// generated list, moved on to the next legal move), the last one unmade, or
+// a game move played. After every step
 // the incremental state is checked against a recomputation (hash words
 // against compute_hash, board and piece lists against a recount), an unmade
 // move must restore the position, and a game move (apply_game_move, reached
@@ -42,22 +43,11 @@ int line_length = 0;
 // move can be picked.
 bool pick_legal_move(int pick, Move* out) {
     Move list[MAX_MOVES];
-    int count = 0;
-    captures_only = 0;
-    generate_moves(list, &count);
-    FUZZ_CHECK(count >= 0 && count <= MAX_MOVES, "move count within the list");
+    const int count = generate_checked(list);
     const PositionSnapshot before = take_snapshot();
     for (int k = 0; k < count; ++k) {
         const int i = (pick + k) % count;
-        make_move(list, i);
-        ++ply;
-        check_position("after make_move");
-        const int legal = legal_after_make(list, i);
-        FUZZ_CHECK(legal == 0 || legal == 1, "legality answer");
-        --ply;
-        unmake_move(list, i);
-        FUZZ_CHECK_SAME(before, take_snapshot(), IGNORE_MARKERS, "after make and unmake");
-        if (legal) {
+        if (checked_try_move(list, i, before)) {
             *out = list[i];
             return true;
         }

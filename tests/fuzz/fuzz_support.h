@@ -177,26 +177,38 @@ FUZZ_UNTRACED inline void check_position(const char* when, bool with_hash = true
     }
 }
 
-// The legal moves of the position at the current ply, each made, checked and
-// unmade as the search does it; returns their number (list holds them).
-inline int checked_legal_moves(Move* legal) {
-    Move list[MAX_MOVES];
+// The pseudo-legal moves of the position at the current ply; returns their number.
+inline int generate_checked(Move* list) {
     int count = 0;
     captures_only = 0;
     generate_moves(list, &count);
     FUZZ_CHECK(count >= 0 && count <= MAX_MOVES, "move count within the list");
+    return count;
+}
+
+// Makes list[i] as the search does, checks the position it reaches, tests its
+// legality and unmakes it; the position must be `before` again. Returns 1
+// when the move is legal.
+inline int checked_try_move(Move* list, int i, const PositionSnapshot& before) {
+    make_move(list, i);
+    ++ply;
+    check_position("after make_move");
+    const int legal = legal_after_make(list, i);
+    FUZZ_CHECK(legal == 0 || legal == 1, "legality answer");
+    --ply;
+    unmake_move(list, i);
+    FUZZ_CHECK_SAME(before, take_snapshot(), IGNORE_MARKERS, "after make and unmake");
+    return legal;
+}
+
+// The legal moves of the position at the current ply, each tried as above;
+// returns their number (legal holds them).
+inline int checked_legal_moves(Move* legal) {
+    Move list[MAX_MOVES];
+    const int count = generate_checked(list);
     const PositionSnapshot before = take_snapshot();
     int n = 0;
-    for (int i = 0; i < count; ++i) {
-        make_move(list, i);
-        ++ply;
-        check_position("after make_move");
-        const int is_legal = legal_after_make(list, i);
-        FUZZ_CHECK(is_legal == 0 || is_legal == 1, "legality answer");
-        --ply;
-        unmake_move(list, i);
-        FUZZ_CHECK_SAME(before, take_snapshot(), IGNORE_MARKERS, "after make and unmake");
-        if (is_legal) legal[n++] = list[i];
-    }
+    for (int i = 0; i < count; ++i)
+        if (checked_try_move(list, i, before)) legal[n++] = list[i];
     return n;
 }
