@@ -20,7 +20,11 @@ for name in "${names[@]}"; do
   regression=$root/tests/fuzz/regression/$name
   if [ -d "$regression" ] && [ -n "$(ls -A "$regression")" ]; then
     echo "== ${name}_fuzz: replaying $(ls "$regression" | wc -l) past findings"
-    "$bin" -runs=0 "$regression"/* 2>&1 | tail -n 1
+    if ! "$bin" "$regression"/* >"$findings/replay.txt" 2>&1; then
+      tail -n 40 "$findings/replay.txt"
+      echo "${name}_fuzz fails on a past finding again"
+      exit 1
+    fi
   fi
   work=$(mktemp -d)
   for seeds in "$root/tests/fuzz/corpus/$name" "$regression"; do
