@@ -32,6 +32,7 @@ long process_clock_ms();                     // processor clock in milliseconds
 inline constexpr int GAME_LINE_SIZE = 101;
 extern int game_result;          // RESULT_* of search.h
 extern int book_ply;             // game moves since the new game (21 without a book)
+inline constexpr int BOOK_OFF_PLY = 21;  // a book_ply that keeps the book off all game
 extern char game_line[GAME_LINE_SIZE];
 
 struct TextMatch {
@@ -93,6 +94,12 @@ int xboard_handle_line(char* line);
 // The engine's turn of the protocol loop (search, clocks, reply).
 void xboard_engine_turn();
 void read_level(const char* line);          // "level M B I" into the clock variables
+
+// ---- UCI (uci.cpp) ------------------------------------------------------------
+// The front end of "-uci": reads commands until "quit" or the end of input.
+[[noreturn]] void uci_loop();
+// One command line as the loop handles it between searches. Returns 0 for "quit".
+int uci_handle_line(const char* line);
 
 // ---- Opening book (book.cpp) -------------------------------------------------
 inline constexpr int BOOK_MAX_LINES = 5000;

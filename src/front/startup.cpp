@@ -26,6 +26,8 @@ int engine_main(int argc, char** argv) {
     output_stream = stdout;
     // 5. Exactly one argument, exactly "-xboard": the protocol; it never returns.
     if (argc == 2 && std::strcmp(argv[1], "-xboard") == 0) xboard_loop();
+    // "-uci" alone: the UCI front end, which never returns either.
+    if (argc == 2 && std::strcmp(argv[1], "-uci") == 0) uci_loop();
     // 6.-8. Console game after the banner and a short pause.
     std::printf("%s", BANNER);
     std::fflush(stdout);

@@ -1,0 +1,452 @@
+// UCI front end: the engine under GUIs and tools that speak the Universal
+// Chess Interface. Started with "-uci"; the console and the xboard protocol
+// never meet anything here.
+//
+// The engine has one thread, so it reads commands in two places: the loop
+// below, which blocks between searches, and the search's input poll, which
+// answers "isready" and acts on "stop", "ponderhit" and "quit" at once and
+// keeps every other line for the loop (in order) once the search is over.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "front/front.h"
+#include "hash/hash.h"
+#include "search/search.h"
+
+namespace {
+
+const char* const ENGINE_NAME = "Brantock 1.0";
+const char* const ENGINE_AUTHOR = "the Brantock authors";
+const char* const START_POSITION = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The table size is given in megabytes of 1000000 bytes, so that the default
+// of 16 is exactly the start-up's budget; the upper end keeps the byte budget
+// within the sizing rule's 32-bit range.
+constexpr int HASH_MB_DEFAULT = 16;
+constexpr int HASH_MB_MIN = 1;
+constexpr int HASH_MB_MAX = 4000;
+constexpr std::uint32_t BYTES_PER_MB = 1000000;
+static_assert(HASH_MB_DEFAULT * BYTES_PER_MB == DEFAULT_HASH_BYTES);
+static_assert(static_cast<std::uint64_t>(HASH_MB_MAX) * BYTES_PER_MB <= UINT32_MAX);
+
+// A line longer than this is dropped whole (a cut "position" line would set up
+// the wrong game); a game of several thousand moves still fits.
+constexpr std::size_t MAX_LINE_BYTES = 1 << 20;
+constexpr long long MAX_GO_NUMBER = 1000000000000000LL;  // beyond any clock or node count
+
+// ---- Output -----------------------------------------------------------------
+
+// Writes one line (a line feed is added) in a single write: standard output is
+// unbuffered, and a line must reach the GUI whole and at once.
+void send(const std::string& line) {
+    const std::string text = line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void info_string(const std::string& text) { send("info string " + text); }
+
+// ---- Input ------------------------------------------------------------------
+
+// Lines from standard input, read straight from the descriptor (never through
+// stdio) so that the search's poll can take whole lines without blocking: a
+// line whose line feed has not come yet waits in `partial`.
+struct LineReader {
+    std::string partial;
+    std::deque<std::string> lines;
+    bool dropping = false;  // inside an overlong line, skipping to its end
+    bool ended = false;     // end of input or a read error: nothing more will come
+
+    // Splits bytes into lines; carriage returns (from CRLF senders) are dropped.
+    void take(const char* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = bytes[i];
+            if (c == '\n') {
+                if (dropping)
+                    info_string("Line too long, ignored");
+                else
+                    lines.push_back(partial);
+                partial.clear();
+                dropping = false;
+            } else if (c != '\r' && !dropping) {
+                partial.push_back(c);
+                if (partial.size() > MAX_LINE_BYTES) {
+                    dropping = true;
+                    partial.clear();
+                }
+            }
+        }
+    }
+
+    // Reads what standard input holds; waits for at least one byte only when
+    // block is true. At the end of input a last line without a line feed still
+    // counts.
+    void fill(bool block) {
+        while (!ended) {
+            pollfd p = {STDIN_FILENO, POLLIN, 0};
+            const int ready = poll(&p, 1, block ? -1 : 0);
+            if (ready == 0) return;
+            if (ready < 0) {
+                if (errno == EINTR) continue;
+                ended = true;
+                break;
+            }
+            char buffer[4096];
+            const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ended = true;
+                break;
+            }
+            take(buffer, static_cast<std::size_t>(n));
+            block = false;  // more may be waiting; take it without waiting
+        }
+        if (!partial.empty() && !dropping) lines.push_back(partial);
+        partial.clear();
+    }
+
+    // The next whole line, waiting for one; false once input has ended and
+    // every line has been taken.
+    bool next(std::string* line) {
+        while (lines.empty() && !ended) fill(true);
+        if (lines.empty()) return false;
+        *line = lines.front();
+        lines.pop_front();
+        return true;
+    }
+};
+
+LineReader input;
+
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        std::size_t j = i;
+        while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+        if (j > i) words.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+// The words from index from up to (not including) the first word equal to
+// stop (or the end), joined by single blanks; *next is left at the stop word.
+std::string join_until(const std::vector<std::string>& words, std::size_t from, const char* stop,
+                       std::size_t* next) {
+    std::string text;
+    std::size_t i = from;
+    for (; i < words.size() && words[i] != stop; ++i) text += (text.empty() ? "" : " ") + words[i];
+    *next = i;
+    return text;
+}
+
+bool equal_ignoring_case(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A whole decimal number (an optional sign, then digits) within
+// [low, high]; false for anything else, overflow included.
+bool parse_number(const std::string& text, long long low, long long high, long long* value) {
+    std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    if (i == text.size() || text.size() - i > 18) return false;
+    for (std::size_t k = i; k < text.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v < low || v > high) return false;
+    *value = v;
+    return true;
+}
+
+// ---- Options ----------------------------------------------------------------
+
+int hash_megabytes = HASH_MB_DEFAULT;
+bool ponder_option = false;  // the GUI may send "go ponder"; nothing else depends on it
+bool own_book = true;
+
+void print_identity_and_options() {
+    send(std::string("id name ") + ENGINE_NAME);
+    send(std::string("id author ") + ENGINE_AUTHOR);
+    send("option name Hash type spin default " + std::to_string(HASH_MB_DEFAULT) + " min " +
+         std::to_string(HASH_MB_MIN) + " max " + std::to_string(HASH_MB_MAX));
+    send("option name Ponder type check default false");
+    send("option name OwnBook type check default true");
+    send("option name Clear Hash type button");
+    send("uciok");
+}
+
+bool parse_check(const std::string& value, bool* on) {
+    if (equal_ignoring_case(value, "true")) {
+        *on = true;
+        return true;
+    }
+    if (equal_ignoring_case(value, "false")) {
+        *on = false;
+        return true;
+    }
+    return false;
+}
+
+// "setoption name NAME [value VALUE]": names and check values in any case. A
+// name that is no option or a value the option cannot take changes nothing
+// and is reported with an info string.
+void set_option(const std::vector<std::string>& words) {
+    std::size_t i = 1;
+    if (i >= words.size() || words[i] != "name") {
+        info_string("setoption needs: name <option> [value <value>]");
+        return;
+    }
+    const std::string name = join_until(words, i + 1, "value", &i);
+    const bool has_value = i < words.size();
+    const std::string value = has_value ? join_until(words, i + 1, "", &i) : "";
+    auto bad_value = [&](const std::string& expected) {
+        info_string("Invalid value for " + name + ": '" + value + "' (" + expected + ")");
+    };
+
+    if (equal_ignoring_case(name, "Hash")) {
+        long long mb = 0;
+        if (!has_value || !parse_number(value, HASH_MB_MIN, HASH_MB_MAX, &mb)) {
+            bad_value("a whole number of megabytes from " + std::to_string(HASH_MB_MIN) + " to " +
+                      std::to_string(HASH_MB_MAX));
+            return;
+        }
+        hash_megabytes = static_cast<int>(mb);
+        // The sizing rule prints its own line; under UCI it goes out as an info string.
+        std::fputs("info string ", stdout);
+        set_hash_size(static_cast<std::uint32_t>(hash_megabytes) * BYTES_PER_MB);
+    } else if (equal_ignoring_case(name, "Ponder") || equal_ignoring_case(name, "OwnBook")) {
+        bool on = false;
+        if (!has_value || !parse_check(value, &on)) {
+            bad_value("true or false");
+            return;
+        }
+        (equal_ignoring_case(name, "Ponder") ? ponder_option : own_book) = on;
+    } else if (equal_ignoring_case(name, "Clear Hash")) {
+        if (has_value) {
+            bad_value("a button takes no value");
+            return;
+        }
+        clear_hash();
+    } else {
+        info_string("No such option: " + name);
+    }
+}
+
+// ---- Positions ----------------------------------------------------------------
+
+// What "position" asked for: the start position or a FEN, then moves.
+struct PositionRequest {
+    bool from_start = true;
+    std::string fen;
+    std::vector<std::string> moves;
+};
+
+// The last position that was set up whole; a rejected "position" line sets
+// it up again, so the game is never left half changed.
+PositionRequest current_position;
+
+bool is_move_shape(const std::string& s) {
+    if (s.size() != 4 && s.size() != 5) return false;
+    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+    auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (!file(s[0]) || !rank(s[1]) || !file(s[2]) || !rank(s[3])) return false;
+    return s.size() == 4 || std::strchr("qrbn", s[4]) != nullptr;
+}
+
+// Sets the game up from a request: the position, then every move played as a
+// game move, so that the repetition history and the fifty-move count follow
+// the moves. The book follows only games from the start position. Returns ""
+// or what was wrong; on failure the position is half set up and the caller
+// restores the previous one.
+std::string set_up(const PositionRequest& r) {
+    if (!load_fen(r.from_start ? START_POSITION : r.fen.c_str())) return "Illegal position: " + r.fen;
+    captures_only = 0;
+    game_result = RESULT_NONE;
+    book_ply = r.from_start && book_loaded ? 0 : BOOK_OFF_PLY;
+    game_line[0] = '\0';
+    for (const std::string& m : r.moves)
+        if (!is_move_shape(m) || play_text_move(m.c_str()) == 0) return "Illegal move: " + m;
+    return "";
+}
+
+// "position startpos|fen FEN [moves M...]". The FEN's last fields may be
+// missing. Anything wrong is reported and the previous position stays.
+void set_position(const std::vector<std::string>& words) {
+    PositionRequest r;
+    std::size_t i = 1;
+    if (i < words.size() && words[i] == "startpos") {
+        ++i;
+    } else if (i < words.size() && words[i] == "fen") {
+        r.from_start = false;
+        r.fen = join_until(words, i + 1, "moves", &i);
+    } else {
+        info_string("position needs: startpos | fen <fen>, then optionally moves <moves>");
+        return;
+    }
+    if (i < words.size()) {
+        if (words[i] != "moves") {
+            info_string("Unexpected word in position: " + words[i]);
+            return;
+        }
+        r.moves.assign(words.begin() + static_cast<long>(i) + 1, words.end());
+    }
+    const std::string error = set_up(r);
+    if (error.empty()) {
+        current_position = r;
+        return;
+    }
+    info_string(error + "; the position is unchanged");
+    set_up(current_position);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Searching --------------------------------------------------------------------
+
+// What "go" asked for; -1 (or false) where the GUI gave nothing. Times in
+// milliseconds.
+struct GoRequest {
+    long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
+    long long movetime = -1, depth = -1, nodes = -1, mate = -1;
+    bool infinite = false, ponder = false;
+};
+
+const char* const GO_KEYWORDS[] = {"wtime", "btime", "winc",  "binc",     "movestogo",  "movetime",
+                                   "depth", "nodes", "mate",  "infinite", "ponder",     "searchmoves"};
+
+bool is_go_keyword(const std::string& w) {
+    return std::find_if(std::begin(GO_KEYWORDS), std::end(GO_KEYWORDS),
+                        [&](const char* k) { return w == k; }) != std::end(GO_KEYWORDS);
+}
+
+// "go" with its limits in any order. A number that cannot be read is reported
+// and that limit is left out; the search still runs and answers.
+GoRequest parse_go(const std::vector<std::string>& words) {
+    struct NumberWord {
+        const char* word;
+        long long GoRequest::*field;
+        long long low;  // below it the value is refused; clocks and increments are clamped to 0
+    };
+    static const NumberWord numbers[] = {
+        {"wtime", &GoRequest::wtime, LLONG_MIN}, {"btime", &GoRequest::btime, LLONG_MIN},
+        {"winc", &GoRequest::winc, LLONG_MIN},   {"binc", &GoRequest::binc, LLONG_MIN},
+        {"movestogo", &GoRequest::movestogo, 0}, {"movetime", &GoRequest::movetime, 0},
+        {"depth", &GoRequest::depth, 1},         {"nodes", &GoRequest::nodes, 1},
+        {"mate", &GoRequest::mate, 1},
+    };
+    GoRequest g;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w == "infinite") {
+            g.infinite = true;
+        } else if (w == "ponder") {
+            g.ponder = true;
+        } else if (w == "searchmoves") {
+            while (i + 1 < words.size() && is_move_shape(words[i + 1])) ++i;
+            info_string("searchmoves is not supported; every move is searched");
+        } else if (is_go_keyword(w)) {
+            const NumberWord* n = std::find_if(std::begin(numbers), std::end(numbers),
+                                               [&](const NumberWord& k) { return w == k.word; });
+            const bool has_word = i + 1 < words.size() && !is_go_keyword(words[i + 1]);
+            long long v = 0;
+            // Clock readings can be negative when a GUI's clock has run past zero.
+            if (has_word && parse_number(words[i + 1], -MAX_GO_NUMBER, MAX_GO_NUMBER, &v) && v >= n->low)
+                g.*(n->field) = std::max(v, 0LL);
+            else
+                info_string("Invalid value for go " + w + (has_word ? ": " + words[i + 1] : ""));
+            if (has_word) ++i;
+        } else {
+            info_string("Unknown word in go: " + w);
+        }
+    }
+    return g;
+}
+
+}  // namespace
+
+namespace {
+
+// Runs one "go" and answers it with exactly one bestmove line.
+void go(const GoRequest& request) {
+    (void)request;
+    send("bestmove 0000");
+}
+
+// ---- The loop -----------------------------------------------------------------
+
+const char* const COMMANDS[] = {"uci",        "debug",    "isready", "setoption", "register", "ucinewgame",
+                                "position",   "go",       "stop",    "ponderhit", "quit"};
+
+// The words of a line from its first command on: words before it are
+// skipped, as the protocol asks of words an engine does not know.
+std::vector<std::string> command_words(const std::string& line) {
+    std::vector<std::string> words = words_of(line);
+    const auto first = std::find_if(words.begin(), words.end(), [](const std::string& w) {
+        return std::find_if(std::begin(COMMANDS), std::end(COMMANDS), [&](const char* c) { return w == c; }) !=
+               std::end(COMMANDS);
+    });
+    words.erase(words.begin(), first);
+    return words;
+}
+
+}  // namespace
+
+// One command line outside a search. Returns 0 for "quit", 1 otherwise.
+int uci_handle_line(const char* line) {
+    const std::vector<std::string> words = command_words(line);
+    if (words.empty()) {
+        if (words_of(line).size() > 0) info_string(std::string("Unknown command: ") + line);
+        return 1;
+    }
+    const std::string& c = words[0];
+    if (c == "uci") {
+        print_identity_and_options();
+    } else if (c == "isready") {
+        send("readyok");
+    } else if (c == "setoption") {
+        set_option(words);
+    } else if (c == "ucinewgame") {
+        new_game();
+        current_position = PositionRequest{};
+    } else if (c == "position") {
+        set_position(words);
+    } else if (c == "go") {
+        go(parse_go(words));
+    } else if (c == "quit") {
+        return 0;
+    }
+    // "debug" and "register" need nothing; "stop" and "ponderhit" mean
+    // something only while a search runs.
+    return 1;
+}
+
+// The UCI front end: protocol mode (blanks kept, no screen clearing), a new
+// game, unbuffered output, then one command after another until "quit" or
+// the end of input, which end the process with status 0.
+void uci_loop() {
+    xboard_mode = 1;
+    new_game();
+    std::fflush(stdout);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::signal(SIGINT, SIG_IGN);
+    std::string line;
+    while (input.next(&line))
+        if (uci_handle_line(line.c_str()) == 0) break;
+    std::exit(0);
+}
