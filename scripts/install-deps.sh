@@ -21,6 +21,8 @@ if [ "$what" = test ]; then
   have_cmd Xvfb || need+=(xvfb)
   [ -x /usr/games/fairymax ] || need+=(fairymax)
   have_cmd import || need+=(imagemagick)
+  # The UCI adapter that runs the engine's -uci front end under xboard.
+  [ -x /usr/games/polyglot ] || need+=(polyglot)
 fi
 
 if [ ${#need[@]} -eq 0 ]; then
