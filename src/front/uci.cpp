@@ -142,6 +142,21 @@ std::vector<std::string> words_of(const std::string& line) {
     return words;
 }
 
+const char* const COMMANDS[] = {"uci",        "debug",    "isready", "setoption", "register", "ucinewgame",
+                                "position",   "go",       "stop",    "ponderhit", "quit"};
+
+// The words of a line from its first command on: words before it are
+// skipped, as the protocol asks of words an engine does not know.
+std::vector<std::string> command_words(const std::string& line) {
+    std::vector<std::string> words = words_of(line);
+    const auto first = std::find_if(words.begin(), words.end(), [](const std::string& w) {
+        return std::find_if(std::begin(COMMANDS), std::end(COMMANDS), [&](const char* c) { return w == c; }) !=
+               std::end(COMMANDS);
+    });
+    words.erase(words.begin(), first);
+    return words;
+}
+
 // The words from index from up to (not including) the first word equal to
 // stop (or the end), joined by single blanks; *next is left at the stop word.
 std::string join_until(const std::vector<std::string>& words, std::size_t from, const char* stop,
@@ -382,28 +397,178 @@ GoRequest parse_go(const std::vector<std::string>& words) {
 
 namespace {
 
-// Runs one "go" and answers it with exactly one bestmove line.
-void go(const GoRequest& request) {
-    (void)request;
-    send("bestmove 0000");
+// The running "go", read and written by the input poll while the search runs.
+struct RunningGo {
+    bool pondering = false;        // "go ponder" that no ponderhit has made the real search yet
+    bool stop = false;             // end the search: stop, quit, end of input or a limit reached
+    bool quit = false;             // quit (or the end of input) came during the search
+    bool clock = false;            // the go gave the side to move's clock
+    long long node_limit = -1;     // nodes
+    long long time_limit_ms = -1;  // the search ends when it has run this long
+    long start_ms = 0;             // monotonic clock at the start of the search
+    std::size_t examined = 0;      // input lines the poll has left for the loop
+    GoRequest request;
+    Move line[PV_COLUMNS];         // principal variation of the last iteration reported
+    int line_length = 0;
+};
+RunningGo running;
+
+long elapsed_ms() { return monotonic_ms() - running.start_ms; }
+
+// Scores as UCI shows them: centipawns, or the distance of a mate in moves,
+// negative when the engine is the side mated. A side mated at ply p scores
+// p - MATE_SCORE and the root is ply 1, so the mate is MATE_SCORE - |score| - 1
+// plies away. Beyond the search's plies a large score is a table bound, not
+// a mate distance, and is shown in centipawns.
+std::string score_text(int score) {
+    const int plies = MATE_SCORE - std::abs(score) - 1;
+    if (std::abs(score) <= MATE_BOUND || plies < 0 || plies >= MAX_PLY) return "cp " + std::to_string(score);
+    const int moves = (plies + 1) / 2;
+    return "mate " + std::to_string(score > 0 ? moves : -moves);
+}
+
+// The reporter of the search: one info line per iteration that counts, and
+// its line kept for the ponder move.
+void report_iteration(const ThinkingLine& t) {
+    if (!t.iteration_done || t.line_length <= 0) return;
+    const long ms = std::max(t.milliseconds, 0L);
+    const long long nps = static_cast<long long>(t.nodes) * 1000 / std::max(ms, 1L);
+    std::string text = "info depth " + std::to_string(t.iteration) + " score " + score_text(t.score) + " time " +
+                       std::to_string(ms) + " nodes " + std::to_string(t.nodes) + " nps " + std::to_string(nps) +
+                       " pv";
+    char move[MOVE_TEXT_SIZE];
+    running.line_length = std::min(t.line_length, PV_COLUMNS);
+    for (int i = 0; i < running.line_length; ++i) {
+        running.line[i] = t.line[i];
+        move_text(t.line[i], move);
+        text += std::string(" ") + move;
+    }
+    send(text);
+}
+
+// The clock of a go for the side to move, into the search's clock values.
+void set_clock(const GoRequest& g) {
+    const bool white = side_to_move == WHITE;
+    const long long own = white ? g.wtime : g.btime;
+    const long long other = white ? g.btime : g.wtime;
+    time_left = static_cast<double>(own) / 1000.0;
+    opponent_time = other >= 0 ? static_cast<double>(other) / 1000.0 : time_left;
+    time_increment = static_cast<double>(white ? g.winc : g.binc) / 1000.0;
+    moves_to_go = static_cast<int>(std::min(g.movestogo, static_cast<long long>(MAX_MOVES_TO_GO)));
+}
+
+// ponderhit: the pondered move was played, and the search goes on as the
+// real one, its time counted from now.
+void ponderhit() {
+    if (!running.pondering) return;
+    running.pondering = false;
+    const GoRequest& g = running.request;
+    if (g.movetime >= 0) running.time_limit_ms = elapsed_ms() + g.movetime;
+    if (running.clock) {
+        set_clock(g);
+        const Allotment a = allot_move_time();
+        time_bank = a.bank;
+        search_limits.timed = true;
+        ...
+    }
+}
+
+// Handles the commands that act during a search (isready, stop, ponderhit,
+// quit) and leaves every other line, in order, for the loop. Waits for
+// input first when block is true.
+void take_search_commands(bool block) {
+    input.fill(block);
+    while (running.examined < input.lines.size()) {
+        const std::vector<std::string> words = command_words(input.lines[running.examined]);
+        const std::string c = words.empty() ? "" : words[0];
+        if (c == "isready") {
+            send("readyok");
+        } else if (c == "stop") {
+            running.stop = true;
+        } else if (c == "ponderhit") {
+            ponderhit();
+        } else if (c == "quit") {
+            running.stop = running.quit = true;
+        } else {
+            ++running.examined;
+            continue;
+        }
+        input.lines.erase(input.lines.begin() + static_cast<long>(running.examined));
+    }
+    if (input.ended) running.stop = running.quit = true;
+}
+
+// The search's input poll: commands, then the node and time limits (which
+// wait while pondering). Non-zero ends the running search.
+unsigned poll_during_search() {
+    take_search_commands(false);
+    if (!running.pondering) {
+        if (running.node_limit > 0 && node_count >= running.node_limit) running.stop = true;
+        if (running.time_limit_ms >= 0 && elapsed_ms() >= running.time_limit_ms) running.stop = true;
+    }
+    return running.stop ? 1 : 0;
+}
+
+// Searches for the go's move: on the clock, or untimed with the go's limits
+// (depth, nodes, mate, movetime), pondering or infinite until told.
+Move search(const GoRequest& g) {
+    SearchLimits limits;
+    limits.stop_when_polled = true;
+    limits.report_every_iteration = true;
+    limits.first_polled_iteration = 1;  // stop and isready are answered at once
+    if (g.depth > 0) limits.max_iteration = static_cast<int>(std::min<long long>(g.depth, MAX_ITERATION));
+    // A mate in N moves is at most 2N - 1 plies deep.
+    if (g.mate > 0) limits.max_iteration = static_cast<int>(std::min<long long>(2 * g.mate - 1, MAX_ITERATION));
+    running.node_limit = g.nodes;
+    if (!g.ponder && g.movetime >= 0) running.time_limit_ms = g.movetime;
+    node_count = 0;
+    qnode_count = 0;
+    singular_count = 0;
+    ply = 0;
+    if (running.clock && !g.ponder && !g.infinite) {
+        set_clock(g);
+        return think(limits);
+    }
+    return run_search(limits, ...);
+}
+
+// Runs one "go" and answers it with exactly one bestmove line, with the
+// expected reply as its ponder move when the line is known. An infinite or
+// pondering search that ends by itself waits for stop or ponderhit.
+void go(const GoRequest& g) {
+    running = RunningGo{};
+    running.request = g;
+    running.pondering = g.ponder;
+    running.start_ms = monotonic_ms();
+    running.clock = (side_to_move == WHITE ? g.wtime : g.btime) >= 0;
+    // The game's end is the GUI's to judge; the search starts without a result.
+    game_result = RESULT_NONE;
+
+    Move best{};
+    // The book plays timed moves of a game from the start position, never
+    // an analysis, a ponder search or a search to a fixed depth, node count or mate.
+    const bool analysis = g.infinite || g.ponder || g.depth > 0 || g.nodes > 0 || g.mate > 0;
+    if (own_book && !analysis && book_ply < BOOK_PLIES) {
+        best = choose_book_move();
+        if (best.from != 0) info_string("Book move");
+    }
+    if (best.from == 0) best = search(g);
+    while ((g.infinite || running.pondering) && !running.stop) take_search_commands(true);
+    game_result = RESULT_NONE;
+
+    char text[MOVE_TEXT_SIZE] = "0000";
+    if (best.from != 0) move_text(best, text);
+    std::string answer = std::string("bestmove ") + text;
+    if (best.from != 0 && running.line_length >= 2 && pack_move(running.line[0]) == pack_move(best)) {
+        move_text(running.line[1], text);
+        answer += std::string(" ponder ") + text;
+    }
+    send(answer);
+    running.examined = 0;
+    if (running.quit) std::exit(0);
 }
 
 // ---- The loop -----------------------------------------------------------------
-
-const char* const COMMANDS[] = {"uci",        "debug",    "isready", "setoption", "register", "ucinewgame",
-                                "position",   "go",       "stop",    "ponderhit", "quit"};
-
-// The words of a line from its first command on: words before it are
-// skipped, as the protocol asks of words an engine does not know.
-std::vector<std::string> command_words(const std::string& line) {
-    std::vector<std::string> words = words_of(line);
-    const auto first = std::find_if(words.begin(), words.end(), [](const std::string& w) {
-        return std::find_if(std::begin(COMMANDS), std::end(COMMANDS), [&](const char* c) { return w == c; }) !=
-               std::end(COMMANDS);
-    });
-    words.erase(words.begin(), first);
-    return words;
-}
 
 }  // namespace
 
