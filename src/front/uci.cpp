@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ static_assert(static_cast<std::uint64_t>(HASH_MB_MAX) * BYTES_PER_MB <= UINT32_M
 // the wrong game); a game of several thousand moves still fits.
 constexpr std::size_t MAX_LINE_BYTES = 1 << 20;
 constexpr long long MAX_GO_NUMBER = 1000000000000000LL;  // beyond any clock or node count
+constexpr long long MAX_MOVES_TO_GO = 1000;            // longer counts are cut to this
 
 // ---- Output -----------------------------------------------------------------
 
@@ -458,18 +460,17 @@ void set_clock(const GoRequest& g) {
 }
 
 // ponderhit: the pondered move was played, and the search goes on as the
-// real one, its time counted from now.
+// engine's own, its time counted from now: movetime, or the allotment of the
+// go's clock, ends it.
 void ponderhit() {
     if (!running.pondering) return;
     running.pondering = false;
     const GoRequest& g = running.request;
-    if (g.movetime >= 0) running.time_limit_ms = elapsed_ms() + g.movetime;
-    if (running.clock) {
+    if (g.movetime >= 0) {
+        running.time_limit_ms = elapsed_ms() + g.movetime;
+    } else if (running.clock) {
         set_clock(g);
-        const Allotment a = allot_move_time();
-        time_bank = a.bank;
-        search_limits.timed = true;
-        ...
+        running.time_limit_ms = elapsed_ms() + static_cast<long long>(allocate_time() * 1000.0);
     }
 }
 
@@ -498,26 +499,29 @@ void take_search_commands(bool block) {
     if (input.ended) running.stop = running.quit = true;
 }
 
-// The search's input poll: commands, then the node and time limits (which
-// wait while pondering). Non-zero ends the running search.
+// The search's input poll: commands, then the limits, which wait while
+// pondering. A search on the clock ends when its allotment has passed.
+// Non-zero ends the running search.
 unsigned poll_during_search() {
     take_search_commands(false);
     if (!running.pondering) {
+        const long ms = elapsed_ms();
         if (running.node_limit > 0 && node_count >= running.node_limit) running.stop = true;
-        if (running.time_limit_ms >= 0 && elapsed_ms() >= running.time_limit_ms) running.stop = true;
+        if (running.time_limit_ms >= 0 && ms >= running.time_limit_ms) running.stop = true;
+        if (search_limits.timed && ms >= search_limits.seconds * 1000.0) running.stop = true;
     }
     return running.stop ? 1 : 0;
 }
 
-// Searches for the go's move: on the clock, or untimed with the go's limits
-// (depth, nodes, mate, movetime), pondering or infinite until told.
+// Searches for the go's move: on the clock, or untimed under the go's
+// limits (depth, nodes, mate, movetime), or pondering or infinite until told.
 Move search(const GoRequest& g) {
     SearchLimits limits;
     limits.stop_when_polled = true;
     limits.report_every_iteration = true;
     limits.first_polled_iteration = 1;  // stop and isready are answered at once
     if (g.depth > 0) limits.max_iteration = static_cast<int>(std::min<long long>(g.depth, MAX_ITERATION));
-    // A mate in N moves is at most 2N - 1 plies deep.
+    // A mate in N moves is found within 2N - 1 plies.
     if (g.mate > 0) limits.max_iteration = static_cast<int>(std::min<long long>(2 * g.mate - 1, MAX_ITERATION));
     running.node_limit = g.nodes;
     if (!g.ponder && g.movetime >= 0) running.time_limit_ms = g.movetime;
@@ -525,11 +529,13 @@ Move search(const GoRequest& g) {
     qnode_count = 0;
     singular_count = 0;
     ply = 0;
-    if (running.clock && !g.ponder && !g.infinite) {
+    think_start_time = std::time(nullptr);
+    // The engine's clock rules the search unless it ponders, analyses or has a fixed time.
+    if (running.clock && !g.ponder && !g.infinite && g.movetime < 0) {
         set_clock(g);
         return think(limits);
     }
-    return run_search(limits, ...);
+    return run_search(limits, think_start_time);
 }
 
 // Runs one "go" and answers it with exactly one bestmove line, with the
@@ -606,6 +612,11 @@ int uci_handle_line(const char* line) {
 // the end of input, which end the process with status 0.
 void uci_loop() {
     xboard_mode = 1;
+    // What the search reads from this front end: iterations reported as info
+    // lines, commands taken while it runs, and the opponent's clock counted.
+    thinking_reporter = report_iteration;
+    input_poll = poll_during_search;
+    use_opponent_clock = 1;
     new_game();
     std::fflush(stdout);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
