@@ -238,8 +238,7 @@ void read_command(int n, char* line) {
             break;
         }
         if (std::strncmp(line, "level", 5) == 0) {
-            read_level(line);
-            time_left = static_cast<double>(base_minutes) * 60.0;
+            time_left = read_level(line);
             redraw(n);
             continue;
         }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "position/position.h"
 
@@ -17,6 +19,8 @@ extern std::FILE* output_stream; // where the board and record printers write
 extern int book_loaded;          // result of load_book
 
 int engine_main(int argc, char** argv);      // the whole start-up sequence
+// The folder of the running program, or "" when the system cannot tell.
+std::string program_directory();
 // Reads one line into buf (limit + 1 bytes). Returns '\n', or GET_LINE_EOF when
 // input ended before a line feed (buf then holds what was read).
 int get_line(char* buf, int limit);
@@ -84,6 +88,7 @@ extern double opponent_time;
 extern int moves_to_go;
 extern double time_increment;
 extern long base_minutes;
+extern long base_extra_seconds;  // seconds of a "level" base given as min:sec, beyond its minutes
 extern long period_moves;
 extern double period_time;
 
@@ -93,7 +98,9 @@ extern double period_time;
 int xboard_handle_line(char* line);
 // The engine's turn of the protocol loop (search, clocks, reply).
 void xboard_engine_turn();
-void read_level(const char* line);          // "level M B I" into the clock variables
+// "level MOVES BASE INCREMENT" (BASE in minutes or min:sec) into the clock
+// variables; returns the period's base in seconds.
+double read_level(const char* line);
 
 // ---- UCI (uci.cpp) ------------------------------------------------------------
 // The front end of "-uci": reads commands until "quit" or the end of input.
@@ -107,7 +114,11 @@ inline constexpr int BOOK_LINE_CHARS = 80;
 extern char book_lines[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];
 extern int book_line_count;
 
-int load_book();                               // reads "book.opn"
+inline constexpr const char* BOOK_FILE = "book.opn";
+// Where load_book looks for the book, in order: the working directory, beside
+// the program, the book folder relative to the program, the installed book.
+std::vector<std::string> book_search_path();
+int load_book();                               // reads the first book found
 int load_book_from(std::FILE* file);           // the same reader on an open stream
 Move choose_book_move();
 

@@ -28,6 +28,7 @@ double opponent_time = 300.0;    // opponent's clock, seconds
 int moves_to_go;                 // moves left in the period, 0 = whole game
 double time_increment;           // seconds added per move
 long base_minutes;               // minutes per period ("level")
+long base_extra_seconds;         // seconds beyond them when the base was min:sec
 long period_moves;               // moves per period ("level")
 double period_time;              // seconds per period
 

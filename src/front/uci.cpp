@@ -22,13 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "front/build_config.h"
 #include "front/front.h"
 #include "hash/hash.h"
 #include "search/search.h"
 
 namespace {
 
-const char* const ENGINE_NAME = "Brantock 1.0";
+const char* const ENGINE_NAME = "Brantock";
 const char* const ENGINE_AUTHOR = "the Brantock authors";
 const char* const START_POSITION = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -196,7 +197,7 @@ bool ponder_option = false;  // the GUI may send "go ponder"; nothing else depen
 bool own_book = true;
 
 void print_identity_and_options() {
-    send(std::string("id name ") + ENGINE_NAME);
+    send(std::string("id name ") + ENGINE_NAME + " " + BRANTOCK_VERSION);
     send(std::string("id author ") + ENGINE_AUTHOR);
     send("option name Hash type spin default " + std::to_string(HASH_MB_DEFAULT) + " min " +
          std::to_string(HASH_MB_MIN) + " max " + std::to_string(HASH_MB_MAX));

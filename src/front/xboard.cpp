@@ -75,17 +75,49 @@ void xboard_engine_turn() {
     }
 }
 
-// Reads a "level MOVES MINUTES INCREMENT" line (numbers from the seventh
-// character on) into moves_to_go, base_minutes and time_increment; numbers
-// that cannot be read keep their variables' values. Shared by both front ends.
-void read_level(const char* line) {
-    long moves = moves_to_go;
-    long minutes = base_minutes;
-    double increment = time_increment;
-    std::sscanf(line_tail(line, 6), "%ld %ld %lf", &moves, &minutes, &increment);
-    moves_to_go = static_cast<int>(moves);
-    base_minutes = minutes;
-    time_increment = increment;
+// Reads a "level MOVES BASE INCREMENT" line (numbers from the seventh
+// character on) into moves_to_go, base_minutes, base_extra_seconds and
+// time_increment, and returns the base in seconds. BASE is whole minutes
+// ("5") or minutes and seconds ("0:30"); the increment may have a fraction.
+// Reading stops at the first number that cannot be read, and the variables
+// of the numbers not read keep their values. Shared by both front ends.
+double read_level(const char* line) {
+    const char* p = line_tail(line, 6);
+    int used = 0;
+    long moves = 0;
+    if (std::sscanf(p, "%ld%n", &moves, &used) == 1) {
+        moves_to_go = static_cast<int>(moves);
+        p += used;
+        long minutes = 0;
+        if (std::sscanf(p, "%ld%n", &minutes, &used) == 1) {
+            base_minutes = minutes;
+            base_extra_seconds = 0;
+            p += used;
+            long seconds = 0;
+            bool base_read = true;
+            if (*p == ':') {
+                // Seconds follow the colon directly: no blank, no sign.
+                base_read = std::isdigit(static_cast<unsigned char>(p[1])) &&
+                            std::sscanf(p + 1, "%ld%n", &seconds, &used) == 1;
+                if (base_read) {
+                    base_extra_seconds = seconds;
+                    p += 1 + used;
+                }
+            }
+            double increment = 0.0;
+            if (base_read && std::sscanf(p, "%lf", &increment) == 1) time_increment = increment;
+        }
+    }
+    return static_cast<double>(base_minutes) * 60.0 + static_cast<double>(base_extra_seconds);
+}
+
+// "white" / "black": side gets the move. When that takes the move from the
+// other side, an en-passant chance left by a double step goes: it belonged
+// to the opponent of the side that stepped, and the side now to move would
+// otherwise "capture" onto the square behind its own pawn.
+static void give_move_to(int side) {
+    if (side_to_move != side) ep_square[0] = 0;
+    side_to_move = side;
 }
 
 // Handles one protocol line: a move of the opponent (or of either side in
@@ -112,10 +144,10 @@ int xboard_handle_line(char* line) {
         engine_side = BLACK;
         force_mode = 0;
     } else if (std::strcmp(line, "white") == 0) {
-        side_to_move = WHITE;
+        give_move_to(WHITE);
         engine_side = BLACK;
     } else if (std::strcmp(line, "black") == 0) {
-        side_to_move = BLACK;
+        give_move_to(BLACK);
         engine_side = WHITE;
     } else if (std::strcmp(line, "force") == 0) {
         force_mode = 1;
@@ -127,9 +159,8 @@ int xboard_handle_line(char* line) {
     } else if (std::strncmp(line, "otim", 4) == 0) {
         read_clock(line, &opponent_time);
     } else if (std::strncmp(line, "level", 5) == 0) {
-        read_level(line);
+        period_time = read_level(line);
         period_moves = moves_to_go;
-        period_time = static_cast<double>(base_minutes) * 60.0;
         time_left = period_time;
         opponent_time = period_time;
     } else if (std::strcmp(line, "post") == 0) {

@@ -66,11 +66,12 @@ Move search_on_clock(double allotted, int limit, std::time_t start) {
         if (game_result != RESULT_NONE) break;
         if (std::abs(best_score) > MATE_BOUND) break;
         // A stopped iteration counts only when one root move was searched
-        // to the end (or when it is the first iteration).
-        if (!root_incomplete || iteration == 1) best_move = r;
-        // Every iteration that gets here is reported, a stopped one too; the
-        // test above only decides whose move counts.
-        if (iteration >= FIRST_POSTED_ITERATION && post_enabled)
+        // to the end (or when it is the first iteration). Only an iteration
+        // that counts is reported: one stopped in its first root move has
+        // the placeholder score 0 and a line that is not the move played.
+        const bool counts = !root_incomplete || iteration == 1;
+        if (counts) best_move = r;
+        if (counts && iteration >= FIRST_POSTED_ITERATION && post_enabled)
             print_thinking_line(iteration, best_score, static_cast<long>(seconds_since(start)), node_count);
         std::memcpy(board, saved_board, sizeof saved_board);
     }
