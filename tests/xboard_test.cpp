@@ -22,6 +22,7 @@ void protocol_game() {
         ready = true;
     }
     xboard_mode = 1;
+    xboard_connect_search();
     book_loaded = 0;
     new_game();
     engine_side = BLACK;

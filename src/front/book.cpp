@@ -9,7 +9,6 @@
 #include "front/build_config.h"
 #include "front/front.h"
 
-static constexpr int BOOK_PLIES = 20;     // the book is asked while book_ply is below this
 static constexpr int BOOK_MOVE_CHARS = 4; // every book move is four characters
 
 // The engine's first move as White, whatever the book holds: e2e4, d2d4, c2c4, g1f3.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "position/position.h"
+#include "search/search.h"
 
 // ---- Process-wide settings (startup.cpp) -----------------------------------
 inline constexpr int LINE_LIMIT = 255;       // characters kept of an input line
@@ -34,7 +35,6 @@ long process_clock_ms();                     // processor clock in milliseconds
 
 // ---- Game moves and move text (gamemove.cpp) -------------------------------
 inline constexpr int GAME_LINE_SIZE = 101;
-extern int game_result;          // RESULT_* of search.h
 extern int book_ply;             // game moves since the new game (21 without a book)
 inline constexpr int BOOK_OFF_PLY = 21;  // a book_ply that keeps the book off all game
 extern char game_line[GAME_LINE_SIZE];
@@ -54,6 +54,13 @@ TextMatch match_move_text(const char* text, Move* list, int count);
 Move move_from_text(const char* text);
 // Plays a typed move (as above) and flips side_to_move; 0 when it is not legal.
 int play_text_move(const char* text);
+
+// ---- The engine's move (enginemove.cpp) ------------------------------------
+// The protocol-1 thinking line, the reporter both front ends install.
+void print_thinking_line(const ThinkingLine& t);
+Move engine_move();                          // book move or think()
+Move timed_engine_move();                    // counters and clocks started, then engine_move
+void charge_move_time();                     // the move's time measured and charged to time_left
 
 // ---- Display (display.cpp) --------------------------------------------------
 inline constexpr int GAME_RECORD_SIZE = 500;  // move numbers 1..499
@@ -80,19 +87,17 @@ void read_command(int n, char* line);
 
 // ---- xboard protocol (xboard.cpp) --------------------------------------------
 extern int ponder_enabled;
-extern int post_enabled;
 extern int engine_side;
 extern int force_mode;
-extern double time_left;         // seconds on the engine's clock
-extern double opponent_time;
-extern int moves_to_go;
-extern double time_increment;
 extern long base_minutes;
 extern long base_extra_seconds;  // seconds of a "level" base given as min:sec, beyond its minutes
 extern long period_moves;
 extern double period_time;
 
 [[noreturn]] void xboard_loop();
+// Installs the protocol's thinking-line reporter, input poll and clock rule
+// in the search (xboard_loop does it first).
+void xboard_connect_search();
 // One input line of the protocol, as the loop handles it after reading.
 // Returns 0 when the line was "quit".
 int xboard_handle_line(char* line);
@@ -109,6 +114,7 @@ double read_level(const char* line);
 int uci_handle_line(const char* line);
 
 // ---- Opening book (book.cpp) -------------------------------------------------
+inline constexpr int BOOK_PLIES = 20;          // the book is asked while book_ply is below this
 inline constexpr int BOOK_MAX_LINES = 5000;
 inline constexpr int BOOK_LINE_CHARS = 80;
 extern char book_lines[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];

@@ -36,24 +36,18 @@ static const char* result_line() {
 // then reply with the move, the result, or both. Writes the clock globals,
 // the statistics, and (when the game goes on) the position and side_to_move.
 void xboard_engine_turn() {
-    // 1.-2. Search.
-    node_count = 0;
-    ply = 0;
-    think_start_clock = process_clock_ms();
-    think_start_time = std::time(nullptr);
-    const Move m = think();
-    // 3. One move less in the period; at its end a new period begins.
+    // Search (or the book).
+    const Move m = timed_engine_move();
+    // One move less in the period; at its end a new period begins.
     moves_to_go -= 1;
     if (moves_to_go == 0) {
         time_left += period_time;
         moves_to_go = static_cast<int>(period_moves);
     }
-    // 4.-5. Measured time and the increment.
-    last_move_cpu_seconds = static_cast<double>(process_clock_ms() - think_start_clock) / 1000.0;
-    last_move_seconds = std::difftime(std::time(nullptr), think_start_time);
-    time_left = time_left - last_move_seconds + time_increment;
+    // Measured time and the increment.
+    charge_move_time();
 
-    // 6. Reply by the result the search left.
+    // Reply by the result the search left.
     char text[MOVE_TEXT_SIZE];
     move_text(m, text);
     const bool lost = (engine_side == WHITE && game_result == RESULT_BLACK_WINS) ||
@@ -173,13 +167,13 @@ int xboard_handle_line(char* line) {
     return 1;
 }
 
-// Pondering may reach the end of a game in the opponent's position, but it
-// searches a position that is not the game's decision to make: its game_result
-// is discarded, and the engine's next own search judges the game afresh.
-static void ponder_without_result() {
-    const int saved_result = game_result;
-    ponder();
-    game_result = saved_result;
+// What the search reads from the protocol front end: thinking lines go to
+// the protocol's printer, waiting input stops an iteration, and the
+// opponent's clock counts in the time allocation.
+void xboard_connect_search() {
+    thinking_reporter = print_thinking_line;
+    input_poll = input_waiting;
+    use_opponent_clock = 1;
 }
 
 // The protocol front end: sets up the process for a GUI, then alternates the
@@ -189,6 +183,7 @@ void xboard_loop() {
     char line[LINE_BUFFER];
     // 1.-2. Protocol mode (blanks kept, no screen clearing) and a new game.
     xboard_mode = 1;
+    xboard_connect_search();
     new_game();
     // 3. Unbuffered streams: replies must reach the GUI at once, and the input
     // poll of the search looks at the pipe, where a stdio buffer would hide data.
@@ -211,7 +206,7 @@ void xboard_loop() {
         // or reading on.
         if (input_ended()) std::exit(0);
         // 2. Think on the opponent's time until a line arrives.
-        if (ponder_enabled == 1) ponder_without_result();
+        if (ponder_enabled == 1) ponder();
         // 3.-5. One line: a move or a command.
         get_line(line, LINE_LIMIT);
         if (xboard_handle_line(line) == 0) std::exit(0);
