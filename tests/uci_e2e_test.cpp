@@ -2,6 +2,7 @@
 // through pipes as a GUI drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -79,11 +80,12 @@ Answer answer_of(const std::string& line) {
 }
 
 // Whether the moves are legal one after the other from a position given as
-// the engine's "position" arguments ("startpos" or "fen ...").
+// the engine's "position" arguments ("startpos", "fen ...", with or without
+// moves of their own).
 bool legal_from(const std::string& position, const std::vector<std::string>& moves) {
     init_tables_once();
     std::vector<std::string> args = split_words(position);
-    args.push_back("moves");
+    if (std::find(args.begin(), args.end(), "moves") == args.end()) args.push_back("moves");
     args.insert(args.end(), moves.begin(), moves.end());
     std::size_t pos = 0;
     testing::internal::CaptureStderr();

@@ -403,8 +403,9 @@ namespace {
 // The running "go", read and written by the input poll while the search runs.
 struct RunningGo {
     bool pondering = false;        // "go ponder" that no ponderhit has made the real search yet
-    bool stop = false;             // end the search: stop, quit, end of input or a limit reached
-    bool quit = false;             // quit (or the end of input) came during the search
+    bool stop = false;             // end the search: stop, quit, a limit reached, or the end of
+                                   // input in a search that only stop could end
+    bool quit = false;             // quit came during the search
     bool clock = false;            // the go gave the side to move's clock
     long long node_limit = -1;     // nodes
     long long time_limit_ms = -1;  // the search ends when it has run this long
@@ -418,16 +419,22 @@ RunningGo running;
 
 long elapsed_ms() { return monotonic_ms() - running.start_ms; }
 
-// Scores as UCI shows them: centipawns, or the distance of a mate in moves,
-// negative when the engine is the side mated. A side mated at ply p scores
-// p - MATE_SCORE and the root is ply 1, so the mate is MATE_SCORE - |score| - 1
-// plies away. Beyond the search's plies a large score is a table bound, not
-// a mate distance, and is shown in centipawns.
-std::string score_text(int score) {
+// The distance in moves of a mate that a score announces, negative when the
+// engine is the side mated, 0 when it announces none. A side mated at ply p
+// scores p - MATE_SCORE and the root is ply 1, so the mate is
+// MATE_SCORE - |score| - 1 plies away. Beyond the search's plies a large
+// score is a table bound, not a mate distance.
+int mate_distance(int score) {
     const int plies = MATE_SCORE - std::abs(score) - 1;
-    if (std::abs(score) <= MATE_BOUND || plies < 0 || plies >= MAX_PLY) return "cp " + std::to_string(score);
+    if (std::abs(score) <= MATE_BOUND || plies < 0 || plies >= MAX_PLY) return 0;
     const int moves = (plies + 1) / 2;
-    return "mate " + std::to_string(score > 0 ? moves : -moves);
+    return score > 0 ? moves : -moves;
+}
+
+// Scores as UCI shows them: the mate distance, or centipawns.
+std::string score_text(int score) {
+    const int distance = mate_distance(score);
+    return distance != 0 ? "mate " + std::to_string(distance) : "cp " + std::to_string(score);
 }
 
 // The reporter of the search: one info line per iteration that counts, and
@@ -447,6 +454,10 @@ void report_iteration(const ThinkingLine& t) {
         text += std::string(" ") + move;
     }
     send(text);
+    // "go mate N": a mate in N moves or fewer answers it.
+    const int distance = mate_distance(t.score);
+    if (running.request.mate > 0 && distance > 0 && distance <= running.request.mate)
+        search_limits.max_iteration = t.iteration;
 }
 
 // The clock of a go for the side to move, into the search's clock values.
@@ -497,7 +508,9 @@ void take_search_commands(bool block) {
         }
         input.lines.erase(input.lines.begin() + static_cast<long>(running.examined));
     }
-    if (input.ended) running.stop = running.quit = true;
+    // Without input nothing can end an infinite or pondering search any more;
+    // a search with limits runs on, and the loop ends once it has answered.
+    if (input.ended && (running.request.infinite || running.pondering)) running.stop = true;
 }
 
 // The search's input poll: commands, then the limits, which wait while
@@ -522,8 +535,13 @@ Move search(const GoRequest& g) {
     limits.report_every_iteration = true;
     limits.first_polled_iteration = 1;  // stop and isready are answered at once
     if (g.depth > 0) limits.max_iteration = static_cast<int>(std::min<long long>(g.depth, MAX_ITERATION));
-    // A mate in N moves is found within 2N - 1 plies.
-    if (g.mate > 0) limits.max_iteration = static_cast<int>(std::min<long long>(2 * g.mate - 1, MAX_ITERATION));
+    // A mate in N moves is found within 2N - 1 plies; a longer mate found on
+    // the way does not end the search (report_iteration ends it at one of N
+    // moves or fewer).
+    if (g.mate > 0) {
+        limits.max_iteration = static_cast<int>(std::min<long long>(2 * g.mate - 1, MAX_ITERATION));
+        limits.stop_at_mate = false;
+    }
     running.node_limit = g.nodes;
     if (!g.ponder && g.movetime >= 0) running.time_limit_ms = g.movetime;
     node_count = 0;
