@@ -49,6 +49,9 @@ void set_game_ep_square(int from, int to);
 void move_text(const Move& m, char* buf);    // buf: at least 6 bytes
 int square_from_text(int letter, int digit);
 TextMatch match_move_text(const char* text, Move* list, int count);
+// The shape of a coordinate move text: four square characters and an
+// optional promotion letter q, r, b or n (legality is not asked).
+bool looks_like_move(const std::string& text);
 // A move built from typed text: squares from characters 1-4, promotion
 // character 5 (upper-cased when White moves). Requires 4 valid characters.
 Move move_from_text(const char* text);

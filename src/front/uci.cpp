@@ -31,7 +31,6 @@ namespace {
 
 const char* const ENGINE_NAME = "Brantock";
 const char* const ENGINE_AUTHOR = "the Brantock authors";
-const char* const START_POSITION = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // The table size is given in megabytes of 1000000 bytes, so that the default
 // of 16 is exactly the start-up's budget; the upper end keeps the byte budget
@@ -277,27 +276,19 @@ struct PositionRequest {
 // it up again, so the game is never left half changed.
 PositionRequest current_position;
 
-bool is_move_shape(const std::string& s) {
-    if (s.size() != 4 && s.size() != 5) return false;
-    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
-    auto rank = [](char c) { return c >= '1' && c <= '8'; };
-    if (!file(s[0]) || !rank(s[1]) || !file(s[2]) || !rank(s[3])) return false;
-    return s.size() == 4 || std::strchr("qrbn", s[4]) != nullptr;
-}
-
 // Sets the game up from a request: the position, then every move played as a
 // game move, so that the repetition history and the fifty-move count follow
 // the moves. The book follows only games from the start position. Returns ""
 // or what was wrong; on failure the position is half set up and the caller
 // restores the previous one.
 std::string set_up(const PositionRequest& r) {
-    if (!load_fen(r.from_start ? START_POSITION : r.fen.c_str())) return "Illegal position: " + r.fen;
+    if (!load_fen(r.from_start ? START_FEN : r.fen.c_str())) return "Illegal position: " + r.fen;
     captures_only = 0;
     game_result = RESULT_NONE;
     book_ply = r.from_start && book_loaded ? 0 : BOOK_OFF_PLY;
     game_line[0] = '\0';
     for (const std::string& m : r.moves)
-        if (!is_move_shape(m) || play_text_move(m.c_str()) == 0) return "Illegal move: " + m;
+        if (!looks_like_move(m) || play_text_move(m.c_str()) == 0) return "Illegal move: " + m;
     return "";
 }
 
@@ -376,7 +367,7 @@ GoRequest parse_go(const std::vector<std::string>& words) {
         } else if (w == "ponder") {
             g.ponder = true;
         } else if (w == "searchmoves") {
-            while (i + 1 < words.size() && is_move_shape(words[i + 1])) ++i;
+            while (i + 1 < words.size() && looks_like_move(words[i + 1])) ++i;
             info_string("searchmoves is not supported; every move is searched");
         } else if (is_go_keyword(w)) {
             const NumberWord* n = std::find_if(std::begin(numbers), std::end(numbers),
