@@ -24,6 +24,8 @@ if [ "$what" = test ]; then
   # The man page is rendered with warnings on.
   have_cmd man || need+=(man-db)
   have_cmd groff || need+=(groff-base)
+  # The UCI adapter that runs the engine's -uci front end under xboard.
+  [ -x /usr/games/polyglot ] || need+=(polyglot)
 fi
 
 if [ ${#need[@]} -eq 0 ]; then

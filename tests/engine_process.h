@@ -194,5 +194,23 @@ inline EngineRun run_engine(const std::vector<std::string>& args, const std::str
     return {engine.output(), status};
 }
 
+// The lines of the output (without their line feeds).
+inline std::vector<std::string> lines_of(const std::string& output) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = output.find('\n'); end != std::string::npos; end = output.find('\n', start)) {
+        lines.push_back(output.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A coordinate move text: four square characters and an optional promotion letter.
+inline bool is_move_text(const std::string& t) {
+    auto square = [&](std::size_t i) { return t[i] >= 'a' && t[i] <= 'h' && t[i + 1] >= '1' && t[i + 1] <= '8'; };
+    if (t.size() != 4 && t.size() != 5) return false;
+    return square(0) && square(2) && (t.size() == 4 || std::string("qrbn").find(t[4]) != std::string::npos);
+}
+
 // Generous deadlines: the sanitizer build runs the engine about ten times slower.
 inline constexpr double E2E_DEADLINE = 120.0;

@@ -14,17 +14,7 @@
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr std::size_t FEN_FIELDS = 6;
-
-// Whether an argument has the shape of a coordinate move ("e2e4", "e7e8q").
-bool looks_like_move(const std::string& s) {
-    if (s.size() != 4 && s.size() != 5) return false;
-    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
-    auto rank = [](char c) { return c >= '1' && c <= '8'; };
-    if (!file(s[0]) || !rank(s[1]) || !file(s[2]) || !rank(s[3])) return false;
-    return s.size() == 4 || std::strchr("qrbn", s[4]) != nullptr;
-}
 
 // Plays one typed move in the game as the front ends do: matched against the
 // generated list at ply 1, applied, then the side to move flips.

@@ -36,6 +36,7 @@ long process_clock_ms();                     // processor clock in milliseconds
 // ---- Game moves and move text (gamemove.cpp) -------------------------------
 inline constexpr int GAME_LINE_SIZE = 101;
 extern int book_ply;             // game moves since the new game (21 without a book)
+inline constexpr int BOOK_OFF_PLY = 21;  // a book_ply that keeps the book off all game
 extern char game_line[GAME_LINE_SIZE];
 
 struct TextMatch {
@@ -48,6 +49,9 @@ void set_game_ep_square(int from, int to);
 void move_text(const Move& m, char* buf);    // buf: at least 6 bytes
 int square_from_text(int letter, int digit);
 TextMatch match_move_text(const char* text, Move* list, int count);
+// The shape of a coordinate move text: four square characters and an
+// optional promotion letter q, r, b or n (legality is not asked).
+bool looks_like_move(const std::string& text);
 // A move built from typed text: squares from characters 1-4, promotion
 // character 5 (upper-cased when White moves). Requires 4 valid characters.
 Move move_from_text(const char* text);
@@ -105,6 +109,12 @@ void xboard_engine_turn();
 // "level MOVES BASE INCREMENT" (BASE in minutes or min:sec) into the clock
 // variables; returns the period's base in seconds.
 double read_level(const char* line);
+
+// ---- UCI (uci.cpp) ------------------------------------------------------------
+// The front end of "-uci": reads commands until "quit" or the end of input.
+[[noreturn]] void uci_loop();
+// One command line as the loop handles it between searches. Returns 0 for "quit".
+int uci_handle_line(const char* line);
 
 // ---- Opening book (book.cpp) -------------------------------------------------
 inline constexpr int BOOK_PLIES = 20;          // the book is asked while book_ply is below this

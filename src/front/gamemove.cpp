@@ -65,6 +65,16 @@ TextMatch match_move_text(const char* text, Move* list, int count) {
     return result;
 }
 
+// Whether a text has the shape of a coordinate move: four square characters
+// and an optional lower-case promotion letter ("e2e4", "e7e8q").
+bool looks_like_move(const std::string& text) {
+    if (text.size() != 4 && text.size() != 5) return false;
+    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+    auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3])) return false;
+    return text.size() == 4 || std::strchr("qrbn", text[4]) != nullptr;
+}
+
 // Builds the game move of a typed text: squares from characters 1-4,
 // promotion = character 5 (upper-cased when White moves), the rest 0; the
 // caller sets en_passant from match_move_text. Reads side_to_move.

@@ -24,6 +24,7 @@ struct StartOption {
 static constexpr StartOption START_OPTIONS[] = {
     {"", "play a game against the engine at the console"},
     {"-xboard", "talk the xboard protocol (version 1) to a chess GUI"},
+    {"-uci", "talk the Universal Chess Interface to a chess GUI"},
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
@@ -61,6 +62,8 @@ int engine_main(int argc, char** argv) {
     output_stream = stdout;
     // Exactly one argument, exactly "-xboard": the protocol; it never returns.
     if (argc == 2 && std::strcmp(argv[1], "-xboard") == 0) xboard_loop();
+    // "-uci" alone: the UCI front end, which never returns either.
+    if (argc == 2 && std::strcmp(argv[1], "-uci") == 0) uci_loop();
     // Anything else: the console game after the banner and a short pause.
     std::printf("%s %s %s\n", PRODUCT, BRANTOCK_VERSION, BANNER_CREDIT);
     std::fflush(stdout);

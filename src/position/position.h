@@ -142,6 +142,7 @@ void build_piece_list();
 // rejected with false and changes nothing. ply becomes 1, the repetition
 // history holds just this position; no en-passant marker is placed.
 bool load_fen(const char* fen);
+inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Debug check: board, piece list and king squares agree (recounted from
 // scratch). Hash words are not checked: inside the quiescence search they

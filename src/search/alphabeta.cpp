@@ -89,8 +89,9 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         return 0;
     }
 
-    // 3. Clock and input, every 4096 nodes from iteration 5 on.
-    if (iteration >= FIRST_POLLED_ITERATION && (node_count & POLL_INTERVAL_MASK) == 0) {
+    // 3. Clock and input, every 4096 nodes from iteration 5 on (or from the
+    // iteration the search's limits name).
+    if ((node_count & POLL_INTERVAL_MASK) == 0 && iteration >= search_limits.first_polled_iteration) {
         if (time_budget - std::difftime(std::time(nullptr), root_start_time) <= 0) {
             stop_search = 1;
             rep_pop();

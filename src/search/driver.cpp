@@ -1,5 +1,6 @@
 // Search driver: the one iterative-deepening loop and its stop rules, the
 // engine's move on the clock, time allocation and the time bank.
+#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -87,7 +88,12 @@ Move run_search(const SearchLimits& limits, std::time_t start) {
         r = search_iteration(iteration);
         if (rules.report_every_iteration && !stop_search && posting())
             report_thinking(true, iteration, best_score, start);
-        if (rules.stop_when_polled && stop_search) break;
+        if (rules.stop_when_polled && stop_search) {
+            // Stopped in its first iteration, the search still has a move:
+            // the first root move, which a stop never takes away.
+            if (iteration == 1) best_move = r;
+            break;
+        }
         if (game_result != RESULT_NONE) break;
         if (rules.stop_at_mate && std::abs(best_score) > MATE_BOUND) break;
         // A stopped iteration counts only when one root move was searched
@@ -108,20 +114,22 @@ Move run_search(const SearchLimits& limits, std::time_t start) {
     return best_move;
 }
 
-// The engine's move on the clock. The front end has set think_start_time
-// and reset node_count and ply (and asked the book). Writes the search
-// state, best_score, time_budget, time_bank and possibly moves_to_go.
-Move think() {
+// The engine's move on the clock, under rules for everything but the clock
+// (a depth limit, polling). The front end has set think_start_time and
+// reset node_count and ply (and asked the book). Writes the search state,
+// best_score, time_budget, time_bank and possibly moves_to_go.
+Move think(const SearchLimits& rules) {
     best_score = -INFINITE_SCORE;
     node_count = 0;
     qnode_count = 0;
     singular_count = 0;
     const std::time_t start = std::time(nullptr);
-    SearchLimits limits;
+    SearchLimits limits = rules;
     limits.timed = true;
     limits.seconds = allocate_time();
     // A last-second allotment leaves room for a few iterations only.
-    if (time_left <= SHORT_TIME_LEFT && limits.seconds == 1.0) limits.max_iteration = SHORT_ITERATION_LIMIT;
+    if (time_left <= SHORT_TIME_LEFT && limits.seconds == 1.0)
+        limits.max_iteration = std::min(limits.max_iteration, SHORT_ITERATION_LIMIT);
     const Move m = run_search(limits, start);
 
     // What the last iteration was allowed and did not use goes to the bank.

@@ -67,6 +67,7 @@ struct ThinkingLine {
 };
 using ThinkingReporter = void (*)(const ThinkingLine&);
 extern ThinkingReporter thinking_reporter;  // nullptr: nothing is reported
+long monotonic_ms();  // milliseconds on the monotonic clock; only differences mean anything
 
 // ---- Iterative deepening (driver.cpp) --------------------------------------
 // The stop rules of one search. run_search keeps a copy in search_limits and
@@ -83,6 +84,8 @@ struct SearchLimits {
                                         // iteration may use what is left
     bool stop_at_mate = true;           // a mate score ends the search
     bool stop_when_polled = false;      // an iteration the poll stopped ends the search
+    int first_polled_iteration = FIRST_POLLED_ITERATION;  // the node poll (clock and
+                                        // input) runs from this iteration on
     bool report_every_iteration = false;  // report every iteration the poll did not
                                         // stop, from the first, the one that ends
                                         // the search included (otherwise: the
@@ -139,7 +142,7 @@ extern int root_incomplete;
 
 // The engine's own move on the clock: counters reset, time allotted, then
 // run_search, then the time bank. The front end's book step comes first.
-Move think();
+Move think(const SearchLimits& rules = SearchLimits{});
 double allocate_time();
 Move search_root(int alpha, int beta, int n);
 int alpha_beta(int alpha, int beta, int depth, int null_allowed);

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Plays a short match of brantock against fairymax in the real xboard GUI,
 # under a virtual X server, and checks the saved games and xboard's debug log.
-# Usage: xboard_match.sh ENGINE BOOK_DIR OUT_DIR [GAMES] [TIME_CONTROL]
-# TIME_CONTROL is xboard's -tc (default 0:20) with 40 moves per session.
+# Usage: xboard_match.sh ENGINE BOOK_DIR OUT_DIR [GAMES] [TIME_CONTROL] [INCREMENT] [PROTOCOL]
+# TIME_CONTROL is xboard's -tc (default 0:20) with 40 moves per session, or,
+# when INCREMENT (seconds per move) is given, the base of an incremental clock.
+# PROTOCOL is xboard (default: the engine speaks the xboard protocol itself) or
+# uci (the engine runs with -uci behind polyglot, the UCI adapter for xboard).
 set -euo pipefail
-engine=$1; book_dir=$2; out=$3; games=${4:-2}; tc=${5:-0:20}
+engine=$1; book_dir=$2; out=$3; games=${4:-2}; tc=${5:-0:20}; inc=${6:-}; protocol=${7:-xboard}
 xboard=$(command -v xboard || echo /usr/games/xboard)
 fairymax=/usr/games/fairymax
-for tool in "$xboard" "$fairymax" "$(command -v Xvfb)" "$(command -v import)"; do
+polyglot=/usr/games/polyglot
+tools=("$xboard" "$fairymax" "$(command -v Xvfb)" "$(command -v import)")
+[ "$protocol" = uci ] && tools+=("$polyglot")
+for tool in "${tools[@]}"; do
   if [ ! -x "$tool" ]; then echo "missing tool: $tool"; exit 1; fi
 done
 
@@ -32,8 +38,14 @@ workdir="$scratch/engine"; mkdir -p "$workdir"
 cp "$book_dir/book.opn" "$workdir/"
 pgn="$out/match.pgn"; debug="$out/xboard-debug.log"; rm -f "$pgn" "$debug"
 
-HOME="$scratch" "$xboard" -fcp "$engine -xboard" -fd "$workdir" -firstProtocolVersion 1 \
-  -scp "$fairymax" -sd "$scratch" -mg "$games" -tc "$tc" -mps 40 -inc 0 -sgf "$pgn" -xexit -xponder \
+if [ "$protocol" = uci ]; then
+  first=(-fcp "$polyglot -noini -log true -lf $out/polyglot.log -ec '$engine -uci' -ed $workdir" -fd "$workdir")
+else
+  first=(-fcp "$engine -xboard" -fd "$workdir" -firstProtocolVersion 1)
+fi
+if [ -n "$inc" ]; then clock=(-tc "$tc" -inc "$inc"); else clock=(-tc "$tc" -mps 40 -inc 0); fi
+HOME="$scratch" "$xboard" "${first[@]}" \
+  -scp "$fairymax" -sd "$scratch" -mg "$games" "${clock[@]}" -sgf "$pgn" -xexit -xponder \
   -saveSettingsOnExit false -soundProgram /bin/true -debug -nameOfDebugFile "$debug" \
   >"$out/xboard.out" 2>&1 &
 xb_pid=$!

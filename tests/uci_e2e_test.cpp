@@ -1,0 +1,386 @@
+// The UCI front end end to end: the real executable under "-uci", driven
+// through pipes as a GUI drives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "engine_process.h"
+#include "test_support.h"
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+double seconds_between(steady::time_point a, steady::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The start-up lines every run begins with (no book in the directory).
+const std::string START_UP =
+    "Setting hash size: primary 524288, pawn 262144\n"
+    "Error opening book file, book.opn\n";
+
+// The engine under -uci in a fresh directory, optionally with a book.
+class UciEngine {
+   public:
+    explicit UciEngine(const std::string& book = "") {
+        if (!book.empty()) dir_.write("book.opn", book);
+        engine_ = std::make_unique<EngineProcess>(std::vector<std::string>{"-uci"}, dir_.path());
+    }
+    // Sends one line; later waits look only at what comes after it.
+    void send(const std::string& line) {
+        mark_ = engine_->output().size();
+        engine_->send(line + "\n");
+    }
+    // Waits for a whole output line starting with prefix, printed after the
+    // last send; returns it, or "" when none came in time.
+    std::string await(const std::string& prefix, double seconds = E2E_DEADLINE) {
+        const std::string needle = "\n" + prefix;
+        const std::size_t from = mark_ > 0 ? mark_ - 1 : 0;
+        if (!engine_->wait_for(needle, seconds, from)) return "";
+        const std::size_t at = engine_->output().find(needle, from) + 1;
+        if (!engine_->wait_for("\n", seconds, at)) return "";
+        return engine_->output().substr(at, engine_->output().find('\n', at) - at);
+    }
+    // Whether a line starting with prefix comes within the given time.
+    bool comes(const std::string& prefix, double seconds) { return !await(prefix, seconds).empty(); }
+    int finish() { return engine_->finish(E2E_DEADLINE); }
+    const std::string& output() const { return engine_->output(); }
+
+   private:
+    TempDir dir_;
+    std::unique_ptr<EngineProcess> engine_;
+    std::size_t mark_ = 0;
+};
+
+// The output lines that start with prefix.
+std::vector<std::string> lines_starting(const std::string& output, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines_of(output))
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+// The move of a "bestmove" line and its ponder move ("" when none).
+struct Answer {
+    std::string move;
+    std::string ponder;
+};
+Answer answer_of(const std::string& line) {
+    const std::vector<std::string> w = split_words(line);
+    Answer a;
+    if (w.size() >= 2 && w[0] == "bestmove") a.move = w[1];
+    if (w.size() == 4 && w[2] == "ponder") a.ponder = w[3];
+    return a;
+}
+
+// Whether the moves are legal one after the other from a position given as
+// the engine's "position" arguments ("startpos", "fen ...", with or without
+// moves of their own).
+bool legal_from(const std::string& position, const std::vector<std::string>& moves) {
+    init_tables_once();
+    std::vector<std::string> args = split_words(position);
+    if (std::find(args.begin(), args.end(), "moves") == args.end()) args.push_back("moves");
+    args.insert(args.end(), moves.begin(), moves.end());
+    std::size_t pos = 0;
+    testing::internal::CaptureStderr();
+    const bool ok = bench_setup_position(args, pos) && pos == args.size();
+    testing::internal::GetCapturedStderr();
+    return ok;
+}
+
+// One "info" line of an iteration: depth, score cp or mate, time, nodes, nps
+// and pv, in that order, the numbers whole and the pv made of move texts.
+struct Info {
+    bool valid = false;
+    long depth = 0, score = 0, time = 0, nodes = 0, nps = 0;
+    bool mate = false;
+    std::vector<std::string> pv;
+};
+Info parse_info(const std::string& line) {
+    const std::vector<std::string> w = split_words(line);
+    Info info;
+    auto number = [](const std::string& t, bool sign, long* v) {
+        std::size_t i = sign && !t.empty() && t[0] == '-' ? 1 : 0;
+        if (i >= t.size() || t.find_first_not_of("0123456789", i) != std::string::npos) return false;
+        *v = std::stol(t);
+        return true;
+    };
+    if (w.size() < 13 || w[0] != "info" || w[1] != "depth" || w[3] != "score" || w[6] != "time" ||
+        w[8] != "nodes" || w[10] != "nps" || w[12] != "pv")
+        return info;
+    if (w[4] != "cp" && w[4] != "mate") return info;
+    info.mate = w[4] == "mate";
+    if (!number(w[2], false, &info.depth) || !number(w[5], true, &info.score) || !number(w[7], false, &info.time) ||
+        !number(w[9], false, &info.nodes) || !number(w[11], false, &info.nps))
+        return info;
+    info.pv.assign(w.begin() + 13, w.end());
+    for (const std::string& m : info.pv)
+        if (!is_move_text(m)) return info;
+    info.valid = !info.pv.empty();
+    return info;
+}
+
+// The iteration lines of an output: every "info" line but info strings,
+// each of which must be well formed.
+std::vector<Info> infos_in(const std::string& output) {
+    std::vector<Info> infos;
+    for (const std::string& line : lines_starting(output, "info ")) {
+        if (line.rfind("info string ", 0) == 0) continue;
+        infos.push_back(parse_info(line));
+        EXPECT_TRUE(infos.back().valid) << line;
+    }
+    return infos;
+}
+
+TEST(UciE2E, HandshakeNamesTheEngineAndItsOptions) {
+    TempDir dir;
+    const EngineRun run = run_engine({"-uci"}, "uci\nisready\nucinewgame\nisready\nquit\n", dir.path(), E2E_DEADLINE);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, START_UP +
+                              "id name Brantock 1.0\n"
+                              "id author the Brantock authors\n"
+                              "option name Hash type spin default 16 min 1 max 4000\n"
+                              "option name Ponder type check default false\n"
+                              "option name OwnBook type check default true\n"
+                              "option name Clear Hash type button\n"
+                              "uciok\n"
+                              "readyok\n"
+                              "readyok\n");
+}
+
+TEST(UciE2E, GoodOptionsApplyAndUnknownWordsBeforeACommandAreSkipped) {
+    TempDir dir;
+    const EngineRun run = run_engine({"-uci"},
+                                     "setoption name Hash value 1\n"
+                                     "setoption name hash value 16\n"  // names in any case
+                                     "setoption name Clear Hash\n"
+                                     "setoption name Ponder value TRUE\n"
+                                     "setoption name OwnBook value false\n"
+                                     "joho isready\n"                  // an unknown word first
+                                     "quit\n",
+                                     dir.path(), E2E_DEADLINE);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, START_UP +
+                              "info string Setting hash size: primary 32768, pawn 16384\n"
+                              "info string Setting hash size: primary 524288, pawn 262144\n"
+                              "readyok\n");
+}
+
+TEST(UciE2E, BadSetoptionAndPositionLinesAreReportedAndChangeNothing) {
+    // Each bad line gets one info string naming the fault; the position set
+    // before them stays, so the engine then answers as Black after 1. e2e4.
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"setoption name Foo value 1", "No such option: Foo"},
+        {"setoption name Hash value 0", "Invalid value for Hash: '0'"},
+        {"setoption name Hash value 4001", "Invalid value for Hash: '4001'"},
+        {"setoption name Hash value lots", "Invalid value for Hash: 'lots'"},
+        {"setoption name Hash", "Invalid value for Hash: ''"},
+        {"setoption name Ponder value yes", "Invalid value for Ponder: 'yes'"},
+        {"setoption name OwnBook", "Invalid value for OwnBook: ''"},
+        {"setoption name Clear Hash value 1", "Invalid value for Clear Hash: '1'"},
+        {"setoption value 3", "setoption needs: name"},
+        {"position startpos moves e2e4 e7e5 e4e5", "Illegal move: e4e5; the position is unchanged"},
+        {"position startpos moves e2e4 e7e9", "Illegal move: e7e9; the position is unchanged"},
+        {"position startpos moves e2e4 e7e8q", "Illegal move: e7e8q; the position is unchanged"},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "Illegal position: 8/8/8/8/8/8/8/8 w - - 0 1"},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", "Illegal position"},
+        {"position fen", "Illegal position: ;"},
+        {"position", "position needs: startpos | fen"},
+        {"position startpos e2e4", "Unexpected word in position: e2e4"},
+    };
+    TempDir dir;
+    std::string input = "position startpos moves e2e4\n";
+    for (const auto& [line, message] : bad) input += line + "\n";
+    input += "go depth 2\nquit\n";
+    const EngineRun run = run_engine({"-uci"}, input, dir.path(), E2E_DEADLINE);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> infos = lines_starting(run.output, "info string ");
+    ASSERT_EQ(infos.size(), bad.size()) << run.output;
+    for (std::size_t i = 0; i < bad.size(); ++i)
+        EXPECT_NE(infos[i].find(bad[i].second), std::string::npos) << bad[i].first << " -> " << infos[i];
+    const std::vector<std::string> best = lines_starting(run.output, "bestmove ");
+    ASSERT_EQ(best.size(), 1u) << run.output;
+    EXPECT_TRUE(legal_from("startpos", {"e2e4", answer_of(best[0]).move})) << best[0];
+}
+
+TEST(UciE2E, OwnBookPlaysFromTheBookUntilSwitchedOff) {
+    // The book knows only 1. e2e4 e7e5. A bad OwnBook value changes nothing;
+    // switched off, the engine searches (and posts iterations) instead.
+    UciEngine engine("e2e4e7e5g1f3\n");
+    engine.send("setoption name OwnBook value maybe");
+    engine.send("position startpos moves e2e4");
+    engine.send("go wtime 10000 btime 10000");
+    EXPECT_EQ(engine.await("bestmove "), "bestmove e7e5");
+    EXPECT_TRUE(infos_in(engine.output()).empty()) << engine.output();
+    engine.send("setoption name OwnBook value false");
+    engine.send("go depth 3");
+    ASSERT_TRUE(engine.comes("bestmove ", E2E_DEADLINE)) << engine.output();
+    EXPECT_EQ(infos_in(engine.output()).size(), 3u) << engine.output();
+    // A set-up position never uses the book, even one that book lines pass.
+    engine.send("setoption name OwnBook value true");
+    engine.send("position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+    engine.send("go depth 1");
+    ASSERT_TRUE(engine.comes("bestmove ", E2E_DEADLINE)) << engine.output();
+    EXPECT_EQ(infos_in(engine.output()).size(), 4u) << engine.output();
+    engine.send("quit");
+    EXPECT_EQ(engine.finish(), 0);
+}
+
+// Every kind of go, each answered by one legal bestmove after well-formed
+// iteration lines, within its limit.
+struct GoCase {
+    std::string position;  // "position" arguments
+    std::string go;
+    double most_seconds;   // the answer comes within this (E2E_DEADLINE: no time limit)
+    double least_seconds;  // and not before this
+    long depth;            // the deepest iteration reported must be this (0: any)
+    long node_limit;       // the last iteration's nodes stay within the limit and one poll (0: none)
+    std::string score;     // expected "cp"/"mate N" of the last line ("" any)
+};
+
+TEST(UciE2E, EveryKindOfGoAnswersOnceWithALegalMove) {
+    const std::vector<GoCase> cases = {
+        {"startpos", "go depth 5", E2E_DEADLINE, 0, 5, 0, ""},
+        {"startpos moves e2e4", "go nodes 30000", E2E_DEADLINE, 0, 0, 30000, ""},
+        {"startpos moves e2e4 c7c5", "go movetime 400", 0.4 + 0.25, 0.35, 0, 0, ""},
+        {"startpos moves d2d4", "go wtime 3000 btime 3000 winc 100 binc 100", 2.0, 0, 0, 0, ""},
+        {"startpos moves d2d4 d7d5", "go wtime 4000 btime 9000 movestogo 4", 1.5, 0, 0, 0, ""},
+        {"startpos moves g1f3", "go btime 2000 wtime 2000 binc 0 winc 0 depth 3", E2E_DEADLINE, 0, 3, 0, ""},
+        {"fen k7/8/2K5/8/8/8/8/1R6 w - - 0 1", "go mate 2", E2E_DEADLINE, 0, 0, 0, "mate 2"},
+        {"fen k7/8/1K6/8/8/8/8/7R w - - 0 1", "go depth 4", E2E_DEADLINE, 0, 0, 0, "mate 1"},
+        {"fen k7/8/1K6/8/8/8/8/7R b - - 0 1", "go depth 4", E2E_DEADLINE, 0, 0, 0, "mate -1"},
+    };
+    for (const GoCase& c : cases) {
+        SCOPED_TRACE(c.position + " / " + c.go);
+        UciEngine engine;
+        engine.send("position " + c.position);
+        const auto sent = steady::now();
+        engine.send(c.go);
+        const std::string best = engine.await("bestmove ");
+        const double took = seconds_between(sent, steady::now());
+        ASSERT_FALSE(best.empty()) << engine.output();
+        EXPECT_LE(took, c.most_seconds);
+        EXPECT_GE(took, c.least_seconds);
+        const Answer a = answer_of(best);
+        EXPECT_TRUE(legal_from(c.position, {a.move})) << best;
+        if (!a.ponder.empty()) {
+            EXPECT_TRUE(legal_from(c.position, {a.move, a.ponder})) << best;
+        }
+
+        const std::vector<Info> infos = infos_in(engine.output());
+        ASSERT_FALSE(infos.empty()) << engine.output();
+        const Info& last = infos.back();
+        EXPECT_EQ(last.pv[0], a.move) << engine.output();
+        if (c.depth != 0) {
+            EXPECT_EQ(last.depth, c.depth);
+        }
+        if (c.node_limit != 0) {
+            EXPECT_LE(last.nodes, c.node_limit + 4096);
+        }
+        if (!c.score.empty()) {
+            EXPECT_EQ((last.mate ? "mate " : "cp ") + std::to_string(last.score), c.score);
+        }
+        for (const Info& i : infos) EXPECT_LE(i.nps, i.nodes * 1000 / std::max(i.time, 1L) + 1);
+
+        engine.send("quit");
+        EXPECT_EQ(engine.finish(), 0);
+        EXPECT_EQ(lines_starting(engine.output(), "bestmove ").size(), 1u) << engine.output();
+    }
+}
+
+TEST(UciE2E, NoLegalMoveAnswersNullMove) {
+    // Checkmate and stalemate: "bestmove 0000", also after an infinite search.
+    for (const std::string fen : {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "7k/8/6QK/8/8/8/8/8 b - - 0 1"}) {
+        UciEngine engine;
+        engine.send("position fen " + fen);
+        engine.send("go depth 3");
+        EXPECT_EQ(engine.await("bestmove "), "bestmove 0000") << fen;
+        engine.send("go infinite");
+        EXPECT_FALSE(engine.comes("bestmove ", 0.3)) << fen;
+        engine.send("stop");
+        EXPECT_EQ(engine.await("bestmove "), "bestmove 0000") << fen;
+        engine.send("quit");
+        EXPECT_EQ(engine.finish(), 0);
+    }
+}
+
+TEST(UciE2E, StopEndsGoInfiniteAtOnceAndIsreadyIsAnsweredDuringTheSearch) {
+    UciEngine engine;
+    engine.send("position startpos moves e2e4 e7e5 g1f3");
+    engine.send("go infinite");
+    // An infinite search answers only when told to stop.
+    EXPECT_FALSE(engine.comes("bestmove ", 1.0)) << engine.output();
+    auto sent = steady::now();
+    engine.send("isready");
+    ASSERT_TRUE(engine.comes("readyok", E2E_DEADLINE));
+    EXPECT_LT(seconds_between(sent, steady::now()), 0.25);
+    EXPECT_EQ(engine.output().find("bestmove"), std::string::npos);
+    sent = steady::now();
+    engine.send("stop");
+    const std::string best = engine.await("bestmove ");
+    const double took = seconds_between(sent, steady::now());
+    EXPECT_LT(took, 0.25) << "stop took " << took << " s";
+    EXPECT_TRUE(legal_from("startpos", {"e2e4", "e7e5", "g1f3", answer_of(best).move})) << best;
+    EXPECT_FALSE(infos_in(engine.output()).empty());
+    // The engine is ready for the next command, and stop without a search does nothing.
+    engine.send("stop");
+    engine.send("isready");
+    EXPECT_TRUE(engine.comes("readyok", E2E_DEADLINE));
+    engine.send("quit");
+    EXPECT_EQ(engine.finish(), 0);
+    EXPECT_EQ(lines_starting(engine.output(), "bestmove ").size(), 1u) << engine.output();
+}
+
+TEST(UciE2E, PonderSearchesUntilPonderhitOrStop) {
+    UciEngine engine;
+    const std::vector<std::string> game = {"e2e4", "e7e5", "g1f3", "b8c6"};
+    engine.send("position startpos moves e2e4 e7e5 g1f3 b8c6");
+    engine.send("go ponder wtime 3000 btime 3000 winc 0 binc 0");
+    EXPECT_FALSE(engine.comes("bestmove ", 1.0)) << engine.output();
+    // After ponderhit the move is timed by the clock given with go.
+    auto sent = steady::now();
+    engine.send("ponderhit");
+    std::string best = engine.await("bestmove ");
+    EXPECT_LT(seconds_between(sent, steady::now()), 2.0);
+    Answer a = answer_of(best);
+    std::vector<std::string> line = game;
+    line.push_back(a.move);
+    EXPECT_TRUE(legal_from("startpos", line)) << best;
+    // The line is known after a second of search: the answer names the expected reply.
+    ASSERT_FALSE(a.ponder.empty()) << best;
+    line.push_back(a.ponder);
+    EXPECT_TRUE(legal_from("startpos", line)) << best;
+
+    // Pondering that the GUI stops answers at once, however much time the clock holds.
+    engine.send("position startpos moves e2e4 e7e5 g1f3 b8c6 " + a.move + " " + a.ponder);
+    engine.send("go ponder wtime 60000 btime 60000");
+    EXPECT_FALSE(engine.comes("bestmove ", 0.5)) << engine.output();
+    sent = steady::now();
+    engine.send("stop");
+    ASSERT_TRUE(engine.comes("bestmove ", E2E_DEADLINE));
+    EXPECT_LT(seconds_between(sent, steady::now()), 0.25);
+    engine.send("quit");
+    EXPECT_EQ(engine.finish(), 0);
+    EXPECT_EQ(lines_starting(engine.output(), "bestmove ").size(), 2u) << engine.output();
+}
+
+TEST(UciE2E, QuitDuringASearchEndsTheProcess) {
+    UciEngine engine;
+    engine.send("go infinite");
+    EXPECT_FALSE(engine.comes("bestmove ", 0.3));
+    engine.send("quit");
+    EXPECT_EQ(engine.finish(), 0);
+    // The end of input ends a search the same way.
+    UciEngine closed;
+    closed.send("go infinite");
+    EXPECT_FALSE(closed.comes("bestmove ", 0.3));
+    EXPECT_EQ(closed.finish(), 0);
+}
+
+}  // namespace
