@@ -459,11 +459,11 @@ int bench_epd(const std::vector<std::string>& args) {
         }
         reset_table_and_counters();
         const LegalMoves legal = legal_moves();
-        // The driver's own loop on the clock: an allotment of whole seconds.
+        // The driver's own loop on the clock, with a fixed allotment.
         best_score = -INFINITE_SCORE;
-        const std::time_t start = std::time(nullptr);
+        const std::int64_t start = now_ms();
         think_start_time = start;
-        const Move found = search_on_clock(seconds, MAX_ITERATION, start);
+        const Move found = search_on_clock(seconds, NO_TIME_CEILING, MAX_ITERATION, start);
         ply = 1;
         std::string found_san = "(none)";
         for (int i = 0; i < legal.count; ++i)

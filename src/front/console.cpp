@@ -45,13 +45,13 @@ static void console_engine_move() {
     qnode_count = 0;
     ply = 0;
     think_start_clock = process_clock_ms();
-    think_start_time = std::time(nullptr);
+    think_start_time = now_ms();
     const std::int32_t t0 = clock_centiseconds();
     const Move m = think();
     const std::int32_t t1 = clock_centiseconds();
     // 3.-4. Only the engine's clock runs at the console.
     last_move_cpu_seconds = static_cast<double>(process_clock_ms() - think_start_clock) / 1000.0;
-    last_move_seconds = std::difftime(std::time(nullptr), think_start_time);
+    last_move_seconds = seconds_since(think_start_time);
     time_left = time_left - last_move_seconds + time_increment;
 
     // 5. The move is played unless the engine is mated or stalemated. An empty

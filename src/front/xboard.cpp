@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "front/front.h"
 #include "search/search.h"
@@ -40,7 +39,7 @@ void xboard_engine_turn() {
     node_count = 0;
     ply = 0;
     think_start_clock = process_clock_ms();
-    think_start_time = std::time(nullptr);
+    think_start_time = now_ms();
     const Move m = think();
     // 3. One move less in the period; at its end a new period begins.
     moves_to_go -= 1;
@@ -50,7 +49,7 @@ void xboard_engine_turn() {
     }
     // 4.-5. Measured time and the increment.
     last_move_cpu_seconds = static_cast<double>(process_clock_ms() - think_start_clock) / 1000.0;
-    last_move_seconds = std::difftime(std::time(nullptr), think_start_time);
+    last_move_seconds = seconds_since(think_start_time);
     time_left = time_left - last_move_seconds + time_increment;
 
     // 6. Reply by the result the search left.
@@ -168,7 +167,7 @@ void xboard_loop() {
     // Thinking lines printed while pondering count from the engine's last own
     // search; before its first one they would count from 1970, so the clock
     // starts with the protocol.
-    think_start_time = std::time(nullptr);
+    think_start_time = now_ms();
     // 4.-5.
     force_mode = 0;
     engine_side = BLACK;

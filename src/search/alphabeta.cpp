@@ -1,5 +1,4 @@
 // Alpha-beta search of interior nodes, and the null move it tries.
-#include <ctime>
 
 #include "eval/eval.h"
 #include "front/front.h"
@@ -90,14 +89,15 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         return 0;
     }
 
-    // 3. Clock and input, every 4096 nodes from iteration 5 on.
-    if (iteration >= FIRST_POLLED_ITERATION && (node_count & POLL_INTERVAL_MASK) == 0) {
-        if (time_budget - std::difftime(std::time(nullptr), root_start_time) <= 0) {
-            stop_search = 1;
-            rep_pop();
-            return 0;
-        }
-        if (xboard_mode && input_waiting()) {
+    // 3. Clock and input, every 4096 nodes from iteration 5 on. The first
+    // iterations (after the first) stop only at the move's limit, which
+    // matters on a short clock alone.
+    if ((node_count & POLL_INTERVAL_MASK) == 0 && iteration > 1) {
+        const double elapsed = seconds_since(root_start_time);
+        const bool stop = iteration >= FIRST_POLLED_ITERATION
+                              ? time_budget - elapsed <= 0 || (xboard_mode && input_waiting())
+                              : time_ceiling - elapsed <= 0;
+        if (stop) {
             stop_search = 1;
             rep_pop();
             return 0;

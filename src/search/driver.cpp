@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "eval/eval.h"
 #include "front/front.h"
@@ -16,14 +15,6 @@ constexpr int BOOK_PLIES = 20;                 // the book is asked below this p
 constexpr double SHORT_TIME_LEFT = 10.0;       // seconds: few iterations on a last-second allotment
 constexpr int SHORT_ITERATION_LIMIT = 4;
 constexpr double LATE_START_SHARE = 0.6666666666666666;  // of the allotment, for iteration 5 on
-constexpr double DEFAULT_DIVISOR = 30.0;       // moves the remaining time is spread over
-constexpr double PERIOD_CLOCK_RESERVE = 2.0;  // seconds a period's last moves leave on the clock
-constexpr double BEHIND_DIVISOR = 40.0;        // under the protocol, well behind on the clock
-constexpr double SLIGHTLY_BEHIND_DIVISOR = 35.0;
-constexpr double LONG_TIME_LEFT = 60.0;        // seconds
-
-// Whole seconds since t on the calendar clock.
-inline double seconds_since(std::time_t t) { return std::difftime(std::time(nullptr), t); }
 
 }  // namespace
 
@@ -46,10 +37,12 @@ Move search_iteration(int n) {
 }
 
 // Iterative deepening with the allotted seconds, up to limit iterations,
-// start being the calendar time at which the move began. Writes time_budget,
-// iteration, qnode_percent and time_bank; the board is restored after every
-// iteration that goes on. Returns the move to play.
-Move search_on_clock(double allotted, int limit, std::time_t start) {
+// start being the now_ms() at which the move began; ceiling is the most the
+// move may take, which stops even the first iterations. Writes time_budget,
+// time_ceiling (none again on return), iteration, qnode_percent and
+// time_bank; the board is restored after every iteration that goes on.
+// Returns the move to play.
+Move search_on_clock(double allotted, double ceiling, int limit, std::int64_t start) {
     time_budget = allotted;
     int saved_board[BOARD_SIZE];
     std::memcpy(saved_board, board, sizeof saved_board);
@@ -61,7 +54,10 @@ Move search_on_clock(double allotted, int limit, std::time_t start) {
         const double e = seconds_since(start);
         if (e > allotted * LATE_START_SHARE && iteration >= FIRST_POLLED_ITERATION) break;
         if (e > allotted && iteration > 1) break;
+        // Nothing left under the move's limit (an empty clock allots none).
+        if (e >= ceiling && iteration > 1) break;
         time_budget = allotted - e;
+        time_ceiling = ceiling - e;
         r = search_iteration(iteration);
         if (game_result != RESULT_NONE) break;
         if (std::abs(best_score) > MATE_BOUND) break;
@@ -71,9 +67,11 @@ Move search_on_clock(double allotted, int limit, std::time_t start) {
         // Every iteration that gets here is reported, a stopped one too; the
         // test above only decides whose move counts.
         if (iteration >= FIRST_POSTED_ITERATION && post_enabled)
-            print_thinking_line(iteration, best_score, static_cast<long>(seconds_since(start)), node_count);
+            print_thinking_line(iteration, best_score, whole_seconds_since(start), node_count);
         std::memcpy(board, saved_board, sizeof saved_board);
     }
+
+    time_ceiling = NO_TIME_CEILING;
 
     // A position without legal moves searches no node; its share is 0.
     qnode_percent = node_count != 0 ? static_cast<double>(qnode_count) / node_count * 100.0 : 0.0;
@@ -91,9 +89,7 @@ Move search_on_clock(double allotted, int limit, std::time_t start) {
 // think_start_time and reset node_count and ply. Writes the search state,
 // best_score, time_budget, time_bank and possibly moves_to_go.
 Move think() {
-    // 1.
     best_score = -INFINITE_SCORE;
-    // 2. Book.
     if (book_ply < BOOK_PLIES) {
         Move book = choose_book_move();
         if (book.from != 0) {
@@ -101,58 +97,27 @@ Move think() {
             return book;
         }
     }
-    // 3. Reset.
     node_count = 0;
     qnode_count = 0;
     singular_count = 0;
-    const std::time_t start = std::time(nullptr);
-    // 4. 5. Allotment and iteration limit.
-    const double a = allocate_time();
-    const int limit = (time_left <= SHORT_TIME_LEFT && a == 1.0) ? SHORT_ITERATION_LIMIT : MAX_ITERATION;
-    // 6. to 11.
-    return search_on_clock(a, limit, start);
+    const std::int64_t start = now_ms();
+    const Allotment a = allot_move_time();
+    // A last-second allotment on a nearly empty clock searches four iterations at most.
+    const int limit =
+        (time_left <= SHORT_TIME_LEFT && a.seconds == 1.0) ? SHORT_ITERATION_LIMIT : MAX_ITERATION;
+    return search_on_clock(a.seconds, a.limit, limit, start);
 }
 
-// Seconds allotted to this move from the clock variables (time_left,
-// opponent_time, moves_to_go, time_increment, time_bank; xboard_mode picks
-// the divisor). May set a negative moves_to_go to 0 and draw on time_bank.
-double allocate_time() {
-    const double t = time_left;
-    const double o = opponent_time;
-    const double inc = time_increment;
-    const double bank = time_bank;
-    // 1.
+// The allotment for the engine's clock variables (time_left, opponent_time,
+// moves_to_go, time_increment, time_bank; the protocol front end spreads the
+// time over more moves when behind). A negative moves_to_go becomes 0; the
+// bank is drawn on.
+Allotment allot_move_time() {
     if (moves_to_go < 0) moves_to_go = 0;
-    const int m = moves_to_go;
-    // 2. A move count: spread the time evenly, plus two thirds of the bank.
-    if (m != 0) {
-        double a = t / m - 1;
-        if (bank >= 1) {
-            a = a + 2 * bank / 3;
-            time_bank = bank - 2 * bank / 3;
-        }
-        // On the last moves of a period the share (and the bank on top of it)
-        // can reach the whole clock, and time is measured in whole seconds, so
-        // a search may overrun its allotment by up to a second. Keep a reserve
-        // so the clock never runs out before the period's time arrives.
-        if (a > t - PERIOD_CLOCK_RESERVE) a = t - PERIOD_CLOCK_RESERVE;
-        return a;
-    }
-    // 3. The whole game: a thirtieth, less when behind the opponent under the protocol.
-    double d = DEFAULT_DIVISOR;
-    if (xboard_mode) {
-        if (o - t > o / 10)
-            d = BEHIND_DIVISOR;
-        else if (o - t > o / 20)
-            d = SLIGHTLY_BEHIND_DIVISOR;
-    }
-    // 4.
-    if (t > LONG_TIME_LEFT) {
-        double a = t / d;
-        if (inc != 0 && t - a - inc > 1) a = a + inc;
-        return a;
-    }
-    // 5. The last minute.
-    if (inc != 0 && t - 1 - inc > 1) return inc + 1;
-    return 1;
+    const Allotment a = allot_time(
+        ClockInput{time_left, opponent_time, moves_to_go, time_increment, time_bank, xboard_mode != 0});
+    time_bank = a.bank;
+    return a;
 }
+
+double allocate_time() { return allot_move_time().seconds; }

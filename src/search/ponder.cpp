@@ -1,7 +1,6 @@
 // Pondering: iterative deepening of the current position while the engine
 // waits for input, to fill the table and post thinking lines.
 #include <cstring>
-#include <ctime>
 
 #include "front/front.h"
 #include "search/search.h"
@@ -20,7 +19,7 @@ void ponder() {
     best_score = -INFINITE_SCORE;
     node_count = 0;
     qnode_count = 0;
-    const std::time_t start = std::time(nullptr);
+    const std::int64_t start = now_ms();
     time_budget = PONDER_BUDGET;
     // 3. 4.
     int saved_board[BOARD_SIZE];
@@ -42,7 +41,7 @@ void ponder() {
         }
         if (!root_incomplete && iteration >= FIRST_POSTED_ITERATION && post_enabled)
             print_thinking_line(iteration, best_score,
-                                static_cast<long>(std::difftime(std::time(nullptr), start)), node_count);
+                                whole_seconds_since(start), node_count);
         std::memcpy(board, saved_board, sizeof saved_board);
     }
 

@@ -1,7 +1,6 @@
 // Root search: one iteration over every legal move, thinking lines, game-end
 // recognition and the root's table store.
 #include <cstdio>
-#include <ctime>
 
 #include "front/front.h"
 #include "hash/hash.h"
@@ -38,7 +37,7 @@ Move search_root(int alpha, int beta, int n) {
     Move best{};
     root_side = side_to_move;
     int depth = 2 * n;
-    root_start_time = std::time(nullptr);
+    root_start_time = now_ms();
     int first = 1;
     captures_only = 0;
     stop_search = 0;
@@ -89,7 +88,7 @@ Move search_root(int alpha, int beta, int n) {
             for (int c = 2; c < pv_length[2]; ++c) pv[1][c] = pv[2][c];
             pv_length[1] = pv_length[2];
             if (n >= FIRST_POSTED_ITERATION && post_enabled && !stop_search)
-                print_thinking_line(n, s, static_cast<long>(std::difftime(std::time(nullptr), think_start_time)),
+                print_thinking_line(n, s, whole_seconds_since(think_start_time),
                                     node_count);
         }
         if (stop_search) return best;

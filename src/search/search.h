@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 
 #include "position/position.h"
 
@@ -55,7 +54,7 @@ extern const int capture_value[CODE_COUNT];
 extern const int promotion_gain[CODE_COUNT];
 
 // ---- Driver and root state (driver.cpp, root.cpp) --------------------------
-extern std::time_t think_start_time;  // set by the front end before think()
+extern std::int64_t think_start_time;  // now_ms(), set by the front end before think()
 extern double time_bank;
 extern double time_budget;            // seconds the current iteration may use
 extern int iteration;
@@ -63,12 +62,17 @@ extern int best_score;
 extern int follow_pv;
 extern double qnode_percent;
 extern Move pv_blank[MAX_PLY][PV_COLUMNS];
-extern std::time_t root_start_time;
+extern std::int64_t root_start_time;  // now_ms() at the iteration's start
+// Seconds the current iteration may run, counted like time_budget, before
+// the poll stops even one of the first iterations (not the first): a move's
+// limit on a short clock. NO_TIME_CEILING outside the driver's search.
+extern double time_ceiling;
+inline constexpr double NO_TIME_CEILING = 1.0e9;
 extern int root_incomplete;
 extern int root_side;                 // side to move at the root; read by evaluate
 
 Move think();
-double allocate_time();
+double allocate_time();  // the seconds of allot_move_time()
 Move search_root(int alpha, int beta, int n);
 int alpha_beta(int alpha, int beta, int depth, int null_allowed);
 void make_null_move();
@@ -108,10 +112,39 @@ void prepare_search();
 // search_root with the full window.
 Move search_iteration(int n);
 // Iterative deepening on the clock (think after its book step and counter
-// reset): allotted seconds, iteration limit, the calendar start of the move.
-Move search_on_clock(double allotted, int limit, std::time_t start);
+// reset): allotted seconds, the move's limit in seconds (NO_TIME_CEILING for
+// none), iteration limit, the now_ms() start of the move.
+Move search_on_clock(double allotted, double ceiling, int limit, std::int64_t start);
 // Bonus added to history for a cut-off or improvement at depth.
 int history_bonus_for(int depth);
+
+// ---- Time source and allotment (clock.cpp) ---------------------------------
+// Monotonic clock in milliseconds: the one time source of the search and of
+// the front ends' move timing.
+std::int64_t now_ms();
+double seconds_since(std::int64_t start_ms);
+long whole_seconds_since(std::int64_t start_ms);  // what thinking lines print (x 100)
+
+// The clock as one move sees it, in seconds (moves_to_go 0 or below: no move
+// count). behind_divisors: spread over more moves when behind the opponent
+// (the protocol front end's choice).
+struct ClockInput {
+    double time_left;
+    double opponent_time;
+    int moves_to_go;
+    double increment;
+    double bank;
+    bool behind_divisors;
+};
+struct Allotment {
+    double seconds;  // what the search aims at
+    double limit;    // the most this move may take: stops even the first iterations
+    double bank;     // the time bank after drawing on it
+};
+Allotment allot_time(const ClockInput& clock);
+// allot_time for the engine's clock variables; a negative moves_to_go becomes
+// 0 and time_bank is drawn on.
+Allotment allot_move_time();
 
 // ---- Repetition history (repetition.cpp) -----------------------------------
 inline constexpr int REP_NONE = -1;  // node reference "none"
