@@ -1,6 +1,6 @@
-// Time allotment: the classic allotment where the clock can afford it, the
-// floor, ceiling and reserve elsewhere, and whole games of clock keeping at
-// the common controls without running out.
+// Time allotment: the floor, ceiling and reserve where the classic allotment
+// does not fit the clock (the classic cases are in the driver's tests), whole
+// games of clock keeping at the common controls, and the time source.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,43 +12,12 @@
 
 namespace {
 
-ClockInput clock_of(double left, int to_go, double increment, double bank = 0, double opponent = -1,
-                    bool protocol = false) {
-    return ClockInput{left, opponent < 0 ? left : opponent, to_go, increment, bank, protocol};
-}
-
-TEST(Allotment, KeepsTheClassicAllotmentWhereTheClockAffordsIt) {
-    struct Case {
-        const char* what;
-        ClockInput clock;
-        double seconds, bank_after;
-    };
-    const Case cases[] = {
-        {"T / M - 1", clock_of(300, 40, 0), 6.5, 0},
-        {"plus two thirds of the bank", clock_of(300, 40, 0, 3), 8.5, 1},
-        {"a bank below a second stays", clock_of(300, 40, 0, 0.5), 6.5, 0.5},
-        {"a negative count is none", clock_of(300, -3, 0), 10, 0},
-        {"T / 30", clock_of(300, 0, 0, 0, 400), 10, 0},
-        {"protocol, far behind: T / 40", clock_of(300, 0, 0, 0, 400, true), 7.5, 0},
-        {"protocol, behind: T / 35", clock_of(300, 0, 0, 0, 330, true), 300.0 / 35, 0},
-        {"protocol, level: T / 30", clock_of(300, 0, 0, 0, 300, true), 10, 0},
-        {"plus the increment", clock_of(300, 0, 5), 15, 0},
-        {"the last minute: one second", clock_of(60, 0, 0), 1, 0},
-        {"the last minute: I + 1", clock_of(9, 0, 2), 3, 0},
-        {"a big increment: the fixed second", clock_of(13.9, 0, 12), 1, 0},
-        {"2 min + 12 s", clock_of(120, 0, 12), 16, 0},
-        {"the last move of a period", clock_of(3, 1, 0), 2, 0},
-    };
-    for (const Case& c : cases) {
-        const Allotment a = allot_time(c.clock);
-        EXPECT_DOUBLE_EQ(a.seconds, c.seconds) << c.what;
-        EXPECT_DOUBLE_EQ(a.bank, c.bank_after) << c.what;
-        EXPECT_GE(a.limit, a.seconds) << c.what;
-    }
+ClockInput clock_of(double left, int to_go, double increment, double bank = 0) {
+    return ClockInput{left, left, to_go, increment, bank, false};
 }
 
 TEST(Allotment, ReplacesWhatTheClockCannotAffordOrIsTooLittle) {
-    // Even share S = (T - R) / N + 3/4 I with the reserve R = min(2, 0.1 + T / 10).
+    // Even share S = (T - R) / N + 3/4 I with the reserve R = min(2, 0.3 + T / 10).
     struct Case {
         const char* what;
         ClockInput clock;
@@ -60,16 +29,16 @@ TEST(Allotment, ReplacesWhatTheClockCannotAffordOrIsTooLittle) {
         // 40/60: T / M - 1 = 0.5 is raised to one second, below the share 1.45.
         {"40/60, first move", clock_of(60, 40, 0), 1, 2.9},
         // A share under a second is taken whole.
-        {"40/20, late", clock_of(5, 10, 0), 0.44, 0.88},
+        {"40/20, late", clock_of(5, 10, 0), 0.42, 0.84},
         // Ten seconds left without an increment: the fixed second is more than
-        // twice the share 8 / 30.
-        {"short sudden death", clock_of(9, 0, 0), 8.0 / 30, 16.0 / 30},
-        {"10 s + 0.1 s", clock_of(10, 0, 0.1), 8.9 / 30 + 0.075, 2 * (8.9 / 30 + 0.075)},
+        // twice the share 7.8 / 30.
+        {"short sudden death", clock_of(9, 0, 0), 7.8 / 30, 15.6 / 30},
+        {"10 s + 0.1 s", clock_of(10, 0, 0.1), 8.7 / 30 + 0.075, 2 * (8.7 / 30 + 0.075)},
         // The period's last move may use all but the reserve, the bank's extra
         // included, and never more.
-        {"last move, bank", clock_of(10, 1, 0, 9), 8.9, 8.9},
-        {"two moves, bank", clock_of(10, 2, 0, 9), 4.45, 8.9},
-        {"last move, 1.5 s", clock_of(1.5, 1, 0), 1.0, 1.25},
+        {"last move, bank", clock_of(10, 1, 0, 9), 8.7, 8.7},
+        {"two moves, bank", clock_of(10, 2, 0, 9), 4.35, 8.7},
+        {"last move, 1.5 s", clock_of(1.5, 1, 0), 1.0, 1.05},
         // An empty or overdrawn clock allots nothing: one iteration is searched.
         {"empty clock", clock_of(0, 0, 0), 0, 0},
         {"overdrawn clock", clock_of(-1, 5, 0), 0, 0},

@@ -103,12 +103,12 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
         {0, 3, 300, 0, 0, 1, 2, 0, 1},           // a period's last move
         // Where the clock cannot afford the classic allotment, or it is below
         // a floor, the even share S = (T - R) / N + 3/4 I with the reserve
-        // R = min(2, 0.1 + T / 10) replaces it.
-        {0, 9, 300, 0, 0, 0, 8.0 / 30, 0, 0},    // a fixed second with 10 s left
+        // R = min(2, 0.3 + T / 10) replaces it.
+        {0, 9, 300, 0, 0, 0, 7.8 / 30, 0, 0},    // a fixed second with 10 s left
         {0, 20, 300, 0, 0, 40, 18.0 / 40, 0, 40},  // T / M - 1 negative
         {0, 60, 300, 0, 0, 40, 1, 0, 40},        // 0.5 raised to a second
-        {0, 10, 300, 0, 0, 1, 8.9, 0, 1},        // the last move keeps the reserve
-        {0, 10, 300, 0, 9, 2, 4.45, 3, 2},       // the bank's extra is not affordable
+        {0, 10, 300, 0, 0, 1, 8.7, 0, 1},        // the last move keeps the reserve
+        {0, 10, 300, 0, 9, 2, 4.35, 3, 2},       // the bank's extra is not affordable
         {0, 1.5, 300, 0, 0, 1, 1, 0, 1},
     };
     for (const Case& c : cases) {

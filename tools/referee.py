@@ -246,6 +246,10 @@ def play_game(args, game_number, log, log_lock):
             e.quit()
         shutil.rmtree(workdir, ignore_errors=True)
     note(f"{result} ({reason})")
+    for s in sides:
+        if s.searched:
+            note(f"{s.name}: {len(s.searched)} searched moves, mean {statistics.mean(s.searched):.2f} s, "
+                 f"longest {max(s.searched):.2f} s, least time left {s.least_left:.2f} s")
     engine_index = 0 if engine_first else 1
     points = {"1-0": (1.0, 0.0), "0-1": (0.0, 1.0)}.get(result, (0.5, 0.5))
     return {

@@ -17,7 +17,7 @@ constexpr double BANK_DRAW_THRESHOLD = 1.0;       // seconds in the bank before 
 constexpr double BANK_DRAW_SHARE = 2.0 / 3.0;
 
 constexpr double RESERVE_CAP = 2.0;               // seconds a long clock always keeps
-constexpr double RESERVE_BASE = 0.1;              // seconds for answering and scheduling
+constexpr double RESERVE_BASE = 0.3;              // seconds for answering and scheduling
 constexpr double RESERVE_SHARE = 0.1;             // of the clock
 constexpr double INCREMENT_SHARE = 0.75;          // of the increment, in the even share
 constexpr double CEILING_SHARES = 2.0;            // even shares one move may take at most
@@ -46,8 +46,8 @@ long whole_seconds_since(std::int64_t start_ms) { return static_cast<long>((now_
 // than a second, else 1.
 //
 // Then the rule that keeps it sound on every clock:
-// - reserve R = min(2 s, 0.1 s + T / 10) never goes: the 2 s of a long clock,
-//   a tenth of a short one, and a little for answering;
+// - reserve R = min(2 s, 0.3 s + T / 10) never goes: the 2 s of a long clock,
+//   a tenth of a short one, and a little for answering on a busy machine;
 // - even share S = (T - R) / N + 3/4 I, with N = M, or D without a count;
 // - ceiling C = min(T - R, 2 S): the most one move may take;
 // - an allotment above C is not affordable: S instead;
