@@ -54,6 +54,8 @@ long whole_seconds_since(std::int64_t start_ms) { return static_cast<long>((now_
 // - an allotment below min(S, 1 s) (zero, negative, a fraction of a second)
 //   is raised to it;
 // - anything else is kept as it is.
+// C is also the move's limit: the search stops there even in its first
+// iterations, which otherwise always run to the end.
 // The floor meets T / M - 1 at one second, so the allotment grows steadily
 // with the clock; the share of a move never exceeds twice its even share.
 Allotment allot_time(const ClockInput& clock) {
