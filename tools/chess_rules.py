@@ -246,10 +246,13 @@ class Position:
 def perft(pos, depth):
     if depth == 0:
         return 1
+    moves = pos.legal_moves()
+    if depth == 1:
+        return len(moves)
     total = 0
-    for m in pos.legal_moves():
+    for m in moves:
         child = pos.copy()
-        child.play(m)
+        child._make(square(m[0:2]), square(m[2:4]), m[4:])
         total += perft(child, depth - 1)
     return total
 
