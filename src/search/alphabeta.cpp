@@ -1,7 +1,7 @@
 // Alpha-beta search of interior nodes, and the null move it tries.
+#include <ctime>
 
 #include "eval/eval.h"
-#include "front/front.h"
 #include "hash/hash.h"
 #include "search/search.h"
 
@@ -95,7 +95,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     if ((node_count & POLL_INTERVAL_MASK) == 0 && iteration > 1) {
         const double elapsed = seconds_since(root_start_time);
         const bool stop = iteration >= FIRST_POLLED_ITERATION
-                              ? time_budget - elapsed <= 0 || (xboard_mode && input_waiting())
+                              ? time_budget - elapsed <= 0 || (input_poll != nullptr && input_poll() != 0)
                               : time_ceiling - elapsed <= 0;
         if (stop) {
             stop_search = 1;
