@@ -73,7 +73,7 @@ class Driver : public ::testing::Test {
     static Move think_captured(std::string* out) {
         node_count = 0;
         ply = 0;
-        think_start_time = std::time(nullptr);
+        think_start_time = now_ms();
         testing::internal::CaptureStdout();
         Move m = engine_move();
         *out = testing::internal::GetCapturedStdout();
@@ -100,16 +100,20 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
         {1, 300, 300, 0, 0, 0, 10, 0, 0},
         {0, 300, 300, 5, 0, 0, 15, 0, 0},        // plus the increment
         {0, 60, 300, 0, 0, 0, 1, 0, 0},          // 60 is not above 60
-        {0, 9, 300, 0, 0, 0, 1, 0, 0},
         {0, 9, 300, 2, 0, 0, 3, 0, 0},           // I + 1 while T - 1 - I > 1
         {0, 3, 300, 2, 0, 0, 1, 0, 0},           // 3 - 1 - 2 is not above 1
-        {0, 20, 300, 0, 0, 40, 20.0 / 40 - 1, 0, 40},  // can be negative
-        // The last move of a period keeps two seconds in reserve, also when the
-        // bank would add more than the clock holds (whole-second timing can
-        // overrun the allotment by a second).
-        {0, 10, 300, 0, 0, 1, 8, 0, 1},
-        {0, 10, 300, 0, 9, 2, 8, 3, 2},
-        {0, 1.5, 300, 0, 0, 1, -0.5, 0, 1},
+        {0, 13.9, 300, 12, 0, 0, 1, 0, 0},       // the same with a big increment
+        {0, 120, 300, 12, 0, 0, 16, 0, 0},       // 2 min + 12 s: T / 30 + I
+        {0, 3, 300, 0, 0, 1, 2, 0, 1},           // a period's last move
+        // Where the clock cannot afford the classic allotment, or it is below
+        // a floor, the even share S = (T - R) / N + 3/4 I with the reserve
+        // R = min(2, 0.3 + T / 10) replaces it.
+        {0, 9, 300, 0, 0, 0, 7.8 / 30, 0, 0},    // a fixed second with 10 s left
+        {0, 20, 300, 0, 0, 40, 18.0 / 40, 0, 40},  // T / M - 1 negative
+        {0, 60, 300, 0, 0, 40, 1, 0, 40},        // 0.5 raised to a second
+        {0, 10, 300, 0, 0, 1, 8.7, 0, 1},        // the last move keeps the reserve
+        {0, 10, 300, 0, 9, 2, 4.35, 3, 2},       // the bank's extra is not affordable
+        {0, 1.5, 300, 0, 0, 1, 1, 0, 1},
     };
     for (const Case& c : cases) {
         use_opponent_clock = c.xboard;
@@ -118,7 +122,7 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
         time_increment = c.increment;
         time_bank = c.bank;
         moves_to_go = c.to_go;
-        EXPECT_DOUBLE_EQ(allocate_time(), c.allotted) << c.left << " " << c.to_go << " " << c.xboard;
+        EXPECT_NEAR(allocate_time(), c.allotted, 1e-12) << c.left << " " << c.to_go << " " << c.xboard;
         EXPECT_DOUBLE_EQ(time_bank, c.bank_after) << c.left;
         EXPECT_EQ(moves_to_go, c.to_go_after);
     }
@@ -152,7 +156,7 @@ TEST_F(Driver, BookMoveWhileTheGameIsYoung) {
     // Ply 20: the book is not asked, the move is searched.
     book_ply = 20;
     moves_to_go = 1;
-    time_left = 0.5;  // allotment -0.5: the first iteration only
+    time_left = 0;  // nothing allotted: the first iteration only
     m = think_captured(&out);
     EXPECT_EQ(out.find("Book Move"), std::string::npos);
     EXPECT_NE(m.from, 0);
@@ -189,42 +193,76 @@ TEST_F(Driver, NoLegalMoveGivesTheEmptyMoveAndAZeroShare) {
 }
 
 TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
-    // T = 9 with no increment: an allotment of 1 second and 4 iterations.
+    // A last-second allotment (the period's last move with 2 s left) searches
+    // four iterations.
     setup("startpos");
     book_ply = 21;
-    time_left = 9;
+    time_left = 2;
+    moves_to_go = 1;
     std::string out;
-    const std::time_t before = std::time(nullptr);
+    std::int64_t before = now_ms();
     Move m = think_captured(&out);
-    const double elapsed = std::difftime(std::time(nullptr), before);
     EXPECT_NE(m.from, 0);
-    if (elapsed < 1) {
+    if (seconds_since(before) < 1) {
         EXPECT_EQ(iteration, 5) << "iterations 1 to 4";
-        // The last iteration's budget (1 - 0) less the time used (0).
-        EXPECT_DOUBLE_EQ(time_bank, 1.0);
     }
 
-    // With a move count and an increment the increment goes to the bank too.
+    // With a move count and an increment the increment goes to the bank too:
+    // the last iteration's budget less the time used, plus the increment.
     setup("startpos");
     book_ply = 21;
     time_bank = 0;
     time_left = 0.5;
     moves_to_go = 1;
     time_increment = 2;
-    const std::time_t before2 = std::time(nullptr);
+    before = now_ms();
     think_captured(&out);
-    const double elapsed2 = std::difftime(std::time(nullptr), before2);
-    if (elapsed2 < 1) {
-        // The allotment 0.5 - 2 (the clock's reserve) less the time used, plus the increment.
-        EXPECT_DOUBLE_EQ(time_bank, -1.5 + 2.0);
+    EXPECT_NEAR(time_bank, time_budget - seconds_since(before) + 2.0, 0.05);
+}
+
+TEST_F(Driver, TheMoveLimitStopsEvenTheFirstIterations) {
+    // A busy middlegame whose fourth iteration passes polls.
+    const char* position = "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    std::int32_t full_nodes = 0;
+    for (const double ceiling : {NO_TIME_CEILING, 0.0}) {
+        setup(position);
+        clear_hash();
+        prepare_search();
+        node_count = 0;
+        time_budget = 0;  // the budget is not what stops an early iteration
+        time_ceiling = ceiling;
+        iteration = 4;
+        const Move m = search_iteration(4);
+        EXPECT_NE(m.from, 0);
+        if (ceiling == NO_TIME_CEILING) {
+            EXPECT_EQ(stop_search, 0);
+            full_nodes = node_count;
+        } else {
+            EXPECT_EQ(stop_search, 1) << "stopped at a poll";
+            EXPECT_LT(node_count, full_nodes);
+        }
     }
+    time_ceiling = NO_TIME_CEILING;
+
+    // On the engine's clock: 0.2 s with nothing to come allots a few
+    // milliseconds, and the move comes long before a tenth of a second.
+    setup(position);
+    book_ply = 21;
+    time_left = 0.2;
+    std::string out;
+    const std::int64_t before = now_ms();
+    EXPECT_NE(think_captured(&out).from, 0);
+    EXPECT_LT(seconds_since(before), 0.1);
+    EXPECT_LE(iteration, FIRST_POLLED_ITERATION) << "no iteration starts past the limit";
+    EXPECT_EQ(time_ceiling, NO_TIME_CEILING) << "no limit outside the search";
 }
 
 TEST_F(Driver, PosterPrintsFromIterationFour) {
     setup("startpos");
     book_ply = 21;
     post_enabled = 1;
-    time_left = 9;  // 4 iterations
+    time_left = 2;  // the period's last move with a second allotted: 4 iterations
+    moves_to_go = 1;
     std::string out;
     think_captured(&out);
     // Every line is a thinking line of iteration 4: "4 score time nodes pv... \n".

@@ -37,7 +37,7 @@ class Search : public ::testing::Test {
     static Move iterate(int n) {
         SearchLimits limits;
         limits.max_iteration = n;
-        return run_search(limits, std::time(nullptr));
+        return run_search(limits, now_ms());
     }
     // The node searched directly at the root ply, after the per-search set-up.
     static int node(int alpha, int beta, int depth) {

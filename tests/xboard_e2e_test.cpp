@@ -12,9 +12,9 @@
 
 namespace {
 
-// Short searches: one second on the clock gives a one-second allotment and at
-// most four iterations.
-const std::string FAST = "time 100\notim 100\n";
+// Short searches: the last move of a one-move period with two seconds on the
+// clock gets a one-second allotment and at most four iterations.
+const std::string FAST = "level 1 0 0\ntime 200\notim 200\n";
 
 // Runs the engine under the protocol in dir with the given input, which ends
 // the session by itself or with the end of input; expects status 0.

@@ -345,7 +345,7 @@ Move bench_search_iterations(int iterations, void (*per_iteration)(int n)) {
     post_enabled = per_iteration != nullptr;
     thinking_reporter = call_iteration_hook;
     input_poll = nullptr;
-    const Move m = run_search(limits, std::time(nullptr));
+    const Move m = run_search(limits, now_ms());
     post_enabled = saved_post;
     thinking_reporter = saved_reporter;
     input_poll = saved_poll;
@@ -464,9 +464,9 @@ int bench_epd(const std::vector<std::string>& args) {
         }
         reset_table_and_counters();
         const LegalMoves legal = legal_moves();
-        // The driver's own loop on the clock: an allotment of whole seconds.
+        // The driver's own loop on the clock, with a fixed allotment.
         best_score = -INFINITE_SCORE;
-        const std::time_t start = std::time(nullptr);
+        const std::int64_t start = now_ms();
         think_start_time = start;
         SearchLimits limits;
         limits.timed = true;

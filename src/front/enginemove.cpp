@@ -43,7 +43,7 @@ Move timed_engine_move() {
     qnode_count = 0;
     ply = 0;
     think_start_clock = process_clock_ms();
-    think_start_time = std::time(nullptr);
+    think_start_time = now_ms();
     return engine_move();
 }
 
@@ -52,6 +52,6 @@ Move timed_engine_move() {
 // the wall time and the increment added.
 void charge_move_time() {
     last_move_cpu_seconds = static_cast<double>(process_clock_ms() - think_start_clock) / 1000.0;
-    last_move_seconds = std::difftime(std::time(nullptr), think_start_time);
+    last_move_seconds = seconds_since(think_start_time);
     time_left = time_left - last_move_seconds + time_increment;
 }

@@ -400,7 +400,7 @@ struct RunningGo {
     bool clock = false;            // the go gave the side to move's clock
     long long node_limit = -1;     // nodes
     long long time_limit_ms = -1;  // the search ends when it has run this long
-    long start_ms = 0;             // monotonic clock at the start of the search
+    std::int64_t start_ms = 0;     // monotonic clock at the start of the search
     std::size_t examined = 0;      // input lines the poll has left for the loop
     GoRequest request;
     Move line[PV_COLUMNS];         // principal variation of the last iteration reported
@@ -408,7 +408,7 @@ struct RunningGo {
 };
 RunningGo running;
 
-long elapsed_ms() { return monotonic_ms() - running.start_ms; }
+long elapsed_ms() { return now_ms() - running.start_ms; }
 
 // The distance in moves of a mate that a score announces, negative when the
 // engine is the side mated, 0 when it announces none. A side mated at ply p
@@ -539,7 +539,7 @@ Move search(const GoRequest& g) {
     qnode_count = 0;
     singular_count = 0;
     ply = 0;
-    think_start_time = std::time(nullptr);
+    think_start_time = now_ms();
     // The engine's clock rules the search unless it ponders, analyses or has a fixed time.
     if (running.clock && !g.ponder && !g.infinite && g.movetime < 0) {
         set_clock(g);
@@ -555,7 +555,7 @@ void go(const GoRequest& g) {
     running = RunningGo{};
     running.request = g;
     running.pondering = g.ponder;
-    running.start_ms = monotonic_ms();
+    running.start_ms = now_ms();
     running.clock = (side_to_move == WHITE ? g.wtime : g.btime) >= 0;
     // The game's end is the GUI's to judge; the search starts without a result.
     game_result = RESULT_NONE;

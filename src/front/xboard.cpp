@@ -194,7 +194,7 @@ void xboard_loop() {
     // Thinking lines printed while pondering count from the engine's last own
     // search; before its first one they would count from 1970, so the clock
     // starts with the protocol.
-    think_start_time = std::time(nullptr);
+    think_start_time = now_ms();
     // 4.-5.
     force_mode = 0;
     engine_side = BLACK;

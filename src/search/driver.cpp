@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "eval/eval.h"
 #include "hash/hash.h"
@@ -15,16 +14,8 @@ namespace {
 constexpr double SHORT_TIME_LEFT = 10.0;       // seconds: few iterations on a last-second allotment
 constexpr int SHORT_ITERATION_LIMIT = 4;
 constexpr double LATE_START_SHARE = 0.6666666666666666;  // of the allotment, for iteration 5 on
-constexpr double DEFAULT_DIVISOR = 30.0;       // moves the remaining time is spread over
-constexpr double PERIOD_CLOCK_RESERVE = 2.0;  // seconds a period's last moves leave on the clock
-constexpr double BEHIND_DIVISOR = 40.0;        // under the protocol, well behind on the clock
-constexpr double SLIGHTLY_BEHIND_DIVISOR = 35.0;
-constexpr double LONG_TIME_LEFT = 60.0;        // seconds
 
-// Whole seconds since t on the calendar clock.
-inline double seconds_since(std::time_t t) { return std::difftime(std::time(nullptr), t); }
-
-long search_start_ms;  // monotonic clock when the running search began
+std::int64_t search_start_ms;  // now_ms() when the running search began
 
 }  // namespace
 
@@ -46,30 +37,23 @@ Move search_iteration(int n) {
     return search_root(-INFINITE_SCORE, INFINITE_SCORE, n);
 }
 
-// Milliseconds on the monotonic clock; only differences mean anything.
-long monotonic_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long>(now.tv_sec) * 1000 + static_cast<long>(now.tv_nsec / 1000000);
-}
-
-void report_thinking(bool iteration_done, int n, int score, std::time_t since) {
+void report_thinking(bool iteration_done, int n, int score, std::int64_t since) {
     ThinkingLine line{};
     line.iteration_done = iteration_done;
     line.iteration = n;
     line.score = score;
-    line.seconds = static_cast<long>(seconds_since(since));
-    line.milliseconds = monotonic_ms() - search_start_ms;
+    line.seconds = whole_seconds_since(since);
+    line.milliseconds = static_cast<long>(now_ms() - search_start_ms);
     line.nodes = node_count;
     line.line = &pv[1][1];
     line.line_length = pv_length[1] - 1;
     thinking_reporter(line);
 }
 
-Move run_search(const SearchLimits& limits, std::time_t start) {
+Move run_search(const SearchLimits& limits, std::int64_t start) {
     search_limits = limits;
     const SearchLimits& rules = search_limits;  // an input poll may change them
-    search_start_ms = monotonic_ms();
+    search_start_ms = now_ms();
     int saved_board[BOARD_SIZE];
     std::memcpy(saved_board, board, sizeof saved_board);
     prepare_search();
@@ -81,9 +65,13 @@ Move run_search(const SearchLimits& limits, std::time_t start) {
             const double e = seconds_since(start);
             if (e > rules.seconds * LATE_START_SHARE && iteration >= FIRST_POLLED_ITERATION) break;
             if (e > rules.seconds && iteration > 1) break;
+            // Nothing left under the move's limit (an empty clock allots none).
+            if (e >= rules.limit_seconds && iteration > 1) break;
             time_budget = rules.seconds - e;
+            time_ceiling = rules.limit_seconds - e;
         } else {
             time_budget = UNLIMITED_SECONDS;
+            time_ceiling = NO_TIME_CEILING;
         }
         r = search_iteration(iteration);
         if (rules.report_every_iteration && !stop_search && posting())
@@ -107,6 +95,8 @@ Move run_search(const SearchLimits& limits, std::time_t start) {
         std::memcpy(board, saved_board, sizeof saved_board);
     }
 
+    time_ceiling = NO_TIME_CEILING;
+
     // A position without legal moves searches no node; its share is 0.
     qnode_percent = node_count != 0 ? static_cast<double>(qnode_count) / node_count * 100.0 : 0.0;
 
@@ -123,10 +113,12 @@ Move think(const SearchLimits& rules) {
     node_count = 0;
     qnode_count = 0;
     singular_count = 0;
-    const std::time_t start = std::time(nullptr);
+    const std::int64_t start = now_ms();
+    const Allotment allotment = allot_move_time();
     SearchLimits limits = rules;
     limits.timed = true;
-    limits.seconds = allocate_time();
+    limits.seconds = allotment.seconds;
+    limits.limit_seconds = allotment.limit;
     // A last-second allotment leaves room for a few iterations only.
     if (time_left <= SHORT_TIME_LEFT && limits.seconds == 1.0)
         limits.max_iteration = std::min(limits.max_iteration, SHORT_ITERATION_LIMIT);
@@ -138,46 +130,16 @@ Move think(const SearchLimits& rules) {
     return m;
 }
 
-// Seconds allotted to this move from the clock variables (time_left,
-// opponent_time, moves_to_go, time_increment, time_bank; use_opponent_clock
-// allows the smaller shares). May set a negative moves_to_go to 0 and draw on time_bank.
-double allocate_time() {
-    const double t = time_left;
-    const double o = opponent_time;
-    const double inc = time_increment;
-    const double bank = time_bank;
-    // 1.
+// The allotment for the engine's clock variables (time_left, opponent_time,
+// moves_to_go, time_increment, time_bank; use_opponent_clock spreads the
+// time over more moves when behind). A negative moves_to_go becomes 0; the
+// bank is drawn on.
+Allotment allot_move_time() {
     if (moves_to_go < 0) moves_to_go = 0;
-    const int m = moves_to_go;
-    // 2. A move count: spread the time evenly, plus two thirds of the bank.
-    if (m != 0) {
-        double a = t / m - 1;
-        if (bank >= 1) {
-            a = a + 2 * bank / 3;
-            time_bank = bank - 2 * bank / 3;
-        }
-        // On the last moves of a period the share (and the bank on top of it)
-        // can reach the whole clock, and time is measured in whole seconds, so
-        // a search may overrun its allotment by up to a second. Keep a reserve
-        // so the clock never runs out before the period's time arrives.
-        if (a > t - PERIOD_CLOCK_RESERVE) a = t - PERIOD_CLOCK_RESERVE;
-        return a;
-    }
-    // 3. The whole game: a thirtieth, less when behind the opponent under the protocol.
-    double d = DEFAULT_DIVISOR;
-    if (use_opponent_clock) {
-        if (o - t > o / 10)
-            d = BEHIND_DIVISOR;
-        else if (o - t > o / 20)
-            d = SLIGHTLY_BEHIND_DIVISOR;
-    }
-    // 4.
-    if (t > LONG_TIME_LEFT) {
-        double a = t / d;
-        if (inc != 0 && t - a - inc > 1) a = a + inc;
-        return a;
-    }
-    // 5. The last minute.
-    if (inc != 0 && t - 1 - inc > 1) return inc + 1;
-    return 1;
+    const Allotment a = allot_time(ClockInput{time_left, opponent_time, moves_to_go, time_increment,
+                                              time_bank, use_opponent_clock != 0});
+    time_bank = a.bank;
+    return a;
 }
+
+double allocate_time() { return allot_move_time().seconds; }

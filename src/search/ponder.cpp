@@ -21,6 +21,6 @@ void ponder() {
     SearchLimits limits;
     limits.stop_at_mate = false;
     limits.stop_when_polled = true;
-    run_search(limits, std::time(nullptr));
+    run_search(limits, now_ms());
     game_result = result_before;
 }

@@ -22,7 +22,7 @@ Move search_root(int alpha, int beta, int n) {
     Move best{};
     root_side = side_to_move;
     int depth = 2 * n;
-    root_start_time = std::time(nullptr);
+    root_start_time = now_ms();
     int first = 1;
     captures_only = 0;
     stop_search = 0;

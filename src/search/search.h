@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 
 #include "position/position.h"
 
@@ -67,7 +66,6 @@ struct ThinkingLine {
 };
 using ThinkingReporter = void (*)(const ThinkingLine&);
 extern ThinkingReporter thinking_reporter;  // nullptr: nothing is reported
-long monotonic_ms();  // milliseconds on the monotonic clock; only differences mean anything
 
 // ---- Iterative deepening (driver.cpp) --------------------------------------
 // The stop rules of one search. run_search keeps a copy in search_limits and
@@ -75,6 +73,7 @@ long monotonic_ms();  // milliseconds on the monotonic clock; only differences m
 // search runs (for instance max_iteration = 0 to end the search after the
 // running iteration).
 inline constexpr double UNLIMITED_SECONDS = 100000.0;  // budget of an untimed iteration
+inline constexpr double NO_TIME_CEILING = 1.0e9;       // no limit on an early iteration
 struct SearchLimits {
     int max_iteration = MAX_ITERATION;  // last iteration started (depth limit)
     bool timed = false;                 // the allotment below rules the search
@@ -82,6 +81,10 @@ struct SearchLimits {
                                         // from the fifth on starts after two thirds
                                         // of it, none after all of it, and every
                                         // iteration may use what is left
+    double limit_seconds = NO_TIME_CEILING;  // timed: the most the move may take;
+                                        // the poll stops even the first iterations
+                                        // (not the first) there, and no iteration
+                                        // starts after it
     bool stop_at_mate = true;           // a mate score ends the search
     bool stop_when_polled = false;      // an iteration the poll stopped ends the search
     int first_polled_iteration = FIRST_POLLED_ITERATION;  // the node poll (clock and
@@ -94,7 +97,7 @@ struct SearchLimits {
 extern SearchLimits search_limits;
 
 // Searches the current position by iterative deepening under limits, start
-// being the calendar time at which the search began (the zero of its
+// being the now_ms() at which the search began (the zero of its
 // thinking lines). Runs the per-search reset (prepare_search) first; the
 // caller resets the counters it wants reset. Stops after an iteration that
 // decided the game. Writes iteration, time_budget, qnode_percent and the
@@ -102,7 +105,7 @@ extern SearchLimits search_limits;
 // iteration's move when the game is decided or a mate was found, otherwise
 // the move of the last iteration that counts (finished one root move or was
 // the first).
-Move run_search(const SearchLimits& limits, std::time_t start);
+Move run_search(const SearchLimits& limits, std::int64_t start);
 
 // Packed move: from | to << 8 | promotion << 16.
 constexpr std::uint32_t pack_move(const Move& m) {
@@ -129,7 +132,7 @@ extern const int capture_value[CODE_COUNT];
 extern const int promotion_gain[CODE_COUNT];
 
 // ---- Driver and root state (driver.cpp, root.cpp) --------------------------
-extern std::time_t think_start_time;  // set by the front end before think()
+extern std::int64_t think_start_time;  // now_ms(), set by the front end before think()
 extern double time_bank;
 extern double time_budget;            // seconds the current iteration may use
 extern int iteration;
@@ -137,13 +140,43 @@ extern int best_score;
 extern int follow_pv;
 extern double qnode_percent;
 extern Move pv_blank[MAX_PLY][PV_COLUMNS];
-extern std::time_t root_start_time;
+extern std::int64_t root_start_time;  // now_ms() at the iteration's start
+// Seconds the running iteration may use, counted like time_budget, before
+// the poll stops even one of the first iterations: the move's limit.
+extern double time_ceiling;
 extern int root_incomplete;
 
 // The engine's own move on the clock: counters reset, time allotted, then
 // run_search, then the time bank. The front end's book step comes first.
 Move think(const SearchLimits& rules = SearchLimits{});
-double allocate_time();
+double allocate_time();  // the seconds of allot_move_time()
+
+// ---- Time source and allotment (clock.cpp) ---------------------------------
+// Monotonic clock in milliseconds: the one time source of the search and of
+// the front ends' move timing.
+std::int64_t now_ms();
+double seconds_since(std::int64_t start_ms);
+long whole_seconds_since(std::int64_t start_ms);  // what protocol-1 lines print (x 100)
+
+// The clock as one move sees it, in seconds (moves_to_go 0 or below: no move
+// count). behind_divisors: spread over more moves when behind the opponent.
+struct ClockInput {
+    double time_left;
+    double opponent_time;
+    int moves_to_go;
+    double increment;
+    double bank;
+    bool behind_divisors;
+};
+struct Allotment {
+    double seconds;  // what the search aims at
+    double limit;    // the most this move may take: stops even the first iterations
+    double bank;     // the time bank after drawing on it
+};
+Allotment allot_time(const ClockInput& clock);
+// allot_time for the engine's clock variables (use_opponent_clock picks the
+// divisors); a negative moves_to_go becomes 0 and time_bank is drawn on.
+Allotment allot_move_time();
 Move search_root(int alpha, int beta, int n);
 int alpha_beta(int alpha, int beta, int depth, int null_allowed);
 void make_null_move();
@@ -176,7 +209,7 @@ struct MoveOrder {
 // Hands a thinking line of iteration n with score to the reporter: a new
 // best root move (iteration_done false) or an iteration's end, its seconds
 // counted from since. Only called while posting.
-void report_thinking(bool iteration_done, int n, int score, std::time_t since);
+void report_thinking(bool iteration_done, int n, int score, std::int64_t since);
 inline bool posting() { return post_enabled != 0 && thinking_reporter != nullptr; }
 // Pondering: the current position searched until input arrives. It never
 // decides the game: game_result is as on entry afterwards.

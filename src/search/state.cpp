@@ -37,7 +37,7 @@ const int promotion_gain[CODE_COUNT] = {0,   0,   0, 0, 310, 310, 0, 0, 4500, 45
                                         515, 515, 0, 0, 955, 955, 0, 0, 325,  325,  0, 0,
                                         0,   0,   0, 0, 0,   0,   0, 0, 100,  100};
 
-std::time_t think_start_time;          // calendar time the front end started the move
+std::int64_t think_start_time;         // now_ms() when the front end started the move
 double time_bank;                      // seconds carried between searches (may be negative)
 double time_budget;                    // seconds the running iteration may use
 int iteration;                         // iteration now running
@@ -45,7 +45,8 @@ int best_score;                        // score of the root's best move
 int follow_pv;                         // ordering still walks the previous line
 double qnode_percent;                  // quiescence share of the last search
 Move pv_blank[MAX_PLY][PV_COLUMNS];    // cleared line copied into pv before a search
-std::time_t root_start_time;           // calendar time the iteration began
+std::int64_t root_start_time;          // now_ms() when the iteration began
+double time_ceiling = NO_TIME_CEILING;  // seconds an early iteration may use
 int root_incomplete;                   // no root move searched to the end yet
 
 int input_initialised;                 // input_waiting has looked at standard input
