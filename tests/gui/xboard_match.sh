@@ -1,38 +1,26 @@
 #!/usr/bin/env bash
 # Plays a short match of brantock against fairymax in the real xboard GUI,
 # under a virtual X server, and checks the saved games and xboard's debug log.
-# Usage: xboard_match.sh ENGINE BOOK_DIR OUT_DIR [GAMES] [TIME_CONTROL]
+# Usage: xboard_match.sh ENGINE BOOK_DIR OUT_DIR [GAMES] [TIME_CONTROL] [PROTOCOL]
 # TIME_CONTROL is xboard's -tc (default 0:20) with 40 moves per session.
+# PROTOCOL 1 (the default) registers the engine as a version-1 engine;
+# "default" leaves xboard's own default (version 2, with its feature
+# handshake).
 set -euo pipefail
-engine=$1; book_dir=$2; out=$3; games=${4:-2}; tc=${5:-0:20}
-xboard=$(command -v xboard || echo /usr/games/xboard)
+engine=$(realpath "$1"); book_dir=$2; out=$3; games=${4:-2}; tc=${5:-0:20}; protocol=${6:-1}
 fairymax=/usr/games/fairymax
-for tool in "$xboard" "$fairymax" "$(command -v Xvfb)" "$(command -v import)"; do
-  if [ ! -x "$tool" ]; then echo "missing tool: $tool"; exit 1; fi
-done
-
+[ -x "$fairymax" ] || { echo "missing tool: $fairymax"; exit 1; }
 mkdir -p "$out"
-scratch=$(mktemp -d)
-cleanup() {
-  [ -n "${xb_pid:-}" ] && kill "$xb_pid" 2>/dev/null || true
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# A private X display; Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-x_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$scratch/display")"
+. "$(dirname "$0")/virtual_display.sh"
 
 # The engine runs with the book directory as its working directory.
 workdir="$scratch/engine"; mkdir -p "$workdir"
 cp "$book_dir/book.opn" "$workdir/"
 pgn="$out/match.pgn"; debug="$out/xboard-debug.log"; rm -f "$pgn" "$debug"
 
-HOME="$scratch" "$xboard" -fcp "$engine -xboard" -fd "$workdir" -firstProtocolVersion 1 \
+protocol_flag=()
+[ "$protocol" = default ] || protocol_flag=(-firstProtocolVersion "$protocol")
+HOME="$scratch" "$xboard" -fcp "$engine -xboard" -fd "$workdir" "${protocol_flag[@]}" \
   -scp "$fairymax" -sd "$scratch" -mg "$games" -tc "$tc" -mps 40 -inc 0 -sgf "$pgn" -xexit -xponder \
   -saveSettingsOnExit false -soundProgram /bin/true -debug -nameOfDebugFile "$debug" \
   >"$out/xboard.out" 2>&1 &
@@ -61,5 +49,19 @@ if grep -iE '(illegal|forfeit|on time|crash|disconnect|exited unexpectedly)' "$p
 fi
 if grep -iE 'illegal move|engine.*(crash|exited)|time forfeit|falls? on time' "$debug" | grep -v '^>' | head; then
   echo "FAIL: problem reported in xboard's debug log"; status=1
+fi
+if grep -E '^[0-9]+ <first : Error' "$debug" | head; then
+  echo "FAIL: the engine did not understand a command"; status=1
+fi
+if [ "$protocol" = default ]; then
+  # The engine answered "protover" with its features at once, so xboard went
+  # on well before its two-second wait for engines that send none.
+  grep -qE '^[0-9]+ <first : feature .*done=1' "$debug" || { echo "FAIL: no done=1 feature"; status=1; }
+  started=$(sed -n 's/^\([0-9]*\) >first : xboard$/\1/p' "$debug" | head -n1)
+  first_new=$(sed -n 's/^\([0-9]*\) >first : new$/\1/p' "$debug" | head -n1)
+  echo "first 'new' ${started:+$((first_new - started))} ms after 'xboard'"
+  if [ -z "$started" ] || [ -z "$first_new" ] || [ $((first_new - started)) -ge 1500 ]; then
+    echo "FAIL: xboard waited for the engine's features"; status=1
+  fi
 fi
 exit $status

@@ -1,0 +1,72 @@
+// Helpers of the protocol end-to-end tests: a whole session through pipes
+// and the pieces of its output (lines, engine moves, thinking lines).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_process.h"
+
+// Short searches: one second on the clock gives a one-second allotment and at
+// most four iterations.
+inline const std::string FAST = "time 100\notim 100\n";
+
+// Runs the engine under the protocol in dir with the given input, which ends
+// the session by itself or with the end of input; expects status 0.
+inline std::string session(const TempDir& dir, const std::string& input) {
+    EngineRun run = run_engine({"-xboard"}, input, dir.path(), E2E_DEADLINE);
+    EXPECT_EQ(run.status, 0) << run.output;
+    return run.output;
+}
+
+// The lines of the output (without their line feeds).
+inline std::vector<std::string> lines_of(const std::string& output) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = output.find('\n'); end != std::string::npos; end = output.find('\n', start)) {
+        lines.push_back(output.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A coordinate move text: four square characters and an optional promotion letter.
+inline bool is_move_text(const std::string& t) {
+    auto square = [&](std::size_t i) { return t[i] >= 'a' && t[i] <= 'h' && t[i + 1] >= '1' && t[i + 1] <= '8'; };
+    if (t.size() != 4 && t.size() != 5) return false;
+    return square(0) && square(2) && (t.size() == 4 || std::string("qrbn").find(t[4]) != std::string::npos);
+}
+
+// The text of every "move" reply, in order.
+inline std::vector<std::string> moves_in(const std::string& output) {
+    std::vector<std::string> moves;
+    for (const std::string& line : lines_of(output))
+        if (line.rfind("move ", 0) == 0 && is_move_text(line.substr(5))) moves.push_back(line.substr(5));
+    return moves;
+}
+
+// Whether a thinking line of iteration 4 was printed: "4", score, centiseconds
+// and nodes, then the principal variation, every item followed by a blank.
+inline bool has_iteration4_line(const std::string& output) {
+    for (const std::string& line : lines_of(output)) {
+        if (line.rfind("4 ", 0) != 0 || line.back() != ' ') continue;
+        std::vector<std::string> items;
+        std::size_t start = 0;
+        for (std::size_t end = line.find(' '); end != std::string::npos; end = line.find(' ', start)) {
+            items.push_back(line.substr(start, end - start));
+            start = end + 1;
+        }
+        auto number = [](const std::string& t, bool sign) {
+            std::size_t i = sign && !t.empty() && t[0] == '-' ? 1 : 0;
+            return i < t.size() && t.find_first_not_of("0123456789", i) == std::string::npos;
+        };
+        if (items.size() < 4 || !number(items[1], true) || !number(items[2], false) || !number(items[3], false))
+            continue;
+        bool moves = true;
+        for (std::size_t i = 4; i < items.size(); ++i) moves = moves && is_move_text(items[i]);
+        if (moves) return true;
+    }
+    return false;
+}
