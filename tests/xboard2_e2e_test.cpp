@@ -71,6 +71,14 @@ TEST(Xboard2E2E, FeaturesPingAndUnknownCommands) {
                   FEATURES);
 }
 
+// In force mode the engine takes no part in the game: with pondering on it
+// still does not think (a version-1 engine would post its pondering).
+TEST(Xboard2E2E, ForceModeDoesNotPonder) {
+    EXPECT_EQ(p2_session("force\nhard\ne2e4\ne7e5\nquit\n"), "");
+    TempDir dir;
+    EXPECT_TRUE(has_iteration4_line(session(dir, "force\nhard\ne2e4\ne7e5\nquit\n")));
+}
+
 // A ping sent while the engine thinks is answered after its move.
 TEST(Xboard2E2E, PingDuringASearchIsAnsweredAfterTheMove) {
     const std::string out = p2_session("new\n" + FAST + "e2e4\nping 9\nquit\n");

@@ -140,6 +140,9 @@ int xboard2_handle_line(const char* line);
 // A line that neither version's commands nor a move matched: protocol 2
 // answers with an error, version 1 ignores it.
 void xboard2_unknown_line(const char* line);
+// Whether pondering may run: in protocol 2 not in force mode, where the
+// engine takes no part in the game.
+bool xboard2_may_ponder();
 // Analysis: searches the game position without end, posting thinking lines
 // and never moving, until a line arrives or the position is exhausted.
 void xboard2_analyse();

@@ -198,7 +198,7 @@ void xboard_loop() {
         // a line arrives.
         if (analysing != 0)
             xboard2_analyse();
-        else if (ponder_enabled == 1)
+        else if (ponder_enabled == 1 && xboard2_may_ponder())
             ponder_without_result();
         // 3.-5. One line: a move or a command.
         get_line(line, LINE_LIMIT);

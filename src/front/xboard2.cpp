@@ -189,6 +189,8 @@ void xboard2_unknown_line(const char* line) {
     reply_error("unknown command", line);
 }
 
+bool xboard2_may_ponder() { return protocol_version < FIRST_PROTOCOL_WITH_FEATURES || force_mode == 0; }
+
 // Searches the game position until input arrives (the first four iterations
 // always finish), the position has no legal move, or the deepest iteration
 // is done. Whatever the search finds leaves the game as it was: analysis
