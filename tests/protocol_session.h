@@ -47,26 +47,34 @@ inline std::vector<std::string> moves_in(const std::string& output) {
     return moves;
 }
 
-// Whether a thinking line of iteration 4 was printed: "4", score, centiseconds
-// and nodes, then the principal variation, every item followed by a blank.
+// The blank-ended items of a thinking line (iteration, score, centiseconds,
+// nodes, then the principal variation, every item followed by a blank), or
+// nothing when the line is not one.
+inline std::vector<std::string> thinking_items(const std::string& line) {
+    if (line.empty() || line.back() != ' ') return {};
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (std::size_t end = line.find(' '); end != std::string::npos; end = line.find(' ', start)) {
+        items.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    auto number = [](const std::string& t, bool sign) {
+        std::size_t i = sign && !t.empty() && t[0] == '-' ? 1 : 0;
+        return i < t.size() && t.find_first_not_of("0123456789", i) == std::string::npos;
+    };
+    if (items.size() < 4 || !number(items[0], false) || !number(items[1], true) || !number(items[2], false) ||
+        !number(items[3], false))
+        return {};
+    for (std::size_t i = 4; i < items.size(); ++i)
+        if (!is_move_text(items[i])) return {};
+    return items;
+}
+
+// Whether a thinking line of iteration 4 was printed.
 inline bool has_iteration4_line(const std::string& output) {
     for (const std::string& line : lines_of(output)) {
-        if (line.rfind("4 ", 0) != 0 || line.back() != ' ') continue;
-        std::vector<std::string> items;
-        std::size_t start = 0;
-        for (std::size_t end = line.find(' '); end != std::string::npos; end = line.find(' ', start)) {
-            items.push_back(line.substr(start, end - start));
-            start = end + 1;
-        }
-        auto number = [](const std::string& t, bool sign) {
-            std::size_t i = sign && !t.empty() && t[0] == '-' ? 1 : 0;
-            return i < t.size() && t.find_first_not_of("0123456789", i) == std::string::npos;
-        };
-        if (items.size() < 4 || !number(items[1], true) || !number(items[2], false) || !number(items[3], false))
-            continue;
-        bool moves = true;
-        for (std::size_t i = 4; i < items.size(); ++i) moves = moves && is_move_text(items[i]);
-        if (moves) return true;
+        const auto items = thinking_items(line);
+        if (!items.empty() && items[0] == "4") return true;
     }
     return false;
 }

@@ -5,7 +5,6 @@
 
 #include "eval/eval.h"
 #include "eval/tables.h"
-#include "search/search.h"
 
 namespace {
 

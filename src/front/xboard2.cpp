@@ -192,14 +192,22 @@ void xboard2_unknown_line(const char* line) {
 bool xboard2_may_ponder() { return protocol_version < FIRST_PROTOCOL_WITH_FEATURES || force_mode == 0; }
 
 // Searches the game position until input arrives (the first four iterations
-// always finish), the position has no legal move, or the deepest iteration
-// is done. Whatever the search finds leaves the game as it was: analysis
-// judges no game. Thinking lines count their time from the analysis' start.
+// always finish), or to the deepest iteration; a position without legal moves
+// ends it after the first. Every finished iteration is posted, from the first,
+// so a mate at once shows too; a mate found does not end the analysis, and
+// the game is left as it was (analysis judges no game). Thinking lines count
+// their time from the analysis' start.
 void xboard2_analyse() {
     const int result = game_result;
     think_start_time = std::time(nullptr);
+    best_score = -INFINITE_SCORE;
     node_count = 0;
-    ply = 1;
-    ponder();
+    qnode_count = 0;
+    root_incomplete = 0;
+    SearchLimits limits;
+    limits.stop_at_mate = false;
+    limits.stop_when_polled = true;
+    limits.report_every_iteration = true;
+    run_search(limits, think_start_time);
     game_result = result;
 }

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         init_ray_directions();
         book_loaded = 0;
         xboard_mode = 1;
+        xboard_connect_search();
         output_stream = stdout;
         ready = true;
     }
