@@ -2,6 +2,7 @@
 // the GUI's "protover 2" (and, for contrast, without it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -283,4 +284,31 @@ TEST(Xboard2E2E, AnalysisOfAFinishedGameWaitsForInput) {
     EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
     EXPECT_TRUE(moves_in(engine.output()).empty()) << engine.output();
     EXPECT_EQ(engine.output().find("Mates"), std::string::npos) << engine.output();
+}
+
+// "sd" caps the iterations of every move until "new"; "st" gives every move
+// that many seconds at most, whatever the clock says.
+TEST(Xboard2E2E, DepthAndTimePerMoveAreHonoured) {
+    TempDir dir;
+    EngineProcess engine({"-xboard"}, dir.path());
+    auto max_iteration = [](const std::string& output) {
+        int deepest = 0;
+        for (const std::string& line : lines_of(output)) {
+            const auto items = thinking_items(line);
+            if (!items.empty()) deepest = std::max(deepest, std::stoi(items[0]));
+        }
+        return deepest;
+    };
+    const std::string long_clock = "time 100000\notim 100000\n";
+    engine.send(PROTOVER + "new\nforce\nsd 5\n" + long_clock + "go\n");
+    ASSERT_TRUE(engine.wait_for("\nmove ", E2E_DEADLINE)) << engine.output();
+    EXPECT_EQ(max_iteration(engine.output()), 5) << engine.output();
+    std::size_t mark = engine.output().size();
+    const auto start = std::chrono::steady_clock::now();
+    engine.send("new\nforce\nst 1\n" + long_clock + "go\n");
+    ASSERT_TRUE(engine.wait_for("\nmove ", E2E_DEADLINE, mark - 1)) << engine.output();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.5) << engine.output();
+    EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
+    EXPECT_GT(max_iteration(engine.output().substr(mark)), 5) << engine.output();
 }

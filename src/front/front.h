@@ -142,8 +142,7 @@ int take_back_plies(int n);
 // Everything here is reached only after the GUI sent "protover N" with N >= 2.
 extern int protocol_version;     // 1 until "protover N" (N >= 2) arrives
 extern int analysing;            // "analyze" until "exit": search without end, never move
-extern int depth_limit;          // "sd": iterations at most, 0 for none
-extern double seconds_per_move;  // "st": fixed seconds a move, 0 for the clock
+// "sd" and "st" set the search's depth_limit and seconds_per_move.
 
 // Handles the line when it is "protover" or, in protocol 2, one of the
 // commands that version 1 does not know. Returns 1 when the line was handled.
@@ -154,6 +153,12 @@ void xboard2_unknown_line(const char* line);
 // Whether pondering may run: in protocol 2 not in force mode, where the
 // engine takes no part in the game.
 bool xboard2_may_ponder();
+// The engine's move begins: a fixed time per move ("st") counts from here.
+void xboard2_note_move_start();
+// The search's input poll under the protocol: input waiting, or the fixed
+// time per move used up (which also ends the search after the running
+// iteration).
+unsigned xboard2_poll();
 // Analysis: searches the game position without end, posting thinking lines
 // and never moving, until a line arrives or the position is exhausted.
 void xboard2_analyse();

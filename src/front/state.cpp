@@ -35,5 +35,3 @@ int game_history_count;
 
 int protocol_version = 1;        // "protover N" with N >= 2 makes it 2
 int analysing;                   // analysis mode ("analyze" .. "exit")
-int depth_limit;                 // "sd": at most this many iterations, 0 none
-double seconds_per_move;         // "st": fixed seconds a move, 0 none

@@ -108,9 +108,11 @@ Move run_search(const SearchLimits& limits, std::time_t start) {
     return best_move;
 }
 
-// The engine's move on the clock. The front end has set think_start_time
-// and reset node_count and ply (and asked the book). Writes the search
-// state, best_score, time_budget, time_bank and possibly moves_to_go.
+// The engine's move on the clock, or in seconds_per_move when that is set,
+// and at most depth_limit iterations deep when that is set. The front end
+// has set think_start_time and reset node_count and ply (and asked the
+// book). Writes the search state, best_score, time_budget, time_bank and
+// possibly moves_to_go.
 Move think() {
     best_score = -INFINITE_SCORE;
     node_count = 0;
@@ -119,14 +121,20 @@ Move think() {
     const std::time_t start = std::time(nullptr);
     SearchLimits limits;
     limits.timed = true;
-    limits.seconds = allocate_time();
+    const bool on_clock = seconds_per_move <= 0.0;
+    limits.seconds = on_clock ? allocate_time() : seconds_per_move;
     // A last-second allotment leaves room for a few iterations only.
-    if (time_left <= SHORT_TIME_LEFT && limits.seconds == 1.0) limits.max_iteration = SHORT_ITERATION_LIMIT;
+    if (on_clock && time_left <= SHORT_TIME_LEFT && limits.seconds == 1.0)
+        limits.max_iteration = SHORT_ITERATION_LIMIT;
+    if (depth_limit > 0 && depth_limit < limits.max_iteration) limits.max_iteration = depth_limit;
     const Move m = run_search(limits, start);
 
-    // What the last iteration was allowed and did not use goes to the bank.
-    time_bank = time_bank + time_budget - seconds_since(start);
-    if (moves_to_go > 0 && time_increment != 0) time_bank += time_increment;
+    // What the last iteration was allowed and did not use goes to the bank
+    // (a fixed time per move does not carry over).
+    if (on_clock) {
+        time_bank = time_bank + time_budget - seconds_since(start);
+        if (moves_to_go > 0 && time_increment != 0) time_bank += time_increment;
+    }
     return m;
 }
 
