@@ -8,61 +8,10 @@
 #include <string>
 
 #include "engine_process.h"
+#include "protocol_session.h"
 #include "test_support.h"
 
 namespace {
-
-// Short searches: the last move of a one-move period with two seconds on the
-// clock gets a one-second allotment and at most four iterations.
-const std::string FAST = "level 1 0 0\ntime 200\notim 200\n";
-
-// Runs the engine under the protocol in dir with the given input, which ends
-// the session by itself or with the end of input; expects status 0.
-std::string session(const TempDir& dir, const std::string& input) {
-    EngineRun run = run_engine({"-xboard"}, input, dir.path(), E2E_DEADLINE);
-    EXPECT_EQ(run.status, 0) << run.output;
-    return run.output;
-}
-
-// The text of every "move" reply, in order.
-std::vector<std::string> moves_in(const std::string& output) {
-    std::vector<std::string> moves;
-    for (const std::string& line : lines_of(output))
-        if (line.rfind("move ", 0) == 0 && is_move_text(line.substr(5))) moves.push_back(line.substr(5));
-    return moves;
-}
-
-// The blank-ended items of a thinking line (iteration, score, centiseconds,
-// nodes, then the principal variation, every item followed by a blank), or
-// nothing when the line is not one.
-std::vector<std::string> thinking_items(const std::string& line) {
-    if (line.empty() || line.back() != ' ') return {};
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    for (std::size_t end = line.find(' '); end != std::string::npos; end = line.find(' ', start)) {
-        items.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-    auto number = [](const std::string& t, bool sign) {
-        std::size_t i = sign && !t.empty() && t[0] == '-' ? 1 : 0;
-        return i < t.size() && t.find_first_not_of("0123456789", i) == std::string::npos;
-    };
-    if (items.size() < 4 || !number(items[0], false) || !number(items[1], true) || !number(items[2], false) ||
-        !number(items[3], false))
-        return {};
-    for (std::size_t i = 4; i < items.size(); ++i)
-        if (!is_move_text(items[i])) return {};
-    return items;
-}
-
-// Whether a thinking line of iteration 4 was printed.
-bool has_iteration4_line(const std::string& output) {
-    for (const std::string& line : lines_of(output)) {
-        const auto items = thinking_items(line);
-        if (!items.empty() && items[0] == "4") return true;
-    }
-    return false;
-}
 
 // The repository's opening book, as a GUI user would have it beside the engine.
 std::string repository_book() {

@@ -116,8 +116,66 @@ double read_level(const char* line);
 // One command line as the loop handles it between searches. Returns 0 for "quit".
 int uci_handle_line(const char* line);
 
+// ---- Game history for take-backs (takeback.cpp) --------------------------------
+// The position a game started from (new game, set-up position) and every
+// move applied since, so that moves can be taken back by replaying all but
+// the last ones. apply_game_move records each move; new_game and a set-up
+// position start a fresh history.
+inline constexpr int GAME_HISTORY_CAPACITY = 2048;  // plies kept before the start moves up
+struct GameStart {
+    int board[BOARD_SIZE];
+    int side_to_move;
+    int white_king_square;
+    int black_king_square;
+    int touch_count[BOARD_SIZE];
+    int fifty_count;
+    CastleState castle_state[2];  // index-0 records, by colour
+    int ep_square;
+    std::uint32_t hash_lock;
+    std::uint32_t hash_key;
+    int book_ply;
+    char game_line[GAME_LINE_SIZE];
+};
+extern GameStart game_start;
+extern Move game_history[GAME_HISTORY_CAPACITY];
+extern int game_history_count;
+
+// The current game position becomes the start of the history, which is emptied.
+void start_game_history();
+void record_game_move(const Move& m);       // called by apply_game_move
+// Takes back the last n plies (position, side to move, repetition history,
+// fifty-move count, book line; game_result is judged afresh). Returns 0,
+// changing nothing, when fewer than n plies were played since the start.
+int take_back_plies(int n);
+
+// ---- xboard protocol version 2 (xboard2.cpp) -----------------------------------
+// Everything here is reached only after the GUI sent "protover N" with N >= 2.
+extern int protocol_version;     // 1 until "protover N" (N >= 2) arrives
+extern int analysing;            // "analyze" until "exit": search without end, never move
+// "sd" and "st" set the search's depth_limit and seconds_per_move.
+
+// Handles the line when it is "protover" or, in protocol 2, one of the
+// commands that version 1 does not know. Returns 1 when the line was handled.
+int xboard2_handle_line(const char* line);
+// A line that neither version's commands nor a move matched: protocol 2
+// answers with an error, version 1 ignores it.
+void xboard2_unknown_line(const char* line);
+// Whether pondering may run: in protocol 2 not in force mode, where the
+// engine takes no part in the game.
+bool xboard2_may_ponder();
+// The engine's move begins: a fixed time per move ("st") counts from here.
+void xboard2_note_move_start();
+// The search's input poll under the protocol: input waiting, or the fixed
+// time per move used up (which also ends the search after the running
+// iteration).
+unsigned xboard2_poll();
+// Analysis: searches the game position without end, posting thinking lines
+// and never moving, until a line arrives or the position is exhausted.
+void xboard2_analyse();
+
 // ---- Opening book (book.cpp) -------------------------------------------------
 inline constexpr int BOOK_PLIES = 20;          // the book is asked while book_ply is below this
+inline constexpr int NO_BOOK_PLY = BOOK_PLIES + 1;  // book_ply that keeps the book off all game
 inline constexpr int BOOK_MAX_LINES = 5000;
 inline constexpr int BOOK_LINE_CHARS = 80;
 extern char book_lines[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];

@@ -134,9 +134,12 @@ inline void shift(int from, int to) {
 // Plays m in the game for good, side_to_move still the mover's colour (the
 // caller flips it). Keeps castle_state / ep_square at index 0, fifty_count,
 // the hash words, the repetition history (game_result 4 on a threefold
-// repetition), game_line / book_ply, board, king squares, touch_count and
-// the piece list in step. Leaves ply at 1. Legality is the caller's business.
+// repetition), game_line / book_ply, board, king squares, touch_count,
+// the piece list and the game history in step. Leaves ply at 1. Legality is
+// the caller's business.
 void apply_game_move(Move m) {
+    // Kept as received, so that a take-back can replay it.
+    record_game_move(m);
     // 1. Typed promotion character to piece code.
     const int promo = promotion_code(m.promotion);
 

@@ -6,14 +6,14 @@
 #include "hash/hash.h"
 #include "search/search.h"
 
-static constexpr int NO_BOOK_PLY = BOOK_PLIES + 1;  // book_ply that keeps the book off all game
 static constexpr double DEFAULT_CLOCK_SECONDS = 300.0;
 static const char* const EMPTY_RECORD_TEXT = "...";
 
 // Resets the game: board, hash words, repetition history, piece list, table,
-// record, clocks and the result flags, in this fixed order. Reads book_loaded
-// and xboard_mode; leaves computer_side, engine_side, force_mode,
-// ponder_enabled, the "level" period values and the statistics alone.
+// record, clocks, the result flags and the take-back history, in this fixed
+// order. Reads book_loaded and xboard_mode; leaves computer_side,
+// engine_side, force_mode, ponder_enabled, the "level" period values and the
+// statistics alone.
 void new_game() {
     // 1. Initial board, border included.
     for (int s = 0; s < BOARD_SIZE; ++s) board[s] = initial_board[s];
@@ -68,6 +68,8 @@ void new_game() {
     time_left = DEFAULT_CLOCK_SECONDS;
     opponent_time = DEFAULT_CLOCK_SECONDS;
     time_bank = 0.0;
+    // The game's take-back history starts from this position.
+    start_game_history();
     // 25. The console starts every game on a clear screen.
     if (xboard_mode == 0) clear_screen();
 }

@@ -28,3 +28,10 @@ double period_time;              // seconds per period
 
 char book_lines[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];  // stored book lines
 int book_line_count;
+
+GameStart game_start;            // position the game's take-back history starts from
+Move game_history[GAME_HISTORY_CAPACITY];  // moves applied since game_start
+int game_history_count;
+
+int protocol_version = 1;        // "protover N" with N >= 2 makes it 2
+int analysing;                   // analysis mode ("analyze" .. "exit")

@@ -1,4 +1,5 @@
 // xboard protocol (version 1): the engine under a graphical chess interface.
+// The version-2 extensions live in xboard2.cpp.
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -37,6 +38,7 @@ static const char* result_line() {
 // the statistics, and (when the game goes on) the position and side_to_move.
 void xboard_engine_turn() {
     // Search (or the book).
+    xboard2_note_move_start();
     const Move m = timed_engine_move();
     // One move less in the period; at its end a new period begins.
     moves_to_go -= 1;
@@ -66,6 +68,14 @@ void xboard_engine_turn() {
         // since there is no move text to give.
         if (m.from != 0) std::printf("move %s\n", text);
         std::printf("%s", result_line());
+        // Protocol 2 can take moves back, so the game must hold every move
+        // the GUI has seen: the shown move is played too (the result stays).
+        if (m.from != 0 && protocol_version >= 2) {
+            const int result = game_result;
+            apply_game_move(m);
+            side_to_move = 1 - side_to_move;
+            game_result = result;
+        }
     }
 }
 
@@ -117,11 +127,14 @@ static void give_move_to(int side) {
 // Handles one protocol line: a move of the opponent (or of either side in
 // force mode) or a command. Returns 0 for "quit", 1 otherwise. Writes the
 // game, the clock globals, engine_side, force_mode, ponder_enabled,
-// post_enabled. Unknown lines are ignored without a reply.
+// post_enabled. Unknown lines are ignored without a reply (in protocol 1).
 int xboard_handle_line(char* line) {
+    // "protover" and, once it asked for protocol 2, that version's commands.
+    if (xboard2_handle_line(line) != 0) return 1;
     const auto* u = reinterpret_cast<const unsigned char*>(line);
     // 4. Letter, digit, letter, digit: a move (the tests stop at the line's end).
-    if (std::isalpha(u[0]) && std::isdigit(u[1]) && std::isalpha(u[2]) && std::isdigit(u[3])) {
+    const bool move_line = std::isalpha(u[0]) && std::isdigit(u[1]) && std::isalpha(u[2]) && std::isdigit(u[3]);
+    if (move_line) {
         if (play_text_move(line) == 0) std::printf("Illegal move: %s\n", line);
     }
 
@@ -163,16 +176,19 @@ int xboard_handle_line(char* line) {
         post_enabled = 0;
     } else if (std::strcmp(line, "quit") == 0) {
         return 0;
+    } else if (!move_line) {
+        xboard2_unknown_line(line);
     }
     return 1;
 }
 
 // What the search reads from the protocol front end: thinking lines go to
-// the protocol's printer, waiting input stops an iteration, and the
-// opponent's clock counts in the time allocation.
+// the protocol's printer, waiting input (or the end of a fixed time per
+// move) stops an iteration, and the opponent's clock counts in the time
+// allocation.
 void xboard_connect_search() {
     thinking_reporter = print_thinking_line;
-    input_poll = input_waiting;
+    input_poll = xboard2_poll;
     use_opponent_clock = 1;
 }
 
@@ -200,13 +216,18 @@ void xboard_loop() {
     engine_side = BLACK;
     std::printf("\n");
     for (;;) {
-        // 1. The engine moves when it is its side's turn and it is not forced.
-        if (engine_side == side_to_move && force_mode == 0) xboard_engine_turn();
+        // 1. The engine moves when it is its side's turn and it is not forced
+        // (nor analysing, which never moves).
+        if (engine_side == side_to_move && force_mode == 0 && analysing == 0) xboard_engine_turn();
         // Once input has ended nothing more can arrive: stop instead of pondering
         // or reading on.
         if (input_ended()) std::exit(0);
-        // 2. Think on the opponent's time until a line arrives.
-        if (ponder_enabled == 1) ponder();
+        // 2. Analyse the game position, or think on the opponent's time, until
+        // a line arrives.
+        if (analysing != 0)
+            xboard2_analyse();
+        else if (ponder_enabled == 1 && xboard2_may_ponder())
+            ponder();
         // 3.-5. One line: a move or a command.
         get_line(line, LINE_LIMIT);
         if (xboard_handle_line(line) == 0) std::exit(0);

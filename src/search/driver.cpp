@@ -104,29 +104,42 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
     return best_move;
 }
 
-// The engine's move on the clock, under rules for everything but the clock
-// (a depth limit, polling). The front end has set think_start_time and
-// reset node_count and ply (and asked the book). Writes the search state,
-// best_score, time_budget, time_bank and possibly moves_to_go.
+// The engine's move on the clock, or in seconds_per_move when that is set,
+// under rules for everything but the clock (a depth limit, polling) and at
+// most depth_limit iterations deep when that is set. The front end has set
+// think_start_time and reset node_count and ply (and asked the book). Writes
+// the search state, best_score, time_budget, time_bank and possibly
+// moves_to_go.
 Move think(const SearchLimits& rules) {
     best_score = -INFINITE_SCORE;
     node_count = 0;
     qnode_count = 0;
     singular_count = 0;
     const std::int64_t start = now_ms();
-    const Allotment allotment = allot_move_time();
     SearchLimits limits = rules;
     limits.timed = true;
-    limits.seconds = allotment.seconds;
-    limits.limit_seconds = allotment.limit;
+    const bool on_clock = seconds_per_move <= 0.0;
+    if (on_clock) {
+        const Allotment allotment = allot_move_time();
+        limits.seconds = allotment.seconds;
+        limits.limit_seconds = allotment.limit;
+    } else {
+        // A fixed time per move is also the most the move may take.
+        limits.seconds = seconds_per_move;
+        limits.limit_seconds = seconds_per_move;
+    }
     // A last-second allotment leaves room for a few iterations only.
-    if (time_left <= SHORT_TIME_LEFT && limits.seconds == 1.0)
+    if (on_clock && time_left <= SHORT_TIME_LEFT && limits.seconds == 1.0)
         limits.max_iteration = std::min(limits.max_iteration, SHORT_ITERATION_LIMIT);
+    if (depth_limit > 0 && depth_limit < limits.max_iteration) limits.max_iteration = depth_limit;
     const Move m = run_search(limits, start);
 
-    // What the last iteration was allowed and did not use goes to the bank.
-    time_bank = time_bank + time_budget - seconds_since(start);
-    if (moves_to_go > 0 && time_increment != 0) time_bank += time_increment;
+    // What the last iteration was allowed and did not use goes to the bank
+    // (a fixed time per move does not carry over).
+    if (on_clock) {
+        time_bank = time_bank + time_budget - seconds_since(start);
+        if (moves_to_go > 0 && time_increment != 0) time_bank += time_increment;
+    }
     return m;
 }
 

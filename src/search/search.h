@@ -42,6 +42,10 @@ extern double time_increment;     // seconds added per move
 extern int use_opponent_clock;    // 1: the opponent's clock is reported, and
                                   // allocation spends less when behind it
 extern int post_enabled;          // thinking lines are wanted
+// Limits of the engine's own moves (think) besides the clock.
+extern int depth_limit;           // at most this many iterations a move, 0 for none
+extern double seconds_per_move;   // this allotment for every move instead of the
+                                  // clock's, 0 for the clock; nothing goes to the bank
 // The input poll: asked at the node poll (every 4096 nodes from iteration 5
 // on); a non-zero answer stops the running iteration at once. A front end
 // that reads commands while the engine thinks installs one; nullptr (the

@@ -9,6 +9,8 @@ int moves_to_go;                       // moves left in the period, 0 = whole ga
 double time_increment;                 // seconds added per move
 int use_opponent_clock;                // the protocol reports the opponent's clock
 int post_enabled = 1;                  // thinking lines on
+int depth_limit;                       // iterations a move at most, 0 none
+double seconds_per_move;               // fixed allotment a move, 0 the clock
 InputPoll input_poll;                  // asked at the node poll; none at the console
 ThinkingReporter thinking_reporter;    // the front end's printer of thinking lines
 SearchLimits search_limits;            // stop rules of the running search

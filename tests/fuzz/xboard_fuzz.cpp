@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // "white" and "black" set the side to move and leave the hash words as
     // they are, by design; from then on only "new" makes them whole again.
     bool side_set = false;
+    protocol_version = 1;
     for_each_line(data, size, [&side_set](char* text) {
+        // Protocol 2 has its own target (xboard2_fuzz).
+        if (std::strncmp(text, "protover", 8) == 0) return true;
         if (std::strcmp(text, "new") == 0) side_set = false;
         if (std::strcmp(text, "white") == 0 || std::strcmp(text, "black") == 0) side_set = true;
         const int go_on = xboard_handle_line(text);

@@ -3,35 +3,20 @@
 # under a virtual X server, and checks the saved games and xboard's debug log.
 # Usage: xboard_match.sh ENGINE BOOK_DIR OUT_DIR [GAMES] [TIME_CONTROL] [INCREMENT] [PROTOCOL]
 # TIME_CONTROL is xboard's -tc (default 0:20) with 40 moves per session, or,
-# when INCREMENT (seconds per move) is given, the base of an incremental clock.
-# PROTOCOL is xboard (default: the engine speaks the xboard protocol itself) or
-# uci (the engine runs with -uci behind polyglot, the UCI adapter for xboard).
+# when INCREMENT (seconds per move; empty for none) is given, the base of an
+# incremental clock.
+# PROTOCOL 1 (the default) registers the engine as a version-1 engine;
+# "default" leaves xboard's own default (version 2, with its feature
+# handshake); "uci" runs the engine with -uci behind polyglot, the UCI adapter
+# for xboard.
 set -euo pipefail
-engine=$1; book_dir=$2; out=$3; games=${4:-2}; tc=${5:-0:20}; inc=${6:-}; protocol=${7:-xboard}
-xboard=$(command -v xboard || echo /usr/games/xboard)
+engine=$(realpath "$1"); book_dir=$2; out=$3; games=${4:-2}; tc=${5:-0:20}; inc=${6:-}; protocol=${7:-1}
 fairymax=/usr/games/fairymax
 polyglot=/usr/games/polyglot
-tools=("$xboard" "$fairymax" "$(command -v Xvfb)" "$(command -v import)")
-[ "$protocol" = uci ] && tools+=("$polyglot")
-for tool in "${tools[@]}"; do
-  if [ ! -x "$tool" ]; then echo "missing tool: $tool"; exit 1; fi
-done
-
+[ -x "$fairymax" ] || { echo "missing tool: $fairymax"; exit 1; }
+if [ "$protocol" = uci ] && [ ! -x "$polyglot" ]; then echo "missing tool: $polyglot"; exit 1; fi
 mkdir -p "$out"
-scratch=$(mktemp -d)
-cleanup() {
-  [ -n "${xb_pid:-}" ] && kill "$xb_pid" 2>/dev/null || true
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# A private X display; Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-x_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$scratch/display")"
+. "$(dirname "$0")/virtual_display.sh"
 
 # The engine runs with the book directory as its working directory.
 workdir="$scratch/engine"; mkdir -p "$workdir"
@@ -40,8 +25,10 @@ pgn="$out/match.pgn"; debug="$out/xboard-debug.log"; rm -f "$pgn" "$debug"
 
 if [ "$protocol" = uci ]; then
   first=(-fcp "$polyglot -noini -log true -lf $out/polyglot.log -ec '$engine -uci' -ed $workdir" -fd "$workdir")
+elif [ "$protocol" = default ]; then
+  first=(-fcp "$engine -xboard" -fd "$workdir")
 else
-  first=(-fcp "$engine -xboard" -fd "$workdir" -firstProtocolVersion 1)
+  first=(-fcp "$engine -xboard" -fd "$workdir" -firstProtocolVersion "$protocol")
 fi
 if [ -n "$inc" ]; then clock=(-tc "$tc" -inc "$inc"); else clock=(-tc "$tc" -mps 40 -inc 0); fi
 HOME="$scratch" "$xboard" "${first[@]}" \
@@ -73,5 +60,19 @@ if grep -iE '(illegal|forfeit|on time|crash|disconnect|exited unexpectedly)' "$p
 fi
 if grep -iE 'illegal move|engine.*(crash|exited)|time forfeit|falls? on time' "$debug" | grep -v '^>' | head; then
   echo "FAIL: problem reported in xboard's debug log"; status=1
+fi
+if grep -E '^[0-9]+ <first : Error' "$debug" | head; then
+  echo "FAIL: the engine did not understand a command"; status=1
+fi
+if [ "$protocol" = default ]; then
+  # The engine answered "protover" with its features at once, so xboard went
+  # on well before its two-second wait for engines that send none.
+  grep -qE '^[0-9]+ <first : feature .*done=1' "$debug" || { echo "FAIL: no done=1 feature"; status=1; }
+  started=$(sed -n 's/^\([0-9]*\) >first : xboard$/\1/p' "$debug" | head -n1)
+  first_new=$(sed -n 's/^\([0-9]*\) >first : new$/\1/p' "$debug" | head -n1)
+  echo "first 'new' ${started:+$((first_new - started))} ms after 'xboard'"
+  if [ -z "$started" ] || [ -z "$first_new" ] || [ $((first_new - started)) -ge 1500 ]; then
+    echo "FAIL: xboard waited for the engine's features"; status=1
+  fi
 fi
 exit $status
