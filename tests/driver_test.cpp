@@ -161,7 +161,7 @@ TEST_F(Driver, BookMoveWhileTheGameIsYoung) {
 
 TEST_F(Driver, MateFoundEndsTheSearchWithItsMove) {
     setup("fen 6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1");  // mate in two
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     std::string out;
     Move m = think_captured(&out);
     EXPECT_EQ(text_of(m), "g2g1");
@@ -170,7 +170,7 @@ TEST_F(Driver, MateFoundEndsTheSearchWithItsMove) {
     EXPECT_EQ(game_result, RESULT_NONE);
 
     setup("fen 6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1");  // mate in one ends the game
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     m = think_captured(&out);
     EXPECT_EQ(text_of(m), "e1e8");
     EXPECT_EQ(game_result, RESULT_WHITE_WINS);
@@ -178,7 +178,7 @@ TEST_F(Driver, MateFoundEndsTheSearchWithItsMove) {
 
 TEST_F(Driver, NoLegalMoveGivesTheEmptyMoveAndAZeroShare) {
     setup("fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     qnode_percent = 55;
     std::string out;
     Move m = think_captured(&out);
@@ -191,7 +191,7 @@ TEST_F(Driver, NoLegalMoveGivesTheEmptyMoveAndAZeroShare) {
 TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
     // T = 9 with no increment: an allotment of 1 second and 4 iterations.
     setup("startpos");
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     time_left = 9;
     std::string out;
     const std::time_t before = std::time(nullptr);
@@ -206,7 +206,7 @@ TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
 
     // With a move count and an increment the increment goes to the bank too.
     setup("startpos");
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     time_bank = 0;
     time_left = 0.5;
     moves_to_go = 1;
@@ -222,7 +222,7 @@ TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
 
 TEST_F(Driver, PosterPrintsFromIterationFour) {
     setup("startpos");
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     post_enabled = 1;
     time_left = 9;  // 4 iterations
     std::string out;

@@ -109,7 +109,7 @@ TEST(NewGame, BookOffWithoutBookAndScreenClearedAtTheConsole) {
     testing::internal::CaptureStdout();
     new_game();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\033[H\033[J");
-    EXPECT_EQ(book_ply, 21);
+    EXPECT_EQ(book_ply, NO_BOOK_PLY);
     xboard_mode = 1;
 }
 

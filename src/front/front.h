@@ -108,6 +108,7 @@ double read_level(const char* line);
 
 // ---- Opening book (book.cpp) -------------------------------------------------
 inline constexpr int BOOK_PLIES = 20;          // the book is asked while book_ply is below this
+inline constexpr int NO_BOOK_PLY = BOOK_PLIES + 1;  // book_ply that keeps the book off all game
 inline constexpr int BOOK_MAX_LINES = 5000;
 inline constexpr int BOOK_LINE_CHARS = 80;
 extern char book_lines[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];

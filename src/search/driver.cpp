@@ -138,10 +138,10 @@ double allocate_time() {
     const double o = opponent_time;
     const double inc = time_increment;
     const double bank = time_bank;
-    // 1.
+    // A negative move count means none.
     if (moves_to_go < 0) moves_to_go = 0;
     const int m = moves_to_go;
-    // 2. A move count: spread the time evenly, plus two thirds of the bank.
+    // A move count: spread the time evenly, plus two thirds of the bank.
     if (m != 0) {
         double a = t / m - 1;
         if (bank >= 1) {
@@ -155,7 +155,7 @@ double allocate_time() {
         if (a > t - PERIOD_CLOCK_RESERVE) a = t - PERIOD_CLOCK_RESERVE;
         return a;
     }
-    // 3. The whole game: a thirtieth, less when behind the opponent under the protocol.
+    // The whole game: a thirtieth, less when behind the opponent under the protocol.
     double d = DEFAULT_DIVISOR;
     if (use_opponent_clock) {
         if (o - t > o / 10)
@@ -163,13 +163,13 @@ double allocate_time() {
         else if (o - t > o / 20)
             d = SLIGHTLY_BEHIND_DIVISOR;
     }
-    // 4.
+    // More than a minute: the share, plus the increment while it leaves a second.
     if (t > LONG_TIME_LEFT) {
         double a = t / d;
         if (inc != 0 && t - a - inc > 1) a = a + inc;
         return a;
     }
-    // 5. The last minute.
+    // The last minute.
     if (inc != 0 && t - 1 - inc > 1) return inc + 1;
     return 1;
 }

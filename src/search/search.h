@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "eval/eval.h"
 #include "position/position.h"
 
 // ---- Constants -------------------------------------------------------------
@@ -122,8 +123,20 @@ extern std::int32_t hash_hits;
 extern std::int32_t hash_depth_sum;
 extern std::int32_t hash_stores;
 extern int stop_search;
-extern const int capture_value[CODE_COUNT];
+// Exchange values for ordering and the quiescence filter: the exchange
+// evaluator's table (pawn and marker 100, knight 310, bishop 325, rook 515,
+// queen 955, king 4500).
+inline constexpr const int* capture_value = see_value;
 extern const int promotion_gain[CODE_COUNT];
+
+// Copies the line below the node at ply behind its new best move m: row ply
+// takes m at column ply, then the child's row; pv_length follows the child.
+inline void record_line(const Move& m) {
+    pv[ply][ply] = m;
+    const int end = pv_length[ply + 1];
+    for (int c = ply + 1; c < end; ++c) pv[ply][c] = pv[ply + 1][c];
+    pv_length[ply] = end;
+}
 
 // ---- Driver and root state (driver.cpp, root.cpp) --------------------------
 extern std::time_t think_start_time;  // set by the front end before think()
