@@ -50,22 +50,14 @@ class Driver : public ::testing::Test {
         use_opponent_clock = 0;
         input_poll = nullptr;
         thinking_reporter = print_thinking_line;
-        time_bank = 0;
-        moves_to_go = 0;
-        time_increment = 0;
-        time_left = 300;
-        opponent_time = 300;
+        reset_clock();
         node_count = 0;
     }
     void TearDown() override {
         post_enabled = 1;
         use_opponent_clock = 0;
         input_poll = nullptr;
-        time_bank = 0;
-        moves_to_go = 0;
-        time_increment = 0;
-        time_left = 300;
-        opponent_time = 300;
+        reset_clock();
         book_line_count = 0;
     }
     // The engine's move as a front end asks for it (book step, then think),

@@ -49,6 +49,17 @@ inline bool position_accepts(const std::string& start, const std::vector<std::st
 }
 inline bool game_accepts(const std::vector<std::string>& moves) { return position_accepts("startpos", moves); }
 
+// The tables as init_tables_once sets them up, and the board printers on
+// standard output: what the front ends need before a new game.
+inline void init_front_once() {
+    static const bool done = [] {
+        init_tables_once();
+        output_stream = stdout;
+        return true;
+    }();
+    (void)done;
+}
+
 inline std::string text_of(const Move& m) {
     char buf[MOVE_TEXT_SIZE];
     move_text(m, buf);

@@ -154,9 +154,7 @@ void reset_table_and_counters() {
     hash_hits = 0;
     hash_depth_sum = 0;
     hash_stores = 0;
-    node_count = 0;
-    qnode_count = 0;
-    singular_count = 0;
+    reset_search_counters();
     time_bank = 0;
 }
 

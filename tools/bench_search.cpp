@@ -27,9 +27,7 @@ void call_iteration_hook(const ThinkingLine& t) { bench_iteration_hook(t.iterati
 // mate score. Counters are reset; per_iteration, when given, is called after
 // every iteration. Returns the move the driver would play.
 Move bench_search_iterations(int iterations, void (*per_iteration)(int n)) {
-    node_count = 0;
-    qnode_count = 0;
-    singular_count = 0;
+    reset_search_counters();
     best_score = -INFINITE_SCORE;
     SearchLimits limits;
     limits.max_iteration = iterations;

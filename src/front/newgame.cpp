@@ -6,7 +6,6 @@
 #include "hash/hash.h"
 #include "search/search.h"
 
-static constexpr double DEFAULT_CLOCK_SECONDS = 300.0;
 static const char* const EMPTY_RECORD_TEXT = "...";
 
 // Resets the game: board, hash words, repetition history, piece list, table,
@@ -62,11 +61,7 @@ void new_game() {
     black_king_square = E8;
     // Thinking output on, default clocks, empty time bank.
     post_enabled = 1;
-    moves_to_go = 0;
-    time_increment = 0.0;
-    time_left = DEFAULT_CLOCK_SECONDS;
-    opponent_time = DEFAULT_CLOCK_SECONDS;
-    time_bank = 0.0;
+    reset_clock();
     // The console starts every game on a clear screen.
     if (xboard_mode == 0) clear_screen();
 }

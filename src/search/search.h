@@ -51,6 +51,13 @@ extern int post_enabled;          // thinking lines are wanted
 using InputPoll = unsigned (*)();
 extern InputPoll input_poll;
 
+inline constexpr double DEFAULT_CLOCK_SECONDS = 300.0;  // both clocks of a new game
+// The clock of a new game: five minutes each, no move count, no increment,
+// an empty time bank.
+void reset_clock();
+// The per-search counters: node_count, qnode_count, singular_count.
+void reset_search_counters();
+
 // ---- How the search reports (state.cpp) ------------------------------------
 // One thinking line. The search hands it to the front end's reporter, which
 // prints it in its own format.

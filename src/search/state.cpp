@@ -3,8 +3,8 @@
 
 int game_result;                       // RESULT_* of the game
 
-double time_left = 300.0;              // engine's clock, seconds
-double opponent_time = 300.0;          // opponent's clock, seconds
+double time_left = DEFAULT_CLOCK_SECONDS;      // engine's clock, seconds
+double opponent_time = DEFAULT_CLOCK_SECONDS;  // opponent's clock, seconds
 int moves_to_go;                       // moves left in the period, 0 = whole game
 double time_increment;                 // seconds added per move
 int use_opponent_clock;                // the protocol reports the opponent's clock
