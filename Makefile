@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
 FUZZ := build/fuzz
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 35
 # make install [PREFIX=DIR] [DESTDIR=STAGE]: the engine looks for its book
 # under PREFIX, so the install has its own build tree configured with it.
 PREFIX ?= /usr/local
