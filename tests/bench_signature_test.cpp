@@ -1,11 +1,13 @@
 // The bench tool's search: the node-count signature must not depend on what
 // ran before it in the process, and the EPD reader's move notation.
 //
-// The tool's source is compiled into this test (it is not part of the
-// engine library), so that the very bench the tool runs is run here twice.
+// The tool's sources are compiled into the tests (they are not part of the
+// engine library), so that the very bench the tool runs is run here.
 #include <gtest/gtest.h>
 
-#include "bench_search.cpp"
+#include "hash/hash.h"
+#include "search/search.h"
+#include "test_support.h"
 
 namespace {
 
@@ -17,6 +19,10 @@ class BenchTool : public ::testing::Test {
         testing::internal::GetCapturedStdout();
     }
 };
+
+// The search's signature: the node count of "brantock-bench bench". A change
+// to the search that changes it must change this number on purpose.
+TEST_F(BenchTool, SignatureIsRecorded) { EXPECT_EQ(bench_run(BENCH_ITERATIONS, false), 15516097); }
 
 TEST_F(BenchTool, SignatureIsTheSameOnEveryRun) {
     const long long first = bench_run(3, false);

@@ -2,6 +2,8 @@
 // the fixed first moves, and the book's part in the engine's replies.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,13 +29,7 @@ void load_text(const std::string& text) {
 
 // A new game with the given book, then the moves (legal texts) played.
 void game_with_book(const std::string& book, const std::vector<std::string>& moves) {
-    static bool ready = false;
-    if (!ready) {
-        set_hash_size(1000000);
-        init_ray_directions();
-        output_stream = stdout;
-        ready = true;
-    }
+    init_front_once();
     load_text(book);
     book_loaded = 1;
     xboard_mode = 1;
@@ -41,17 +37,11 @@ void game_with_book(const std::string& book, const std::vector<std::string>& mov
     for (const std::string& text : moves) ASSERT_EQ(play_text_move(text.c_str()), 1) << text;
 }
 
-std::string text_of(const Move& m) {
-    if (m.from == 0) return "none";
-    char buf[MOVE_TEXT_SIZE];
-    move_text(m, buf);
-    return buf;
-}
 
 // How often each answer comes in n draws.
 std::map<std::string, int> answers(int n) {
     std::map<std::string, int> seen;
-    for (int i = 0; i < n; ++i) ++seen[text_of(choose_book_move())];
+    for (int i = 0; i < n; ++i) ++seen[text_or_none(choose_book_move())];
     return seen;
 }
 
@@ -90,9 +80,9 @@ TEST(BookChoice, FollowsMatchingLinesOnly) {
     const Case cases[] = {
         {"e2e4e7e5g1f3\n", {"e2e4"}, "e7e5"},
         {"e2e4e7e5g1f3\n", {"e2e4", "e7e5"}, "g1f3"},
-        {"e2e4e7e5g1f3\n", {"d2d4"}, "none"},               // no line follows the game
-        {"e2e4e7e5g1f3\n", {"e2e4", "e7e5", "g1f3"}, "none"},  // the line has ended
-        {"e2e4e7e5\n", {"e2e4", "c7c5"}, "none"},
+        {"e2e4e7e5g1f3\n", {"d2d4"}, "(none)"},               // no line follows the game
+        {"e2e4e7e5g1f3\n", {"e2e4", "e7e5", "g1f3"}, "(none)"},  // the line has ended
+        {"e2e4e7e5\n", {"e2e4", "c7c5"}, "(none)"},
         // e8f7 walks into the queen on h5: the line's move is skipped.
         {"e2e4f7f6d1h5e8f7\ne2e4f7f6d1h5g7g6\n", {"e2e4", "f7f6", "d1h5"}, "g7g6"},
         // Text that is no move of the position gives nothing.

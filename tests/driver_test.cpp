@@ -50,22 +50,14 @@ class Driver : public ::testing::Test {
         use_opponent_clock = 0;
         input_poll = nullptr;
         thinking_reporter = print_thinking_line;
-        time_bank = 0;
-        moves_to_go = 0;
-        time_increment = 0;
-        time_left = 300;
-        opponent_time = 300;
+        reset_clock();
         node_count = 0;
     }
     void TearDown() override {
         post_enabled = 1;
         use_opponent_clock = 0;
         input_poll = nullptr;
-        time_bank = 0;
-        moves_to_go = 0;
-        time_increment = 0;
-        time_left = 300;
-        opponent_time = 300;
+        reset_clock();
         book_line_count = 0;
     }
     // The engine's move as a front end asks for it (book step, then think),
@@ -165,7 +157,7 @@ TEST_F(Driver, BookMoveWhileTheGameIsYoung) {
 
 TEST_F(Driver, MateFoundEndsTheSearchWithItsMove) {
     setup("fen 6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1");  // mate in two
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     std::string out;
     Move m = think_captured(&out);
     EXPECT_EQ(text_of(m), "g2g1");
@@ -174,7 +166,7 @@ TEST_F(Driver, MateFoundEndsTheSearchWithItsMove) {
     EXPECT_EQ(game_result, RESULT_NONE);
 
     setup("fen 6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1");  // mate in one ends the game
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     m = think_captured(&out);
     EXPECT_EQ(text_of(m), "e1e8");
     EXPECT_EQ(game_result, RESULT_WHITE_WINS);
@@ -182,7 +174,7 @@ TEST_F(Driver, MateFoundEndsTheSearchWithItsMove) {
 
 TEST_F(Driver, NoLegalMoveGivesTheEmptyMoveAndAZeroShare) {
     setup("fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     qnode_percent = 55;
     std::string out;
     Move m = think_captured(&out);
@@ -196,7 +188,7 @@ TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
     // A last-second allotment (the period's last move with 2 s left) searches
     // four iterations.
     setup("startpos");
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     time_left = 2;
     moves_to_go = 1;
     std::string out;
@@ -210,7 +202,7 @@ TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
     // With a move count and an increment the increment goes to the bank too:
     // the last iteration's budget less the time used, plus the increment.
     setup("startpos");
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     time_bank = 0;
     time_left = 0.5;
     moves_to_go = 1;
@@ -247,7 +239,7 @@ TEST_F(Driver, TheMoveLimitStopsEvenTheFirstIterations) {
     // On the engine's clock: 0.2 s with nothing to come allots a few
     // milliseconds, and the move comes long before a tenth of a second.
     setup(position);
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     time_left = 0.2;
     std::string out;
     const std::int64_t before = now_ms();
@@ -259,7 +251,7 @@ TEST_F(Driver, TheMoveLimitStopsEvenTheFirstIterations) {
 
 TEST_F(Driver, PosterPrintsFromIterationFour) {
     setup("startpos");
-    book_ply = 21;
+    book_ply = NO_BOOK_PLY;
     post_enabled = 1;
     time_left = 2;  // the period's last move with a second allotted: 4 iterations
     moves_to_go = 1;

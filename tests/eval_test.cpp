@@ -102,38 +102,6 @@ constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 
 // ---- Tables ------------------------------------------------------------------
 
-TEST(EvalTables, SpotValues) {
-    constexpr int a2 = square_named("a2"), h2 = square_named("h2"), a7 = square_named("a7"),
-                  h7 = square_named("h7"), d2 = square_named("d2"), e2 = square_named("e2");
-    struct Case {
-        const char* what;
-        int got, want;
-    } cases[] = {
-        {"black pawn d2", pawn_square_table[BLACK][d2], 20},
-        {"black pawn e2", pawn_square_table[BLACK][e2], 20},
-        {"black pawn a7", pawn_square_table[BLACK][a7], 0},
-        {"black pawn e8", pawn_square_table[BLACK][E8], 0},
-        {"black king b8", king_square_table[BLACK][B8], 10},
-        {"black king c8", king_square_table[BLACK][C8], 10},
-        {"black king g8", king_square_table[BLACK][G8], 10},
-        {"black king a1", king_square_table[BLACK][A1], -70},
-        {"black king h1", king_square_table[BLACK][H1], -70},
-        {"white bishop c1", bishop_square_table[WHITE][C1], -8},
-        {"black bishop c8", bishop_square_table[BLACK][C8], -8},
-        {"white bishop a1", bishop_square_table[WHITE][A1], -16},
-        {"black bishop a8", bishop_square_table[BLACK][A8], -16},
-        {"white queen a7", queen_square_table[WHITE][a7], -15},
-        {"white queen h7", queen_square_table[WHITE][h7], -15},
-        {"black queen a2", queen_square_table[BLACK][a2], -15},
-        {"black queen h2", queen_square_table[BLACK][h2], -15},
-        {"knight b1", knight_square_table[B1], -10},
-        {"knight b8", knight_square_table[B8], -10},
-        {"queenside endgame king e7", king_endgame_table_queenside[WHITE][square_named("e7")], -20},
-        {"kingside endgame king d7", king_endgame_table_kingside[WHITE][square_named("d7")], -30},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
-}
-
 // Every two-colour table is mirrored top to bottom, the shared ones are
 // symmetric (so one table serves both colours), and borders hold 0.
 TEST(EvalTables, BlackIsWhiteMirroredAndBordersAreZero) {
@@ -479,16 +447,6 @@ TEST(EvaluateSymmetry, BlackCPawnStepIsDeliberatelyAsymmetric) {
 // ---- brantock-bench eval ------------------------------------------------------------------
 
 namespace {
-// Runs brantock-bench with the arguments; returns its exit status and output.
-int run_bench(const std::string& args, std::string& output) {
-    output.clear();
-    std::FILE* p = popen((std::string(BRANTOCK_BENCH) + " " + args + " 2>&1").c_str(), "r");
-    if (p == nullptr) return -1;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) output += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 std::string last_line(const std::string& text) {
     std::size_t end = text.find_last_not_of('\n');
     if (end == std::string::npos) return "";

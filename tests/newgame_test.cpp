@@ -1,6 +1,8 @@
 // The new-game reset: every game-level value back to its start, the rest kept.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cstring>
 #include <string>
 
@@ -11,13 +13,7 @@
 namespace {
 
 void tables_once() {
-    static bool ready = false;
-    if (!ready) {
-        set_hash_size(1000000);
-        init_ray_directions();
-        output_stream = stdout;
-        ready = true;
-    }
+    init_front_once();
 }
 
 // Plays legal move texts in the game.
@@ -109,7 +105,7 @@ TEST(NewGame, BookOffWithoutBookAndScreenClearedAtTheConsole) {
     testing::internal::CaptureStdout();
     new_game();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\033[H\033[J");
-    EXPECT_EQ(book_ply, 21);
+    EXPECT_EQ(book_ply, NO_BOOK_PLY);
     xboard_mode = 1;
 }
 

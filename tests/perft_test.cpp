@@ -201,36 +201,19 @@ TEST(Perft, MakeUnmakeRoundTripAlongTrees) {
     }
 }
 
-namespace {
-
-// Runs brantock-bench with the arguments; returns the exit status, output in *out.
-int run_bench(const std::string& arguments, std::string* out) {
-    const std::string command = std::string(BRANTOCK_BENCH) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    out->clear();
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out->append(buf, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
-
 TEST(Perft, BenchCommandDividesAndRejectsBadArguments) {
     std::string out;
-    ASSERT_EQ(run_bench("perft 1", &out), 0);
+    ASSERT_EQ(run_bench("perft 1", out, STDOUT_ONLY), 0);
     EXPECT_NE(out.find("b1a3: 1\nb1c3: 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("h2h4: 1\nNodes searched: 20\n"), std::string::npos) << out;
 
     // The en-passant capture listed twice counts once.
-    ASSERT_EQ(run_bench("perft 2 startpos moves e2e4 d7d5 e4e5 f7f5", &out), 0);
+    ASSERT_EQ(run_bench("perft 2 startpos moves e2e4 d7d5 e4e5 f7f5", out, STDOUT_ONLY), 0);
     EXPECT_NE(out.find("e5f6: 29\n"), std::string::npos) << out;
-    ASSERT_EQ(run_bench("perft 1 fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", &out), 0);
+    ASSERT_EQ(run_bench("perft 1 fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", out, STDOUT_ONLY), 0);
     EXPECT_NE(out.find("Nodes searched: 14\n"), std::string::npos) << out;
 
     for (const char* bad : {"perft", "perft 0", "perft x", "perft 3x", "perft 1 moves e2e5",
                             "perft 1 fen 8/8/8 w - - 0 1", "perft 1 fen 8/8", "perft 1 startpos extra"})
-        EXPECT_EQ(run_bench(bad, &out), 1) << bad;
+        EXPECT_EQ(run_bench(bad, out, STDOUT_ONLY), 1) << bad;
 }

@@ -485,11 +485,7 @@ TEST(Hash, SideToMoveAndNullMove) {
     make_move(list.data(), find_move(list, "e2e4"));
     ++ply;
     const KeyPair after_step = {hash_lock, hash_key};
-    castle_state[WHITE][ply] = castle_state[WHITE][ply - 1];
-    castle_state[BLACK][ply] = castle_state[BLACK][ply - 1];
-    ep_square[ply] = 0;
-    hash_null_move();
-    side_to_move = 1 - side_to_move;
+    make_null_move();
     EXPECT_EQ(after_step.lock ^ hash_lock, side_keys[0].lock ^ side_keys[1].lock ^ ep_keys[sq("e3")].lock ^
                                                ep_keys[0].lock);
     ++ply;

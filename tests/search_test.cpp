@@ -23,7 +23,7 @@ class Search : public ::testing::Test {
    protected:
     static void SetUpTestSuite() { init_tables_once(); }
     void SetUp() override {
-        std::memset(hash_table, 0, static_cast<std::size_t>(hash_size) * sizeof(HashEntry));
+        reset_hash();
         post_enabled = 0;
         input_poll = nullptr;
         time_budget = 1.0e9;

@@ -105,17 +105,6 @@ TEST(StaticExchange, LeavesThePositionAlone) {
     for (int s = 0; s < BOARD_SIZE; ++s) EXPECT_EQ(board[s], before[s]) << s;
 }
 
-namespace {
-int run_bench(const std::string& args, std::string& output) {
-    output.clear();
-    std::FILE* p = popen((std::string(BRANTOCK_BENCH) + " " + args + " 2>&1").c_str(), "r");
-    if (p == nullptr) return -1;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) output += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-}  // namespace
 
 TEST(BenchSee, PrintsTheExchangeValue) {
     struct Case {

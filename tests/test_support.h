@@ -3,8 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-#include <sstream>
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -22,13 +24,6 @@ inline void init_tables_once() {
         return true;
     }();
     (void)done;
-}
-
-inline std::vector<std::string> split_words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
 }
 
 // Sets a game position up from bench-style arguments ("startpos moves e2e4",
@@ -54,8 +49,34 @@ inline bool position_accepts(const std::string& start, const std::vector<std::st
 }
 inline bool game_accepts(const std::vector<std::string>& moves) { return position_accepts("startpos", moves); }
 
+// The tables as init_tables_once sets them up, and the board printers on
+// standard output: what the front ends need before a new game.
+inline void init_front_once() {
+    static const bool done = [] {
+        init_tables_once();
+        output_stream = stdout;
+        return true;
+    }();
+    (void)done;
+}
+
 inline std::string text_of(const Move& m) {
     char buf[MOVE_TEXT_SIZE];
     move_text(m, buf);
     return buf;
+}
+
+// Runs the bench tool with the arguments (a shell command line); returns its
+// exit status, its output in output (standard error too unless STDOUT_ONLY).
+inline constexpr bool STDOUT_ONLY = false;
+inline int run_bench(const std::string& args, std::string& output, bool with_errors = true) {
+    output.clear();
+    const std::string command = std::string(BRANTOCK_BENCH) + " " + args + (with_errors ? " 2>&1" : " 2>/dev/null");
+    std::FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -24,8 +24,7 @@ TEST(XboardE2E, AnswersWhitesFirstMoveAsBlack) {
     const std::string out = session(dir, "xboard\nnew\n" + FAST + "e2e4\nquit\n");
     const auto moves = moves_in(out);
     ASSERT_EQ(moves.size(), 1u) << out;
-    // Black's reply starts on Black's side of the board.
-    EXPECT_TRUE(moves[0][1] == '7' || moves[0][1] == '8') << moves[0];
+    EXPECT_TRUE(game_accepts({"e2e4", moves[0]})) << moves[0];
     EXPECT_EQ(out.find("Illegal"), std::string::npos);
 }
 
@@ -35,7 +34,7 @@ TEST(XboardE2E, ForceRecordsBothSidesAndGoPlaysTheSideToMove) {
     const std::string out = session(dir, "new\nforce\ne2e4\ne7e5\n" + FAST + "go\nquit\n");
     const auto moves = moves_in(out);
     ASSERT_EQ(moves.size(), 1u) << out;
-    EXPECT_TRUE(moves[0][1] == '1' || moves[0][1] == '2' || moves[0].substr(0, 2) == "e4") << moves[0];
+    EXPECT_TRUE(game_accepts({"e2e4", "e7e5", moves[0]})) << moves[0];
     EXPECT_EQ(out.find("Illegal"), std::string::npos) << out;
 }
 

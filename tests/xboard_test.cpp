@@ -2,6 +2,8 @@
 // commands, level, promotions, and the period bookkeeping after a move.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,13 +16,7 @@ namespace {
 
 // The engine's tables once, then a new protocol game without a book.
 void protocol_game() {
-    static bool ready = false;
-    if (!ready) {
-        set_hash_size(1000000);
-        init_ray_directions();
-        output_stream = stdout;
-        ready = true;
-    }
+    init_front_once();
     xboard_mode = 1;
     xboard_connect_search();
     book_loaded = 0;

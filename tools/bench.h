@@ -1,9 +1,12 @@
 // brantock-bench: developer subcommands sharing one position parser.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "position/position.h"
 
 // Sets up the engine's tables once (hash keys, direction table, a table of
 // the default size) without the book or a front end.
@@ -20,7 +23,6 @@ bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos
 // copy of the en-passant capture before it, and the number of leaves of the
 // legal move tree of `depth` plies below the current position (ply must be
 // the position's ply; its hash words must be on top of the repetition stack).
-struct Move;
 bool perft_repeats_previous(const Move* list, int i);
 std::uint64_t perft_nodes(int depth);
 
@@ -32,3 +34,45 @@ int bench_evalspeed(const std::vector<std::string>& args);
 int bench_search(const std::vector<std::string>& args);
 int bench_bench(const std::vector<std::string>& args);
 int bench_epd(const std::vector<std::string>& args);
+
+// The bench positions (bench_positions.cpp), POSITION argument strings.
+inline constexpr int BENCH_POSITION_COUNT = 49;
+inline constexpr int BENCH_ITERATIONS = 7;  // iterations of "bench" without an argument
+extern const char* const bench_positions[BENCH_POSITION_COUNT];
+
+// Shared helpers (bench_common.cpp).
+std::vector<std::string> split_words(const std::string& text);  // at white space
+bool setup_from_text(const std::string& text);  // a POSITION string; false (with a message) on failure
+// Empties the table completely and restarts the generation, the counters
+// and the time bank, so that a search does not depend on what ran before it.
+void reset_table_and_counters();
+void print_line_moves();                         // " m1 m2 ..." of the root's line
+std::string text_or_none(const Move& m);         // move text, "(none)" for the empty move
+double seconds_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b);
+long long nodes_per_second(long long nodes, double seconds);
+int parse_count(const std::string& text, int fallback);  // 1..MAX_ITERATION, else fallback
+
+// Fixed-iteration search (bench_search.cpp): iterations 1..iterations of the
+// current position without a clock, as the driver runs them; per_iteration,
+// when given, is called after every iteration. Returns the move to play.
+Move bench_search_iterations(int iterations, void (*per_iteration)(int n));
+// The bench list to a fixed iteration count; returns the total node count.
+long long bench_run(int iterations, bool verbose);
+
+// Standard algebraic notation (bench_san.cpp).
+struct LegalMoves {
+    Move moves[MAX_MOVES];
+    int count = 0;
+};
+LegalMoves legal_moves();                        // of the position at the root (ply 1)
+std::string san_of(const Move& m, const LegalMoves& legal);
+std::string san_key(const std::string& san);     // the form two SAN texts are compared in
+
+// EPD records (bench_epd.cpp).
+struct EpdRecord {
+    std::string fen;
+    std::string id;
+    std::vector<std::string> best;   // bm
+    std::vector<std::string> avoid;  // am
+};
+bool parse_epd(const std::string& line, EpdRecord& rec);

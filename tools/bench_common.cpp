@@ -1,6 +1,8 @@
 // brantock-bench: engine set-up and the POSITION argument parser shared by
 // every subcommand (and by the tests).
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -94,7 +96,7 @@ bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos
         return false;
     }
     game_result = RESULT_NONE;
-    book_ply = 21;  // book off
+    book_ply = NO_BOOK_PLY;
     game_line[0] = '\0';
     if (pos < args.size() && args[pos] == "moves") {
         ++pos;
@@ -105,3 +107,74 @@ bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos
     }
     return true;
 }
+
+// Splits a line at white space.
+std::vector<std::string> split_words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+// Sets a POSITION argument string up; false (with a message) when it fails.
+bool setup_from_text(const std::string& text) {
+    std::vector<std::string> words = split_words(text);
+    std::size_t pos = 0;
+    if (!bench_setup_position(words, pos)) return false;
+    if (pos != words.size()) {
+        std::printf("Unexpected argument: %s\n", words[pos].c_str());
+        return false;
+    }
+    return true;
+}
+
+// Empties the table completely (every field, not only what a new game
+// clears) and restarts the search generation, so that a bench does not
+// depend on what ran before it in the process.
+void reset_table_and_counters() {
+    reset_hash();
+    hash_hits = 0;
+    hash_depth_sum = 0;
+    hash_stores = 0;
+    reset_search_counters();
+    time_bank = 0;
+}
+
+void print_line_moves() {
+    char text[MOVE_TEXT_SIZE + 2];
+    for (int c = 1; c < pv_length[1]; ++c) {
+        move_text(pv[1][c], text);
+        std::printf(" %s", text);
+    }
+}
+
+std::string text_or_none(const Move& m) {
+    if (m.from == 0) return "(none)";
+    char text[MOVE_TEXT_SIZE + 2];
+    move_text(m, text);
+    return text;
+}
+
+double seconds_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+long long nodes_per_second(long long nodes, double seconds) {
+    return seconds > 0 ? static_cast<long long>(static_cast<double>(nodes) / seconds) : nodes;
+}
+
+int parse_count(const std::string& text, int fallback) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || v < 1 || v > MAX_ITERATION) return fallback;
+    return static_cast<int>(v);
+}
+

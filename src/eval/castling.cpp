@@ -23,7 +23,7 @@ int castling_terms() {
     const CastleState& root = castle_state[C][0];
     int t = 0;
 
-    // 1. c-pawn blocked by a minor piece in a d4 opening. Deliberately not
+    // C-pawn blocked by a minor piece in a d4 opening. Deliberately not
     //    mirrored for Black: both colours test for a White pawn on d4 and none
     //    on e4, and the step assigns rather than adds.
     constexpr int D4 = square_named("d4"), E4 = square_named("e4");
@@ -31,22 +31,22 @@ int castling_terms() {
         (board[home_c + UP] == piece_code(KNIGHT, C) || board[home_c + UP] == piece_code(BISHOP, C)))
         t = -SIGN * 6;
 
-    // 2-3. Centre pawns at home with something in front of them.
+    // Centre pawns at home with something in front of them.
     if (board[home_d] == PAWN_CODE && board[home_d + UP] != EMPTY) t -= SIGN * 12;
     if (board[home_e] == PAWN_CODE && board[home_e + UP] != EMPTY) t -= SIGN * 12;
 
-    // 4. The queen has left home while castling is still possible.
+    // The queen has left home while castling is still possible.
     const bool any_right = now.kingside_right || now.queenside_right;
     if (board[queen_home] != piece_code(QUEEN, C) && any_right) t -= SIGN * 12;
 
-    // 5. Shelterless files (no own pawn on the two ranks in front of the
+    // Shelterless files (no own pawn on the two ranks in front of the
     //    king's rank) on each wing.
     const int* own_rear = C == WHITE ? white_pawn_min_rank : black_pawn_max_rank;
     auto shelterless = [&](int f) { return (C == WHITE ? own_rear[f] : 9 - own_rear[f]) > 3; };
     const int q = shelterless(1) + shelterless(2) + shelterless(3) + shelterless(4);
     const int k = shelterless(5) + shelterless(6) + shelterless(7) + shelterless(8);
 
-    // 6. Castling (or keeping the right) towards the barer wing.
+    // Castling (or keeping the right) towards the barer wing.
     if (root.kingside_right && root.queenside_right) {
         int own = -1, other = 0;
         if (now.castled_side != NOT_CASTLED) {
@@ -60,14 +60,14 @@ int castling_terms() {
         if (own > other) t -= SIGN * castle_wing_penalty[own - other];
     }
 
-    // 7. Rights lost without castling (or by castling): dearer for the side
+    // Rights lost without castling (or by castling): dearer for the side
     //    the search runs for, and twice as dear while the enemy has a queen.
     if (!any_right) {
         const int u = count_by_code[piece_code(QUEEN, THEM)] != 0 ? 2 : 1;
         t -= SIGN * (root_side == C ? 40 : 20) * u;
     }
 
-    // 8. Not castled yet.
+    // Not castled yet.
     if (now.castled_side == NOT_CASTLED) t -= SIGN * 40;
     return t;
 }

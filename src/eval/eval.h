@@ -42,6 +42,6 @@ int black_castling_terms();
 // ---- Static exchange (see.cpp) ----------------------------------------------
 int static_exchange(int from, int to, int side);
 
-// ---- Tables (tables.cpp / constexpr) ----------------------------------------
+// ---- Tables (state.cpp; the constexpr tables are in tables.h) ---------------
 extern const int piece_value[CODE_COUNT];
 extern const int see_value[CODE_COUNT];

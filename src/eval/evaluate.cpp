@@ -293,7 +293,7 @@ int bishop_mobility(int s) {
 // outside the window. Reads the position, castle_state, touch_count, the phase
 // tables and root_side; rebuilds the working data; may raise lazy_margin.
 int evaluate(int alpha, int beta) {
-    // 1. Gathering pass.
+    // Gathering pass.
     // Only piece codes are ever counted, so the entries above LAST_PIECE_CODE
     // stay zero. Copying a zero block of the piece codes compiles to a few
     // vector moves, where a memset of the array became a string store whose
@@ -346,15 +346,15 @@ int evaluate(int alpha, int beta) {
         pawn_file_max = f;
     }
 
-    // 2. Material balance.
+    // Material balance.
     material += material_imbalance();
 
-    // 3. Lazy exit, fail-hard.
+    // Lazy exit, fail-hard.
     const int m = side_to_move == WHITE ? material : -material;
     if (m - lazy_margin >= beta) return beta;
     if (m + lazy_margin <= alpha) return alpha;
 
-    // 4-5. Positional sum, starting with castling and development while a side
+    // Positional sum, starting with castling and development while a side
     //      could still castle at the root.
     EvalWork w{material, {0, 0}, 0};
     const CastleState& white_root = castle_state[WHITE][0];
@@ -362,7 +362,7 @@ int evaluate(int alpha, int beta) {
     if (white_root.kingside_right || white_root.queenside_right) w.score += white_castling_terms();
     if (black_root.kingside_right || black_root.queenside_right) w.score += black_castling_terms();
 
-    // 6. Piece pass in slot order (the far-wing queen's floor on the tally makes
+    // Piece pass in slot order (the far-wing queen's floor on the tally makes
     //    the order matter).
     for (int slot = 1; slot <= count; ++slot) {
         const int s = piece_squares[slot];
@@ -383,16 +383,16 @@ int evaluate(int alpha, int beta) {
         }
     }
 
-    // 7. Closing terms.
-    // 7.1 Blocked pawns weigh on the side the search runs for only.
+    // Closing terms.
+    // 1 Blocked pawns weigh on the side the search runs for only.
     if (root_side == WHITE && count_by_code[W_PAWN] > 5) w.score -= blocked_pawns_penalty[w.blocked_pawn_pairs];
     if (root_side == BLACK && count_by_code[B_PAWN] > 5) w.score += blocked_pawns_penalty[w.blocked_pawn_pairs];
-    // 7.2 King attack.
+    // 2 King attack.
     w.score += king_attack_table[w.attack[WHITE] - KING_ATTACK_MIN] - king_attack_table[w.attack[BLACK] - KING_ATTACK_MIN];
-    // 7.3 Bishop pair.
+    // 3 Bishop pair.
     if (count_by_code[W_BISHOP] == 2) w.score += 25;
     if (count_by_code[B_BISHOP] == 2) w.score -= 25;
-    // 7.4 Kings on opposite wings.
+    // 4 Kings on opposite wings.
     if (middlegame_phase && file_distance(white_king_square, black_king_square) >= 3) {
         opposite_wing_terms<WHITE>(w);
         opposite_wing_terms<BLACK>(w);
@@ -400,10 +400,10 @@ int evaluate(int alpha, int beta) {
         half_open_terms<BLACK>(w);
     }
 
-    // 8. Widen the lazy margin to the largest positional part seen.
+    // Widen the lazy margin to the largest positional part seen.
     const int positional = std::abs(w.score - material);
     if (positional > lazy_margin) lazy_margin = positional;
 
-    // 9. Side to move's view.
+    // Side to move's view.
     return side_to_move == WHITE ? w.score : -w.score;
 }

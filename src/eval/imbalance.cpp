@@ -12,12 +12,12 @@ int material_imbalance() {
     const int white_queens = count_by_code[W_QUEEN];
     const int black_queens = count_by_code[B_QUEEN];
 
-    // 1. Next to nothing on the board: at most one minor piece a side.
+    // Next to nothing on the board: at most one minor piece a side.
     if (3 * white_minors + 5 * white_majors <= 3 && 3 * black_minors + 5 * black_majors <= 3) return 0;
 
     const int major_gap = white_majors - black_majors;
     const int minor_gap = white_minors - black_minors;
-    // 2. Equal minors: the queen against two rooks, or plainly more majors.
+    // Equal minors: the queen against two rooks, or plainly more majors.
     if (minor_gap == 0) {
         if (major_gap == 0) {
             if (white_queens != 0 && black_queens == 0) return 80;
@@ -26,7 +26,7 @@ int material_imbalance() {
         }
         return major_gap > 0 ? 160 : -160;
     }
-    // 3. Unequal minors: more minors count when the majors are level, or
+    // Unequal minors: more minors count when the majors are level, or
     //    when they outnumber the major deficit (one rook is worth two minors,
     //    two majors three).
     if (major_gap == 0) return minor_gap > 0 ? 160 : -160;

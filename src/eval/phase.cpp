@@ -9,10 +9,10 @@
 // board; writes lazy_margin, count_by_code, non_pawn_count, middlegame_phase,
 // active_pawn_table and (middlegame only) active_king_table.
 void set_eval_phase() {
-    // 1. The lazy margin starts narrow again for every search.
+    // The lazy margin starts narrow again for every search.
     lazy_margin = LAZY_MARGIN_START;
 
-    // 2. Count the pieces. A slot emptied by a capture points at square 0,
+    // Count the pieces. A slot emptied by a capture points at square 0,
     //    which holds OFF_BOARD and is skipped.
     std::memset(count_by_code, 0, sizeof count_by_code);
     non_pawn_count = 0;
@@ -23,13 +23,13 @@ void set_eval_phase() {
         if (code / 4 != PAWN) ++non_pawn_count;
     }
 
-    // 3-4. An endgame once both sides are down to 14 units or fewer.
+    // An endgame once both sides are down to 14 units or fewer.
     const int white_units = material_units(WHITE);
     const int black_units = material_units(BLACK);
     const bool endgame = white_units < MIDDLEGAME_UNITS && black_units < MIDDLEGAME_UNITS;
 
     if (!endgame) {
-        // 5. Middlegame: the base tables as they are.
+        // Middlegame: the base tables as they are.
         for (int colour = 0; colour < 2; ++colour)
             for (int s = 0; s < BOARD_SIZE; ++s) {
                 active_pawn_table[colour][s] = pawn_square_table[colour][s];
@@ -37,7 +37,7 @@ void set_eval_phase() {
             }
         middlegame_phase = 1;
     } else {
-        // 6. Endgame: pawns count double on their squares; the king reads the
+        // Endgame: pawns count double on their squares; the king reads the
         //    endgame tables directly, so active_king_table is left alone.
         for (int colour = 0; colour < 2; ++colour)
             for (int s = 0; s < BOARD_SIZE; ++s) active_pawn_table[colour][s] = 2 * pawn_square_table[colour][s];

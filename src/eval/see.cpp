@@ -103,12 +103,12 @@ int static_exchange(int from, int to, int side) {
     AttackerLists lists;
     int swap[SWAP_ROOM];
 
-    // 1-2. Attackers, and the first capture, which is always made.
+    // Attackers, and the first capture, which is always made.
     gather_attackers(to, lists);
     swap[0] = see_value[board[to]];
     int at_risk = see_value[board[from]];
 
-    // 3. The capturer leaves its list; a slider behind it joins in.
+    // The capturer leaves its list; a slider behind it joins in.
     for (int i = 0; i < lists.count[side]; ++i)
         if (lists.square[side][i] == from) {
             see_remove_at(lists, side, i);
@@ -116,7 +116,7 @@ int static_exchange(int from, int to, int side) {
         }
     if (ray_direction[to][from] != NO_LINE) add_xray_attacker(from, ray_direction[to][from], lists);
 
-    // 4-5. Alternate recaptures with the cheapest attacker (first appended on a tie).
+    // Alternate recaptures with the cheapest attacker (first appended on a tie).
     int n = 1;
     int colour = 1 - side;
     while (n < SWAP_ROOM && lists.count[colour] > 0) {
@@ -139,7 +139,7 @@ int static_exchange(int from, int to, int side) {
         colour = 1 - colour;
     }
 
-    // 6. Walk back: nobody makes a capture that leaves them worse off than stopping.
+    // Walk back: nobody makes a capture that leaves them worse off than stopping.
     for (int k = n - 1; k > 0; --k)
         if (-swap[k] < swap[k - 1]) swap[k - 1] = -swap[k];
     return swap[0];

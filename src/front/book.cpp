@@ -14,10 +14,10 @@ static constexpr int BOOK_MOVE_CHARS = 4; // every book move is four characters
 // The engine's first move as White, whatever the book holds: e2e4, d2d4, c2c4, g1f3.
 static constexpr int FIRST_MOVE_COUNT = 4;
 static const Move first_moves[FIRST_MOVE_COUNT] = {
-    {42, 66, EMPTY, 0, 0, 0, 0},
-    {41, 65, EMPTY, 0, 0, 0, 0},
-    {40, 64, EMPTY, 0, 0, 0, 0},
-    {32, 55, EMPTY, 0, 0, 0, 0},
+    {E1 + UP, E1 + 3 * UP, EMPTY, 0, 0, 0, 0},
+    {D1 + UP, D1 + 3 * UP, EMPTY, 0, 0, 0, 0},
+    {C1 + UP, C1 + 3 * UP, EMPTY, 0, 0, 0, 0},
+    {G1, F1 + 2 * UP, EMPTY, 0, 0, 0, 0},
 };
 
 // The book's places, most particular first: the working directory (a user's

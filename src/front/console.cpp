@@ -47,7 +47,7 @@ static void console_engine_move() {
     const std::int32_t t1 = clock_centiseconds();
     charge_move_time();
 
-    // 5. The move is played unless the engine is mated or stalemated. An empty
+    // The move is played unless the engine is mated or stalemated. An empty
     // move (no legal move) is never applied: it would move the border square.
     const bool lost = (computer_side == WHITE && game_result == RESULT_BLACK_WINS) ||
                       (computer_side == BLACK && game_result == RESULT_WHITE_WINS);
@@ -74,7 +74,7 @@ static void console_engine_move() {
         side_to_move = 1 - side_to_move;
         if (computer_side == BLACK) ++move_number;
     }
-    // 6. Record and board, whether or not a move was played.
+    // Record and board, whether or not a move was played.
     std::printf("\n");
     print_game_record(move_number - 1);
     std::printf("\n");
@@ -89,7 +89,7 @@ void console_game() {
     char line[LINE_BUFFER];
     thinking_reporter = print_thinking_line;
     for (;;) {
-        // 1. New game and the colour question (first non-blank character counts).
+        // New game and the colour question (first non-blank character counts).
         new_game();
         std::printf("%s", COLOUR_QUESTION);
         std::fflush(stdout);
@@ -98,14 +98,14 @@ void console_game() {
         if (input_ended()) return;
         computer_side = std::tolower(static_cast<unsigned char>(answer[0])) == 'w' ? BLACK : WHITE;
 
-        // 2. The empty record and the starting position.
+        // The empty record and the starting position.
         clear_screen();
         print_game_record(1);
         std::printf("\n");
         draw_board();
         print_hash_counts();
 
-        // 3. Moves until the game ends or a new one is asked for.
+        // Moves until the game ends or a new one is asked for.
         bool restart = false;
         for (;;) {
             if (game_over == 1) break;
@@ -130,7 +130,7 @@ void console_game() {
         }
         if (restart) continue;
 
-        // 4. The game is over: commands until a new game or anything else.
+        // The game is over: commands until a new game or anything else.
         read_command(move_number, line);
         if (new_game_requested != 1) return;
     }

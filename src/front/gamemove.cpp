@@ -9,14 +9,7 @@
 
 // Stores in ep_square[ply] the square that a double pawn step from `from` to
 // `to` passes over, or 0. Reads board (the mover still on `from`).
-void set_game_ep_square(int from, int to) {
-    int ep = 0;
-    if (board[from] == W_PAWN && rank_of[from] == 2 && rank_of[to] == 4)
-        ep = from + UP;
-    else if (board[from] == B_PAWN && rank_of[from] == 7 && rank_of[to] == 5)
-        ep = from - UP;
-    ep_square[ply] = ep;
-}
+void set_game_ep_square(int from, int to) { ep_square[ply] = passed_square(board[from], from, to); }
 
 // Writes the coordinate text of m ("e2e4", "e7e8q") into buf (6 bytes). The
 // promotion letter is lower case for both colours; any promotion value that
@@ -41,9 +34,8 @@ void move_text(const Move& m, char* buf) {
     buf[5] = '\0';
 }
 
-// Square number of a typed file letter and rank digit (character codes):
-// 26 + (letter - 'a') + 12 * (digit - '1').
-int square_from_text(int letter, int digit) { return letter + 12 * digit - 659; }
+// Square number of a typed file letter and rank digit (character codes).
+int square_from_text(int letter, int digit) { return make_square(letter - 'a', digit - '1'); }
 
 // Looks for a legal move of list (the current position's generate_moves
 // list, ply 1) whose move_text is exactly `text`. Every matching move is made,
@@ -140,22 +132,19 @@ inline void shift(int from, int to) {
 void apply_game_move(Move m) {
     // Kept as received, so that a take-back can replay it.
     record_game_move(m);
-    // 1. Typed promotion character to piece code.
+    // Typed promotion character to piece code.
     const int promo = promotion_code(m.promotion);
 
-    // 2. Stale markers go, whichever side moves.
-    for (int s = RANK3_FIRST; s <= RANK3_LAST; ++s)
-        if (board[s] == WHITE_EP_MARKER) board[s] = EMPTY;
-    for (int s = RANK6_FIRST; s <= RANK6_LAST; ++s)
-        if (board[s] == BLACK_EP_MARKER) board[s] = EMPTY;
+    // Stale markers go, whichever side moves.
+    clear_ep_markers();
 
-    // 3. Fifty-move counter.
+    // Fifty-move counter.
     if (board[m.from] <= W_PAWN || piece_index[m.to] != 0)
         fifty_count = 0;
     else
         ++fifty_count;
 
-    // 4. The book's record of the opening. The text is taken with the
+    // The book's record of the opening. The text is taken with the
     // promotion already converted, so an under-promotion typed as a letter
     // keeps its letter (a raw character would always read as a queen).
     if (book_ply < BOOK_PLIES) {
@@ -169,76 +158,68 @@ void apply_game_move(Move m) {
     }
     ++book_ply;
 
-    // 5-6. Castling recognised from the squares when the move does not say so.
+    // Castling recognised from the squares when the move does not say so.
     if (m.castling == CASTLE_NONE) m.castling = castle_kind(m.from, m.to);
     m.promotion = promo;
 
-    // 7-10. Per-ply state at index 1 and the hash, from the board before the move.
+    // Per-ply state at index 1 and the hash, from the board before the move.
     ply = 1;
     update_castle_state(m);
     set_game_ep_square(m.from, m.to);
     hash_move(m);
 
-    // 11. Index 1 becomes the game position's index 0.
+    // Index 1 becomes the game position's index 0.
     castle_state[WHITE][0] = castle_state[WHITE][1];
     castle_state[BLACK][0] = castle_state[BLACK][1];
     ep_square[0] = ep_square[1];
 
-    // 12. Repetition history; the third occurrence draws.
+    // Repetition history; the third occurrence draws.
     int count = 0;
     if (rep_push_game(hash_lock, hash_key, &count)) game_result = RESULT_REPETITION;
 
-    // 13. The board.
+    // The board.
     const int f = m.from, t = m.to;
     const int mover = board[f];
-    auto castle = [](int king_from, int king_to, int rook_from, int rook_to, int colour, int side) {
-        shift(king_from, king_to);
-        shift(rook_from, rook_to);
-        ++touch_count[king_from];
-        ++touch_count[king_to];
-        ++touch_count[rook_from];
-        ++touch_count[rook_to];
-        castle_state[colour][0].castled_side = side;
-        (colour == WHITE ? white_king_square : black_king_square) = king_to;
-    };
-    switch (m.castling) {
-        case CASTLE_WK: castle(E1, G1, H1, F1, WHITE, CASTLED_KINGSIDE); break;
-        case CASTLE_WQ: castle(E1, C1, A1, D1, WHITE, CASTLED_QUEENSIDE); break;
-        case CASTLE_BK: castle(E8, G8, H8, F8, BLACK, CASTLED_KINGSIDE); break;
-        case CASTLE_BQ: castle(E8, C8, A8, D8, BLACK, CASTLED_QUEENSIDE); break;
-        default:
-            if (m.en_passant == 1) {
-                const int q = side_to_move == WHITE ? t - UP : t + UP;
-                shift(f, t);
-                board[q] = EMPTY;
-                ++touch_count[f];
-                ++touch_count[t];
-                ++touch_count[q];
-            } else if (mover == B_PAWN && rank_of[f] == 7 && t == f - 2 * UP) {
-                shift(f, t);
-                board[f - UP] = BLACK_EP_MARKER;
-                ++touch_count[f];
-                ++touch_count[t];
-            } else if (mover == W_PAWN && rank_of[f] == 2 && t == f + 2 * UP) {
-                shift(f, t);
-                board[f + UP] = WHITE_EP_MARKER;
-                ++touch_count[f];
-                ++touch_count[t];
-            } else if (m.promotion != 0) {
-                board[t] = m.promotion;
-                board[f] = EMPTY;
-                ++touch_count[f];
-                ++touch_count[t];
-            } else {
-                if (mover == W_KING) white_king_square = t;
-                if (mover == B_KING) black_king_square = t;
-                shift(f, t);
-                ++touch_count[f];
-                ++touch_count[t];
-            }
-            break;
+    if (m.castling != CASTLE_NONE) {
+        const CastlingRook& r = castling_rook[m.castling];
+        shift(f, t);
+        shift(r.from, r.to);
+        ++touch_count[f];
+        ++touch_count[t];
+        ++touch_count[r.from];
+        ++touch_count[r.to];
+        castle_state[r.colour][0].castled_side = castled_side_of(m.castling);
+        (r.colour == WHITE ? white_king_square : black_king_square) = t;
+    } else if (m.en_passant == 1) {
+        const int q = side_to_move == WHITE ? t - UP : t + UP;
+        shift(f, t);
+        board[q] = EMPTY;
+        ++touch_count[f];
+        ++touch_count[t];
+        ++touch_count[q];
+    } else if (mover == B_PAWN && rank_of[f] == 7 && t == f - 2 * UP) {
+        shift(f, t);
+        board[f - UP] = BLACK_EP_MARKER;
+        ++touch_count[f];
+        ++touch_count[t];
+    } else if (mover == W_PAWN && rank_of[f] == 2 && t == f + 2 * UP) {
+        shift(f, t);
+        board[f + UP] = WHITE_EP_MARKER;
+        ++touch_count[f];
+        ++touch_count[t];
+    } else if (m.promotion != 0) {
+        board[t] = m.promotion;
+        board[f] = EMPTY;
+        ++touch_count[f];
+        ++touch_count[t];
+    } else {
+        if (mover == W_KING) white_king_square = t;
+        if (mover == B_KING) black_king_square = t;
+        shift(f, t);
+        ++touch_count[f];
+        ++touch_count[t];
     }
 
-    // 14. Slots in ascending order again.
+    // Slots in ascending order again.
     build_piece_list();
 }

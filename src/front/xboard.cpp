@@ -14,7 +14,6 @@ static const char* const WHITE_MATES = "1-0 {White Mates}\n";
 static const char* const BLACK_MATES = "0-1 {Black Mates}\n";
 static const char* const DRAW = "1/2-1/2 {Draw}\n";
 static const char* const FIFTY_MOVE_DRAW = "1/2-1/2 {50 Move Rule}\n";
-static constexpr int FIFTY_MOVE_PLIES = 100;
 
 // Reads a clock value in centiseconds from position 5 of a "time"/"otim" line
 // into *seconds. A line without a readable number changes nothing: the value
@@ -132,13 +131,13 @@ int xboard_handle_line(char* line) {
     // "protover" and, once it asked for protocol 2, that version's commands.
     if (xboard2_handle_line(line) != 0) return 1;
     const auto* u = reinterpret_cast<const unsigned char*>(line);
-    // 4. Letter, digit, letter, digit: a move (the tests stop at the line's end).
+    // Letter, digit, letter, digit: a move (the tests stop at the line's end).
     const bool move_line = std::isalpha(u[0]) && std::isdigit(u[1]) && std::isalpha(u[2]) && std::isdigit(u[3]);
     if (move_line) {
         if (play_text_move(line) == 0) std::printf("Illegal move: %s\n", line);
     }
 
-    // 5. Commands, in table order; a move line matches none of them.
+    // Commands; a move line matches none of them.
     if (std::strcmp(line, "xboard") == 0 || std::strcmp(line, "random") == 0) return 1;
     if (std::strcmp(line, "hard") == 0) {
         ponder_enabled = 1;
@@ -197,11 +196,11 @@ void xboard_connect_search() {
 // "quit" or at the end of standard input.
 void xboard_loop() {
     char line[LINE_BUFFER];
-    // 1.-2. Protocol mode (blanks kept, no screen clearing) and a new game.
+    // Protocol mode (blanks kept, no screen clearing) and a new game.
     xboard_mode = 1;
     xboard_connect_search();
     new_game();
-    // 3. Unbuffered streams: replies must reach the GUI at once, and the input
+    // Unbuffered streams: replies must reach the GUI at once, and the input
     // poll of the search looks at the pipe, where a stdio buffer would hide data.
     std::fflush(stdout);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -211,24 +210,24 @@ void xboard_loop() {
     // search; before its first one they would count from 1970, so the clock
     // starts with the protocol.
     think_start_time = now_ms();
-    // 4.-5.
+    // The engine plays Black and is not forced; an empty line greets the GUI.
     force_mode = 0;
     engine_side = BLACK;
     std::printf("\n");
     for (;;) {
-        // 1. The engine moves when it is its side's turn and it is not forced
+        // The engine moves when it is its side's turn and it is not forced
         // (nor analysing, which never moves).
         if (engine_side == side_to_move && force_mode == 0 && analysing == 0) xboard_engine_turn();
         // Once input has ended nothing more can arrive: stop instead of pondering
         // or reading on.
         if (input_ended()) std::exit(0);
-        // 2. Analyse the game position, or think on the opponent's time, until
+        // Analyse the game position, or think on the opponent's time, until
         // a line arrives.
         if (analysing != 0)
             xboard2_analyse();
         else if (ponder_enabled == 1 && xboard2_may_ponder())
             ponder();
-        // 3.-5. One line: a move or a command.
+        // One line: a move or a command.
         get_line(line, LINE_LIMIT);
         if (xboard_handle_line(line) == 0) std::exit(0);
     }

@@ -33,6 +33,10 @@ void set_hash_size(std::uint32_t budget_bytes);
 void alloc_hash();
 void free_hash();
 void clear_hash();
+// The table as after start-up: every field of every entry 0, the search
+// generation restarted at 1 and the store statistics cleared, so that what
+// ran before in the process leaves no trace (tools and tests).
+void reset_hash();
 void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int beta, int depth,
               std::uint32_t move);
 // Returns a bound code or HASH_MISS; *score and *move as described by the table rules

@@ -35,7 +35,7 @@ inline bool hash_entry_matches(const HashEntry& e, std::uint32_t lock, std::uint
     return e.lock == lock && e.check == hash_check(key);
 }
 
-// Empties every entry as the table's rules define it: lock, check and depth
+// Empties every entry: lock, check and depth
 // become 0; the other fields keep what they held.
 void hash_empty_entries() {
     for (long i = 0; i < hash_size; ++i) {
@@ -63,19 +63,19 @@ inline void hash_write(HashEntry& e, std::uint32_t lock, std::uint32_t key, int 
 // (never passed by the program) size the main table from what is left, at
 // least 2 entries.
 void set_hash_size(std::uint32_t budget_bytes) {
-    // 1. Pawn table from a sixtieth of the budget.
+    // Pawn table from a sixtieth of the budget.
     pawn_hash_size = static_cast<int>(hash_table_size_for(budget_bytes / PAWN_SHARE_DIVISOR));
-    // 2. Main table from what the pawn table leaves.
+    // Main table from what the pawn table leaves.
     std::uint64_t pawn_bytes = static_cast<std::uint64_t>(HASH_ENTRY_BUDGET) * pawn_hash_size;
     std::uint32_t rest = pawn_bytes < budget_bytes ? budget_bytes - static_cast<std::uint32_t>(pawn_bytes) : 0;
     hash_size = hash_table_size_for(rest / HASH_ENTRY_BUDGET);
-    // 3. Doubling the main table and halving the pawn table may still fit.
+    // Doubling the main table and halving the pawn table may still fit.
     if (40 * static_cast<std::uint64_t>(hash_size) + 10 * static_cast<std::uint64_t>(pawn_hash_size) <
         budget_bytes) {
         hash_size *= 2;
         pawn_hash_size /= 2;
     }
-    // 4. 5.
+    // Report the sizes, then allocate afresh.
     std::printf("Setting hash size: primary %ld, pawn %d\n", hash_size, pawn_hash_size);
     free_hash();
     alloc_hash();
@@ -142,17 +142,24 @@ void free_hash() {
 // counters stay.
 void clear_hash() { hash_empty_entries(); }
 
+void reset_hash() {
+    std::memset(hash_table, 0, static_cast<std::size_t>(hash_size) * sizeof(HashEntry));
+    hash_age = 1;
+    store_hits = 0;
+    store_evictions = 0;
+}
+
 // Stores a search result under the bucket's replacement rule. Reads
 // hash_age; may raise store_hits or store_evictions. The bound comes from
 // score against alpha and beta; scores outside the 16-bit field become
 // bounds of +-32000 or are dropped.
 void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int beta, int depth,
               std::uint32_t move) {
-    // 1. A window that is empty is reported, and the store goes on.
+    // A window that is empty is reported, and the store goes on.
     if (beta <= alpha) std::printf("Bounds assertion fail in put_hash\n");
-    // 2. Bound.
+    // Bound.
     int bound = score <= alpha ? UPPER_BOUND : score >= beta ? LOWER_BOUND : EXACT;
-    // 3. Clamping.
+    // Clamping.
     if (score > SCORE_FIELD_MAX - 1) {
         if (bound == UPPER_BOUND) return;
         score = SCORE_FIELD_MAX;
@@ -162,7 +169,7 @@ void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int b
         score = -SCORE_FIELD_MAX;
         bound = UPPER_BOUND;
     }
-    // 4. Does the result earn the first entry?
+    // Does the result earn the first entry?
     HashEntry* first = &hash_table[(key & static_cast<std::uint32_t>(hash_size - 1)) & ~1u];
     HashEntry* second = first + 1;
     const std::uint8_t g = hash_age;
@@ -172,7 +179,7 @@ void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int b
                         (bound == LOWER_BOUND && first->bound == LOWER_BOUND && first->score < score)));
     bool same = hash_entry_matches(*first, lock, key);
     if (take_first) {
-        // 5. A result of this search pushes the first entry down.
+        // A result of this search pushes the first entry down.
         if (!same && first->age == g) {
             if (second->lock != 0) ++store_evictions;
             *second = *first;
@@ -180,7 +187,7 @@ void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int b
         hash_write(*first, lock, key, score, bound, depth, move);
         return;
     }
-    // 6. Not better than the first entry: dropped if it is the same position.
+    // Not better than the first entry: dropped if it is the same position.
     if (same) {
         ++store_hits;
         return;

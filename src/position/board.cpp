@@ -93,7 +93,7 @@ bool load_fen(const char* fen) {
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
     if (*p != '\0') return false;
 
-    // 1. Placement, rank 8 first.
+    // Placement, rank 8 first.
     int new_board[BOARD_SIZE];
     for (int s = 0; s < BOARD_SIZE; ++s) new_board[s] = is_playing_square(s) ? EMPTY : OFF_BOARD;
     int rank = 7, file = 0;
@@ -128,7 +128,7 @@ bool load_fen(const char* fen) {
     if (kings[WHITE] != 1 || kings[BLACK] != 1) return false;
     if (men[WHITE] > 16 || men[BLACK] > 16 || pawns[WHITE] > 8 || pawns[BLACK] > 8) return false;
 
-    // 2. Side to move.
+    // Side to move.
     int side;
     if (std::strcmp(side_field, "w") == 0)
         side = WHITE;
@@ -137,7 +137,7 @@ bool load_fen(const char* fen) {
     else
         return false;
 
-    // 3. Castling rights; a right needs its king and rook at home to be usable.
+    // Castling rights; a right needs its king and rook at home to be usable.
     int rights[2][2] = {{0, 0}, {0, 0}};  // [colour][0 king side, 1 queen side]
     if (std::strcmp(castle_field, "-") != 0) {
         for (const char* q = castle_field; *q; ++q) {
@@ -157,7 +157,7 @@ bool load_fen(const char* fen) {
         if (!king_home_ok || new_board[queenside_rook_home[c]] != rook) rights[c][1] = 0;
     }
 
-    // 4. En-passant square: the square a pawn of the side not to move has
+    // En-passant square: the square a pawn of the side not to move has
     // just passed, so it must be empty with that pawn right behind it.
     int ep = 0;
     if (std::strcmp(ep_field, "-") != 0) {
@@ -169,7 +169,7 @@ bool load_fen(const char* fen) {
         if (new_board[ep] != EMPTY || new_board[pawn_sq] != piece_code(PAWN, 1 - side)) return false;
     }
 
-    // 5. The side not to move may not stand in check.
+    // The side not to move may not stand in check.
     int saved_board[BOARD_SIZE];
     std::memcpy(saved_board, board, sizeof board);
     std::memcpy(board, new_board, sizeof board);
@@ -178,7 +178,7 @@ bool load_fen(const char* fen) {
         return false;
     }
 
-    // 6. Commit the rest of the state.
+    // Commit the rest of the state.
     side_to_move = side;
     white_king_square = king_sq[WHITE];
     black_king_square = king_sq[BLACK];

@@ -50,28 +50,28 @@ std::uint32_t key_random() {
 // every call gives the same keys (tests and tools may set tables up twice).
 void init_hash_keys() {
     random_start = 1;
-    // 1. Every (code, square) pair, square-major.
+    // Every (code, square) pair, square-major.
     for (int s = 0; s < BOARD_SIZE; ++s)
         for (int c = 0; c < CODE_COUNT; ++c) {
             piece_keys[c][s].lock = key_random();
             piece_keys[c][s].key = key_random();
         }
-    // 2. A marker hashes like an empty square; en passant enters via ep_keys.
+    // A marker hashes like an empty square; en passant enters via ep_keys.
     for (int s = RANK3_FIRST; s <= RANK3_LAST; ++s) piece_keys[WHITE_EP_MARKER][s] = piece_keys[EMPTY][s];
     for (int s = RANK6_FIRST; s <= RANK6_LAST; ++s) piece_keys[BLACK_EP_MARKER][s] = piece_keys[EMPTY][s];
-    // 3. Side keys: key word before lock word.
+    // Side keys: key word before lock word.
     side_keys[WHITE].key = key_random();
     side_keys[WHITE].lock = key_random();
     side_keys[BLACK].key = key_random();
     side_keys[BLACK].lock = key_random();
-    // 4. Castling keys in index order.
+    // Castling keys in index order.
     for (int c = 0; c < 2; ++c)
         for (int r = 0; r < 2; ++r)
             for (int v = 0; v < 2; ++v) {
                 castle_keys[c][r][v].lock = key_random();
                 castle_keys[c][r][v].key = key_random();
             }
-    // 5. En-passant keys, index 0 meaning none.
+    // En-passant keys, index 0 meaning none.
     for (int s = 0; s < BOARD_SIZE; ++s) {
         ep_keys[s].lock = key_random();
         ep_keys[s].key = key_random();
@@ -112,12 +112,12 @@ void hash_move(const Move& m) {
         lock ^= p.lock;
         key ^= p.key;
     };
-    // 1-4. Mover leaves f, whatever stood on t goes, the arriving piece comes, f is empty.
+    // Mover leaves f, whatever stood on t goes, the arriving piece comes, f is empty.
     add(piece_keys[mover][f]);
     add(piece_keys[board[t]][t]);
     add(piece_keys[m.promotion != 0 ? m.promotion : mover][t]);
     add(piece_keys[EMPTY][f]);
-    // 5. The pawn taken en passant, or the castling rook.
+    // The pawn taken en passant, or the castling rook.
     if (m.en_passant != 0) {
         if (mover == W_PAWN) {
             add(piece_keys[B_PAWN][t - UP]);
@@ -127,26 +127,20 @@ void hash_move(const Move& m) {
             add(piece_keys[EMPTY][t + UP]);
         }
     } else if (m.castling != CASTLE_NONE) {
-        int rook = W_ROOK, rook_from = H1, rook_to = F1;
-        switch (m.castling) {
-            case CASTLE_WK: rook = W_ROOK; rook_from = H1; rook_to = F1; break;
-            case CASTLE_WQ: rook = W_ROOK; rook_from = A1; rook_to = D1; break;
-            case CASTLE_BK: rook = B_ROOK; rook_from = H8; rook_to = F8; break;
-            default:        rook = B_ROOK; rook_from = A8; rook_to = D8; break;
-        }
-        add(piece_keys[rook][rook_from]);
-        add(piece_keys[EMPTY][rook_from]);
-        add(piece_keys[EMPTY][rook_to]);
-        add(piece_keys[rook][rook_to]);
+        const CastlingRook& r = castling_rook[m.castling];
+        add(piece_keys[r.code][r.from]);
+        add(piece_keys[EMPTY][r.from]);
+        add(piece_keys[EMPTY][r.to]);
+        add(piece_keys[r.code][r.to]);
     }
-    // 6. Side to move changes.
+    // Side to move changes.
     add(side_keys[BLACK]);
     add(side_keys[WHITE]);
-    // 7. En-passant square, old and new.
+    // En-passant square, old and new.
     const int p = ply;
     add(ep_keys[ep_square[p - 1]]);
     add(ep_keys[ep_square[p]]);
-    // 8. Castling rights of each colour whose rights this move changed.
+    // Castling rights of each colour whose rights this move changed.
     for (int c = 0; c < 2; ++c) {
         const CastleState& now = castle_state[c][p];
         if (!now.rights_changed) continue;

@@ -6,18 +6,6 @@
 
 namespace {
 
-struct RookMove {
-    int from, to, code, colour;
-};
-// The rook's part of castling 1..4 (index 0 unused).
-constexpr RookMove castling_rook[5] = {
-    {0, 0, 0, 0},
-    {H1, F1, W_ROOK, WHITE},
-    {A1, D1, W_ROOK, WHITE},
-    {H8, F8, B_ROOK, BLACK},
-    {A8, D8, B_ROOK, BLACK},
-};
-
 // King and rook home squares, the only squares whose moves change rights.
 constexpr SquareTable make_home_squares() {
     SquareTable t{};
@@ -48,7 +36,7 @@ void update_castle_state(const Move& m) {
     const int c = side_to_move;
     const int o = 1 - c;
     const int p = ply;
-    // 1. Carry both records forward.
+    // Carry both records forward.
     CastleState mine = castle_state[c][p - 1];
     CastleState theirs = castle_state[o][p - 1];
     mine.rights_changed = 0;
@@ -61,7 +49,7 @@ void update_castle_state(const Move& m) {
         return;
     }
     if (touch_count[king_home[c]] == 0 && m.from == king_home[c]) {
-        // 2. The king's first move clears both rights.
+        // The king's first move clears both rights.
         if (mine.kingside_right) {
             mine.kingside_right = 0;
             mine.rights_changed = 1;
@@ -71,7 +59,7 @@ void update_castle_state(const Move& m) {
             mine.rights_changed = 1;
         }
     } else {
-        // 3. Rook moves and captures on rook home squares, in this order; a
+        // Rook moves and captures on rook home squares, in this order; a
         // capture on the opponent's home square ends the update.
         do {
             if (mine.kingside_right && m.from == kingside_rook_home[c]) {
@@ -113,17 +101,12 @@ int make_move(Move* list, int i) {
     const int f = m.from, t = m.to;
     const int mover = board[f];
 
-    // 1-3. Per-ply state, then the hash, both from the board before the move.
+    // Per-ply state, then the hash, both from the board before the move.
     update_castle_state(m);
-    int ep = 0;
-    if (mover == W_PAWN && rank_of[f] == 2 && rank_of[t] == 4)
-        ep = f + UP;
-    else if (mover == B_PAWN && rank_of[f] == 7 && rank_of[t] == 5)
-        ep = f - UP;
-    ep_square[ply] = ep;
+    ep_square[ply] = passed_square(mover, f, t);
     hash_move(m);
 
-    // 4. Piece list: the mover keeps its slot; a captured piece's slot empties.
+    // Piece list: the mover keeps its slot; a captured piece's slot empties.
     const int captured_slot = piece_index[t];
     m.captured_index = captured_slot;
     const int k = piece_index[f];
@@ -132,36 +115,31 @@ int make_move(Move* list, int i) {
     piece_index[t] = k;
     piece_index[f] = 0;
 
-    // 5. Fifty-move counter.
+    // Fifty-move counter.
     fifty_saved[ply] = fifty_count;
     if (mover <= W_PAWN || captured_slot != 0)
         fifty_count = 0;
     else
         ++fifty_count;
 
-    // 6. The previous move's markers go (written unconditionally so the
-    // compiler can do each rank in a few vector operations).
-    for (int s = RANK3_FIRST; s <= RANK3_LAST; ++s)
-        board[s] = board[s] == WHITE_EP_MARKER ? EMPTY : board[s];
-    for (int s = RANK6_FIRST; s <= RANK6_LAST; ++s)
-        board[s] = board[s] == BLACK_EP_MARKER ? EMPTY : board[s];
+    // The previous move's markers go.
+    clear_ep_markers();
 
-    // 7. A double step leaves its marker on the passed square.
+    // A double step leaves its marker on the passed square.
     if (mover == W_PAWN && t == f + 2 * UP)
         board[f + UP] = WHITE_EP_MARKER;
     else if (mover == B_PAWN && t == f - 2 * UP)
         board[f - UP] = BLACK_EP_MARKER;
 
     if (m.castling != CASTLE_NONE) {
-        // 8. The rook's part; the king moves below as a plain move.
-        const RookMove& r = castling_rook[m.castling];
+        // The rook's part; the king moves below as a plain move.
+        const CastlingRook& r = castling_rook[m.castling];
         move_rook(r.from, r.to, r.code);
         ++touch_count[r.from];
         ++touch_count[r.to];
-        castle_state[r.colour][ply].castled_side =
-            (m.castling == CASTLE_WK || m.castling == CASTLE_BK) ? CASTLED_KINGSIDE : CASTLED_QUEENSIDE;
+        castle_state[r.colour][ply].castled_side = castled_side_of(m.castling);
     } else if (m.en_passant != 0) {
-        // 9. En passant: the captured pawn stands behind the target square.
+        // En passant: the captured pawn stands behind the target square.
         const int q = mover == W_PAWN ? t - UP : t + UP;
         board[t] = mover;
         board[f] = EMPTY;
@@ -178,7 +156,7 @@ int make_move(Move* list, int i) {
         return 1;
     }
 
-    // 10. Plain part (also the king of a castling).
+    // Plain part (also the king of a castling).
     int arriving = mover;
     if (m.promotion != 0) {
         arriving = m.promotion;
@@ -192,7 +170,7 @@ int make_move(Move* list, int i) {
     ++touch_count[t];
     ++touch_count[f];
 
-    // 11. Other side to move.
+    // Other side to move.
     side_to_move = 1 - side_to_move;
     assert(position_is_ok());
     return 1;
@@ -208,29 +186,29 @@ int unmake_move(Move* list, int i) {
     const Move& m = list[i];
     const int f = m.from, t = m.to;
 
-    // 1. Hash words of the position before the move.
+    // Hash words of the position before the move.
     const KeyPair top = rep_top();
     hash_lock = top.lock;
     hash_key = top.key;
 
-    // 2. Piece list; slot 0 receives t as scratch when nothing was captured.
+    // Piece list; slot 0 receives t as scratch when nothing was captured.
     const int k = piece_index[t];
     piece_index[f] = k;
     piece_index[t] = m.captured_index;
     piece_squares[m.captured_index] = t;
     piece_squares[k] = f;
 
-    // 3. Fifty-move counter.
+    // Fifty-move counter.
     fifty_count = fifty_saved[ply];
 
     if (m.castling != CASTLE_NONE) {
-        // 4. The rook goes home; the king follows as a plain move in step 7.
-        const RookMove& r = castling_rook[m.castling];
+        // The rook goes home; the king follows as a plain move in step 7.
+        const CastlingRook& r = castling_rook[m.castling];
         move_rook(r.to, r.from, r.code);
         --touch_count[r.from];
         --touch_count[r.to];
     } else if (m.en_passant != 0) {
-        // 5. The captured pawn returns behind the target; the target stays empty.
+        // The captured pawn returns behind the target; the target stays empty.
         const int pawn = board[t];
         const int q = pawn == W_PAWN ? t - UP : t + UP;
         board[f] = pawn;
@@ -246,7 +224,7 @@ int unmake_move(Move* list, int i) {
         assert(position_is_ok());
         return 1;
     } else if (m.promotion != 0) {
-        // 6. The pawn comes back, the captured code (or EMPTY) returns to t.
+        // The pawn comes back, the captured code (or EMPTY) returns to t.
         board[f] = (m.promotion & 1) ? W_PAWN : B_PAWN;
         board[t] = m.captured;
         --touch_count[f];
@@ -256,7 +234,7 @@ int unmake_move(Move* list, int i) {
         return 1;
     }
 
-    // 7. Double steps take their marker away; everything else moves back.
+    // Double steps take their marker away; everything else moves back.
     const int piece = board[t];
     if (piece == W_PAWN && t - f == 2 * UP) {
         board[f] = W_PAWN;
@@ -277,7 +255,7 @@ int unmake_move(Move* list, int i) {
     --touch_count[t];
     --touch_count[f];
 
-    // 8. Side back.
+    // Side back.
     side_to_move = 1 - side_to_move;
     assert(position_is_ok());
     return 1;

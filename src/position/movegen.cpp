@@ -76,7 +76,7 @@ inline void pawn_moves(Move* list, int& n, int s) {
     constexpr int start_rank = C == WHITE ? 2 : 7;
     const bool promotes = rank_of[s] == last_rank_from;
 
-    // 1. Forward step (quiet moves only in the full mode, promotions always).
+    // Forward step (quiet moves only in the full mode, promotions always).
     if (board[s + up] == EMPTY) {
         if (promotes) {
             add_promotions<C>(list, n, s, s + up, EMPTY);
@@ -86,7 +86,7 @@ inline void pawn_moves(Move* list, int& n, int s) {
                 add_move(list, n, s, s + 2 * up, EMPTY, 0, 0, 0);
         }
     }
-    // 2-5. Captures; an opponent's marker counts as a target (then en_passant
+    // Captures; an opponent's marker counts as a target (then en_passant
     // is 1), and the ep_square test may list the same capture a second time.
     const int ep = ep_square[ply - 1];
     pawn_capture<C>(list, n, s, s + diag_first, promotes, ep);

@@ -93,6 +93,8 @@ inline constexpr int MAX_PLY = 100;     // per-ply arrays; the search keeps ply 
 inline constexpr int MAX_MOVES = 256;
 inline constexpr int MAX_PIECES = 32;   // piece-list slots 1..32
 inline constexpr int FIFTY_SAVED_SIZE = 500;
+// Half-moves without a capture or pawn move that make the fifty-move rule.
+inline constexpr int FIFTY_MOVE_PLIES = 100;
 
 // ---- Moves -----------------------------------------------------------------
 inline constexpr int CASTLE_NONE = 0, CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 3, CASTLE_BQ = 4;
@@ -176,6 +178,34 @@ int generate_moves(Move* list, int* count);
 int try_target(Move* list, int* count, int from, int to);
 
 // ---- Make / unmake (makemove.cpp) ------------------------------------------
+// The rook's part of each castling, by CASTLE_* (index 0 unused); the king
+// goes from its home to the move's target square.
+struct CastlingRook {
+    int from, to, code, colour;
+};
+inline constexpr CastlingRook castling_rook[5] = {
+    {0, 0, 0, 0},
+    {H1, F1, W_ROOK, WHITE},
+    {A1, D1, W_ROOK, WHITE},
+    {H8, F8, B_ROOK, BLACK},
+    {A8, D8, B_ROOK, BLACK},
+};
+// The side a castling leaves its king on.
+constexpr int castled_side_of(int castling) {
+    return (castling == CASTLE_WK || castling == CASTLE_BK) ? CASTLED_KINGSIDE : CASTLED_QUEENSIDE;
+}
+// The square a double pawn step of mover from `from` to `to` passes over, or 0.
+inline int passed_square(int mover, int from, int to) {
+    if (mover == W_PAWN && rank_of[from] == 2 && rank_of[to] == 4) return from + UP;
+    if (mover == B_PAWN && rank_of[from] == 7 && rank_of[to] == 5) return from - UP;
+    return 0;
+}
+// The previous move's en-passant markers go, whichever side moves (written
+// unconditionally so the compiler can do each rank in a few vector operations).
+inline void clear_ep_markers() {
+    for (int s = RANK3_FIRST; s <= RANK3_LAST; ++s) board[s] = board[s] == WHITE_EP_MARKER ? EMPTY : board[s];
+    for (int s = RANK6_FIRST; s <= RANK6_LAST; ++s) board[s] = board[s] == BLACK_EP_MARKER ? EMPTY : board[s];
+}
 int make_move(Move* list, int i);
 int unmake_move(Move* list, int i);
 void update_castle_state(const Move& m);

@@ -9,16 +9,6 @@ namespace {
 
 constexpr int CHECK_EXTENSION_LAST_PLY = MAX_ITERATION;  // checks extend up to this ply
 constexpr int ONE_PLY = 2;                                // depth units per move
-constexpr int FIFTY_MOVE_LIMIT = 100;                     // half-moves; above it the line is drawn
-
-// Copies the line below the node at ply behind its new best move m: row ply
-// takes m at column ply, then the child's row; pv_length follows the child.
-inline void record_line(const Move& m) {
-    pv[ply][ply] = m;
-    const int end = pv_length[ply + 1];
-    for (int c = ply + 1; c < end; ++c) pv[ply][c] = pv[ply + 1][c];
-    pv_length[ply] = end;
-}
 
 }  // namespace
 
@@ -59,7 +49,7 @@ void unmake_null_move() {
 // table, the repetition history); returns with the position, ply and the
 // repetition stack as on entry. A stopped search returns 0 at every level.
 int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
-    // 1. Node set-up.
+    // Node set-up.
     int best = -INFINITE_SCORE;
     int second = -INFINITE_SCORE;
     int best_index = -1;
@@ -77,7 +67,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     // quiescence captures get here; the node takes its static score.
     if (ply > MAX_SEARCH_PLY) return evaluate(alpha, beta);
 
-    // 2. Repetition: a third occurrence is a draw; a second one is treated
+    // Repetition: a third occurrence is a draw; a second one is treated
     // as a draw when 0 already fails high.
     int occurrences;
     if (rep_push(hash_lock, hash_key, &occurrences)) {
@@ -106,13 +96,13 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         }
     }
 
-    // 4. Check extension.
+    // Check extension.
     if (in_check()) {
         in_chk = 1;
         if (ply <= CHECK_EXTENSION_LAST_PLY) depth += ONE_PLY;
     }
 
-    // 5. Table probe.
+    // Table probe.
     int hash_score = 0;
     const int found = probe_hash(hash_lock, hash_key, alpha, beta, depth, &hash_score, &hash_move);
     if (found != HASH_MISS || hash_move != 0) {
@@ -143,7 +133,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         }
     }
 
-    // 6. Null move.
+    // Null move.
     static_assert(NULL_REDUCTION != 0, "the null move is tried only with a reduction");
     if (!in_chk && null_allowed == 1 && non_pawn_count > 4 && depth > 3) {
         const int r = depth / 2 < NULL_REDUCTION ? depth / 2 : NULL_REDUCTION;
@@ -166,7 +156,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         if (v < MATE_THREAT) depth += ONE_PLY;
     }
 
-    // 7. Horizon.
+    // Horizon.
     if (depth <= 1) {
         const int result = quiesce(alpha, beta, QUIESCE_DEPTH);
         put_hash(hash_lock, hash_key, result, alpha, beta, depth, 0);
@@ -175,10 +165,10 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         return result;
     }
 
-    // 8. Frontier widening.
+    // Frontier widening.
     if (depth == 2 || depth == 3) beta += WIDENING_MARGIN;
 
-    // 9. Moves; a single pseudo-legal reply extends.
+    // Moves; a single pseudo-legal reply extends.
     Move list[MAX_MOVES];
     int count;
     generate_moves(list, &count);
@@ -190,7 +180,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     score_moves(list, count, hash_move, ordering.scores);
     ordering.start(count);
 
-    // 10. Move loop.
+    // Move loop.
     for (int k = 0; k < count; ++k) {
         const int i = ordering.index_at(k);
         make_move(list, i);
@@ -232,7 +222,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         }
     }
 
-    // 11. Singular re-search: a move clearly better than the rest at low
+    // Singular re-search: a move clearly better than the rest at low
     // depth is searched once more, one ply deeper.
     if (depth <= 4 && count > 1 && best > entry_alpha && best - second > WIDENING_MARGIN) {
         const int m = second > entry_alpha ? second : entry_alpha;
@@ -257,19 +247,19 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         record_line(list[best_index]);
     }
 
-    // 12. Mate or stalemate.
+    // Mate or stalemate.
     if (no_legal) {
         rep_pop();
         return in_chk ? ply - MATE_SCORE : 0;
     }
 
-    // 13. Fifty-move draw.
-    if (fifty_count > FIFTY_MOVE_LIMIT) {
+    // Fifty-move draw.
+    if (fifty_count > FIFTY_MOVE_PLIES) {  // the line is drawn only above the count
         rep_pop();
         return 0;
     }
 
-    // 14. Store and return.
+    // Store and return.
     const Move& bm = list[best_index];
     if (best > entry_alpha) history[bm.from][bm.to] += history_bonus_for(depth);
     put_hash(hash_lock, hash_key, best, entry_alpha, beta, depth, pack_move(bm));

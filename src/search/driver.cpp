@@ -29,6 +29,20 @@ void prepare_search() {
     advance_hash_age();
 }
 
+void reset_clock() {
+    moves_to_go = 0;
+    time_increment = 0.0;
+    time_left = DEFAULT_CLOCK_SECONDS;
+    opponent_time = DEFAULT_CLOCK_SECONDS;
+    time_bank = 0.0;
+}
+
+void reset_search_counters() {
+    node_count = 0;
+    qnode_count = 0;
+    singular_count = 0;
+}
+
 // Runs iteration n as the driver and pondering do: follow_pv set, best_score
 // 0, the full window. Returns search_root's move.
 Move search_iteration(int n) {
@@ -112,9 +126,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
 // moves_to_go.
 Move think(const SearchLimits& rules) {
     best_score = -INFINITE_SCORE;
-    node_count = 0;
-    qnode_count = 0;
-    singular_count = 0;
+    reset_search_counters();
     const std::int64_t start = now_ms();
     SearchLimits limits = rules;
     limits.timed = true;

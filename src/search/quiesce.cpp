@@ -12,10 +12,10 @@ constexpr int QUIESCE_MARGIN = 150;  // how far behind alpha a capture may leave
 // captures_only. Returns with the position and ply as on entry; the hash
 // words are stale inside (nothing here reads them).
 int quiesce(int alpha, int beta, int qdepth) {
-    // 1. Depth exhausted.
+    // Depth exhausted.
     if (qdepth <= 0) return beta;
 
-    // 2. Stand pat.
+    // Stand pat.
     const int e = evaluate(alpha, beta);
     if (e > alpha) {
         if (e >= beta) return e;
@@ -30,17 +30,17 @@ int quiesce(int alpha, int beta, int qdepth) {
         return best;
     }
 
-    // 3. Margin: a capture must gain at least this much to reach alpha.
+    // Margin: a capture must gain at least this much to reach alpha.
     const int margin = alpha - e - QUIESCE_MARGIN;
 
-    // 4. Captures and promotions.
+    // Captures and promotions.
     Move moves[MAX_MOVES];
     int count;
     captures_only = 1;
     generate_moves(moves, &count);
     pv_length[ply] = ply;
 
-    // 5. Filter, in generator order. The filtered list is kept as indices
+    // Filter, in generator order. The filtered list is kept as indices
     // into the generated one (the moves themselves stay where they are).
     std::uint8_t accepted[MAX_MOVES];
     MoveOrder ordering;
@@ -65,12 +65,12 @@ int quiesce(int alpha, int beta, int qdepth) {
         ++n;
     }
 
-    // 6. Best first: the sort's order, worked out as the loop reaches each
+    // Best first: the sort's order, worked out as the loop reaches each
     // position.
     ordering.start(n);
     captures_only = 0;
 
-    // 7. Search them.
+    // Search them.
     for (int k = 0; k < n; ++k) {
         const int i = accepted[ordering.index_at(k)];
         make_move(moves, i);
@@ -89,12 +89,10 @@ int quiesce(int alpha, int beta, int qdepth) {
         if (s > alpha) {
             if (s >= beta) return s;
             alpha = s;
-            pv[ply][ply] = moves[i];
-            for (int c = ply + 1; c < pv_length[ply + 1]; ++c) pv[ply][c] = pv[ply + 1][c];
-            pv_length[ply] = pv_length[ply + 1];
+            record_line(moves[i]);
         }
     }
 
-    // 8. Stand-pat score unless a capture did better.
+    // Stand-pat score unless a capture did better.
     return best;
 }

@@ -16,7 +16,7 @@ constexpr int ROOT_CHECK_EXTENSION = 1;       // half a ply, unlike inner nodes
 // game_result, ply (1 on return), pv row 1, history and the table. Returns
 // the best move, the empty move when there is no legal move.
 Move search_root(int alpha, int beta, int n) {
-    // 1. Set-up.
+    // Set-up.
     const int entry_alpha = alpha;
     std::uint32_t hash_move = 0;
     Move best{};
@@ -30,20 +30,20 @@ Move search_root(int alpha, int beta, int n) {
     root_incomplete = 1;
     pv_length[1] = 1;
 
-    // 2. Check extends the root by half a ply.
+    // Check extends the root by half a ply.
     if (in_check()) depth += ROOT_CHECK_EXTENSION;
 
-    // 3. The table only supplies the move to try first.
+    // The table only supplies the move to try first.
     int ignored_score = 0;
     probe_hash(hash_lock, hash_key, alpha, beta, depth, &ignored_score, &hash_move);
 
-    // 4. Moves.
+    // Moves.
     Move list[MAX_MOVES];
     int count;
     generate_moves(list, &count);
     order_moves(list, count, hash_move);
 
-    // 5. Search each legal move.
+    // Search each legal move.
     for (int i = 0; i < count; ++i) {
         make_move(list, i);
         prefetch_hash(hash_key);
@@ -69,19 +69,17 @@ Move search_root(int alpha, int beta, int n) {
             best = list[i];
             alpha = s;
             best_score = s;
-            pv[1][1] = list[i];
-            for (int c = 2; c < pv_length[2]; ++c) pv[1][c] = pv[2][c];
-            pv_length[1] = pv_length[2];
+            record_line(list[i]);
             if (n >= FIRST_POSTED_ITERATION && !stop_search && posting())
                 report_thinking(false, n, s, think_start_time);
         }
         if (stop_search) return best;
     }
 
-    // 6. Result score.
+    // Result score.
     const int result = first ? 0 : alpha;
 
-    // 7. Game end.
+    // Game end.
     if (first) {
         const int mated = side_to_move == WHITE ? is_attacked(white_king_square, BLACK)
                                                 : is_attacked(black_king_square, WHITE);
@@ -93,10 +91,9 @@ Move search_root(int alpha, int beta, int n) {
         game_result = side_to_move == WHITE ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
     }
 
-    // 8. Store.
+    // Store.
     put_hash(hash_lock, hash_key, result, entry_alpha, beta, depth, pack_move(best));
     ++hash_stores;
 
-    // 9.
     return best;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "eval/eval.h"
 #include "position/position.h"
 
 // ---- Constants -------------------------------------------------------------
@@ -52,6 +53,13 @@ extern double seconds_per_move;   // this allotment for every move instead of th
 // console) never asks.
 using InputPoll = unsigned (*)();
 extern InputPoll input_poll;
+
+inline constexpr double DEFAULT_CLOCK_SECONDS = 300.0;  // both clocks of a new game
+// The clock of a new game: five minutes each, no move count, no increment,
+// an empty time bank.
+void reset_clock();
+// The per-search counters: node_count, qnode_count, singular_count.
+void reset_search_counters();
 
 // ---- How the search reports (state.cpp) ------------------------------------
 // One thinking line. The search hands it to the front end's reporter, which
@@ -132,8 +140,20 @@ extern std::int32_t hash_hits;
 extern std::int32_t hash_depth_sum;
 extern std::int32_t hash_stores;
 extern int stop_search;
-extern const int capture_value[CODE_COUNT];
+// Exchange values for ordering and the quiescence filter: the exchange
+// evaluator's table (pawn and marker 100, knight 310, bishop 325, rook 515,
+// queen 955, king 4500).
+inline constexpr const int* capture_value = see_value;
 extern const int promotion_gain[CODE_COUNT];
+
+// Copies the line below the node at ply behind its new best move m: row ply
+// takes m at column ply, then the child's row; pv_length follows the child.
+inline void record_line(const Move& m) {
+    pv[ply][ply] = m;
+    const int end = pv_length[ply + 1];
+    for (int c = ply + 1; c < end; ++c) pv[ply][c] = pv[ply + 1][c];
+    pv_length[ply] = end;
+}
 
 // ---- Driver and root state (driver.cpp, root.cpp) --------------------------
 extern std::int64_t think_start_time;  // now_ms(), set by the front end before think()

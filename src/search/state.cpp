@@ -3,8 +3,8 @@
 
 int game_result;                       // RESULT_* of the game
 
-double time_left = 300.0;              // engine's clock, seconds
-double opponent_time = 300.0;          // opponent's clock, seconds
+double time_left = DEFAULT_CLOCK_SECONDS;      // engine's clock, seconds
+double opponent_time = DEFAULT_CLOCK_SECONDS;  // opponent's clock, seconds
 int moves_to_go;                       // moves left in the period, 0 = whole game
 double time_increment;                 // seconds added per move
 int use_opponent_clock;                // the protocol reports the opponent's clock
@@ -29,11 +29,6 @@ std::int32_t hash_depth_sum;           // depths of those probes
 std::int32_t hash_stores;              // put_hash calls made by the search
 int stop_search;                       // set by the poll: unwind at once
 
-// Exchange values for ordering and the quiescence filter, by piece code:
-// pawn 100, knight 310, king 4500, rook 515, queen 955, bishop 325, markers 100.
-const int capture_value[CODE_COUNT] = {100, 100, 0, 0, 310, 310, 0, 0, 4500, 4500, 0, 0,
-                                       515, 515, 0, 0, 955, 955, 0, 0, 325,  325,  0, 0,
-                                       0,   0,   0, 0, 0,   0,   0, 0, 100,  100};
 // What a promotion to each code adds to the quiescence margin test (pawns 0).
 const int promotion_gain[CODE_COUNT] = {0,   0,   0, 0, 310, 310, 0, 0, 4500, 4500, 0, 0,
                                         515, 515, 0, 0, 955, 955, 0, 0, 325,  325,  0, 0,

@@ -1,0 +1,123 @@
+// Standard algebraic notation of legal moves, for the EPD solver's reports
+// and its best-move comparisons.
+#include <string>
+
+#include "bench.h"
+#include "front/front.h"
+
+// ---- SAN ----------------------------------------------------------------
+
+// The legal moves of the position at the root (ply 1).
+LegalMoves legal_moves() {
+    LegalMoves out;
+    Move list[MAX_MOVES];
+    int count = 0;
+    captures_only = 0;
+    generate_moves(list, &count);
+    for (int i = 0; i < count; ++i) {
+        make_move(list, i);
+        ++ply;
+        const int legal = legal_after_make(list, i);
+        --ply;
+        unmake_move(list, i);
+        if (legal) out.moves[out.count++] = list[i];
+    }
+    return out;
+}
+
+namespace {
+char piece_letter(int code) {
+    static const char letters[] = {'P', 'N', 'K', 'R', 'Q', 'B'};
+    return letters[code / 4];
+}
+}  // namespace
+
+// Standard algebraic notation of a legal move m of the root position, with
+// the check or mate sign.
+std::string san_of(const Move& m, const LegalMoves& legal) {
+    std::string san;
+    const int piece = board[m.from];
+    const bool capture = m.captured <= LAST_PIECE_CODE || m.en_passant;
+    auto square_text = [](int s) {
+        std::string t;
+        t += static_cast<char>('a' + file_of[s] - 1);
+        t += static_cast<char>('0' + rank_of[s]);
+        return t;
+    };
+    if (m.castling == CASTLE_WK || m.castling == CASTLE_BK) {
+        san = "O-O";
+    } else if (m.castling == CASTLE_WQ || m.castling == CASTLE_BQ) {
+        san = "O-O-O";
+    } else if (piece / 4 == PAWN) {
+        if (capture) {
+            san += static_cast<char>('a' + file_of[m.from] - 1);
+            san += 'x';
+        }
+        san += square_text(m.to);
+        if (m.promotion != 0) {
+            san += '=';
+            san += piece_letter(m.promotion);
+        }
+    } else {
+        san += piece_letter(piece);
+        bool other = false, same_file = false, same_rank = false;
+        for (int i = 0; i < legal.count; ++i) {
+            const Move& o = legal.moves[i];
+            if (o.to != m.to || o.from == m.from || board[o.from] != piece) continue;
+            other = true;
+            if (file_of[o.from] == file_of[m.from]) same_file = true;
+            if (rank_of[o.from] == rank_of[m.from]) same_rank = true;
+        }
+        if (other) {
+            if (!same_file)
+                san += static_cast<char>('a' + file_of[m.from] - 1);
+            else if (!same_rank)
+                san += static_cast<char>('0' + rank_of[m.from]);
+            else
+                san += square_text(m.from);
+        }
+        if (capture) san += 'x';
+        san += square_text(m.to);
+    }
+    // Check and mate: look at the replies.
+    Move list[MAX_MOVES];
+    int count = 0;
+    Move made[1] = {m};
+    make_move(made, 0);
+    ++ply;
+    if (in_check()) {
+        bool reply = false;
+        captures_only = 0;
+        generate_moves(list, &count);
+        for (int i = 0; i < count && !reply; ++i) {
+            make_move(list, i);
+            ++ply;
+            if (legal_after_make(list, i)) reply = true;
+            --ply;
+            unmake_move(list, i);
+        }
+        san += reply ? '+' : '#';
+    }
+    --ply;
+    unmake_move(made, 0);
+    return san;
+}
+
+// SAN reduced to what identifies the move: no capture, promotion, check or
+// annotation signs, zeros of castling read as O, a lower-case promotion
+// piece accepted.
+std::string san_key(const std::string& san) {
+    std::string key;
+    for (char c : san) {
+        if (c == 'x' || c == '=' || c == '+' || c == '#' || c == '!' || c == '?') continue;
+        key += c == '0' ? 'O' : c;
+    }
+    if (key.size() >= 3) {
+        char last = key.back();
+        char before = key[key.size() - 2];
+        if ((before == '1' || before == '8') && (last == 'q' || last == 'r' || last == 'b' || last == 'n'))
+            key.back() = static_cast<char>(last - 'a' + 'A');
+    }
+    return key;
+}
+
