@@ -100,6 +100,7 @@ struct Snapshot {
     std::array<int, MAX_PIECES + 1> squares;
     int white_king, black_king, count, fifty, side;
     std::uint32_t lock, key;
+    std::uint64_t pawns;
 };
 
 Snapshot take() {
@@ -117,6 +118,7 @@ Snapshot take() {
     s.side = side_to_move;
     s.lock = hash_lock;
     s.key = hash_key;
+    s.pawns = pawn_key;
     return s;
 }
 
@@ -140,6 +142,7 @@ std::string differences(const Snapshot& a, const Snapshot& b) {
     if (a.fifty != b.fifty) d += " fifty_count";
     if (a.side != b.side) d += " side_to_move";
     if (a.lock != b.lock || a.key != b.key) d += " hash words";
+    if (a.pawns != b.pawns) d += " pawn_key";
     return d;
 }
 
@@ -161,6 +164,9 @@ void walk(int depth, int& failures, std::string& first_failure, std::string line
         const KeyPair h = compute_hash();
         if (h.lock != hash_lock || h.key != hash_key) {
             if (failures++ == 0) first_failure = "hash after" + here;
+        }
+        if (pawn_key != compute_pawn_key()) {
+            if (failures++ == 0) first_failure = "pawn_key after" + here;
         }
         if (!position_is_ok()) {
             if (failures++ == 0) first_failure = "position after" + here;

@@ -8,7 +8,8 @@
 #include "search/search.h"
 
 // Rebuilds piece_squares, piece_count and piece_index from board, slots in
-// ascending square order. Squares outside 26..117 are not touched.
+// ascending square order, and pawn_key with them: every set-up of a position
+// ends here. Squares outside 26..117 are not touched.
 void build_piece_list() {
     piece_count = 0;
     piece_squares[0] = 0;
@@ -21,6 +22,7 @@ void build_piece_list() {
             piece_index[s] = 0;
         }
     }
+    pawn_key = compute_pawn_key();
 }
 
 namespace {

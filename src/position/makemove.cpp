@@ -123,6 +123,14 @@ int make_move(Move* list, int i) {
         ep = f - UP;
     ep_square[ply] = ep;
     hash_move(m);
+    // The pawn hash changes when a pawn moves, promotes or is captured.
+    pawn_key_saved[ply] = pawn_key;
+    if (mover <= W_PAWN) {
+        pawn_key ^= pawn_square_key(mover, f);
+        if (m.promotion == 0) pawn_key ^= pawn_square_key(mover, t);
+        if (m.en_passant != 0) pawn_key ^= pawn_square_key(1 - mover, mover == W_PAWN ? t - UP : t + UP);
+    }
+    if (board[t] <= W_PAWN) pawn_key ^= pawn_square_key(board[t], t);
 
     // 4. Piece list: the mover keeps its slot; a captured piece's slot empties.
     const int captured_slot = piece_index[t];
@@ -221,8 +229,9 @@ int unmake_move(Move* list, int i) {
     piece_squares[m.captured_index] = t;
     piece_squares[k] = f;
 
-    // 3. Fifty-move counter.
+    // 3. Fifty-move counter and pawn hash.
     fifty_count = fifty_saved[ply];
+    pawn_key = pawn_key_saved[ply];
 
     if (m.castling != CASTLE_NONE) {
         // 4. The rook goes home; the king follows as a plain move in step 7.

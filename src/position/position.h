@@ -132,6 +132,11 @@ extern int fifty_saved[FIFTY_SAVED_SIZE];
 extern std::uint32_t hash_lock;
 extern std::uint32_t hash_key;
 extern int captures_only;                 // generator mode flag
+// Hash of the pawns alone (both colours), for the evaluation's pawn-structure
+// cache. Set from the board by build_piece_list, kept by make/unmake (a null
+// move moves no pawn); pawn_key_saved[p] is the value before the move made at ply p.
+extern std::uint64_t pawn_key;
+extern std::uint64_t pawn_key_saved[MAX_PLY];
 
 // Rebuilds piece_squares / piece_count / piece_index from board, ascending squares.
 void build_piece_list();
@@ -168,6 +173,11 @@ void init_hash_keys();         // fills the key tables; every call gives the sam
 KeyPair compute_hash();        // full computation from the position at index ply - 1
 void hash_move(const Move& m); // incremental update, see make_move
 void hash_null_move();
+// A pawn of `code` on square s, as it enters pawn_key: both words of its piece key.
+inline std::uint64_t pawn_square_key(int code, int s) {
+    return static_cast<std::uint64_t>(piece_keys[code][s].lock) << 32 | piece_keys[code][s].key;
+}
+std::uint64_t compute_pawn_key();  // full computation from the board
 
 // ---- Move generation (movegen.cpp) -----------------------------------------
 int generate_moves(Move* list, int* count);
