@@ -148,9 +148,11 @@ std::string differences(const Snapshot& a, const Snapshot& b) {
 
 // Walks the pseudo-legal tree (legal moves are entered) checking, after
 // every make and ply increase, the incremental hash against a full
-// computation and, after every unmake, the restored state. Counts failures.
+// computation, out of check the legality shortcut against the full test,
+// and, after every unmake, the restored state. Counts failures.
 void walk(int depth, int& failures, std::string& first_failure, std::string line) {
     const Snapshot node = take();
+    const bool node_in_check = in_check() != 0;
     Move list[MAX_MOVES];
     int count = 0;
     generate_moves(list, &count);
@@ -160,6 +162,9 @@ void walk(int depth, int& failures, std::string& first_failure, std::string line
         const std::string here = line + " " + text;
         make_move(list, i);
         const int legal = legal_after_make(list, i);
+        if (!node_in_check && legal_after_make_not_in_check(list, i) != legal) {
+            if (failures++ == 0) first_failure = "legality shortcut after" + here;
+        }
         ++ply;
         const KeyPair h = compute_hash();
         if (h.lock != hash_lock || h.key != hash_key) {
@@ -197,6 +202,8 @@ TEST(Perft, MakeUnmakeRoundTripAlongTrees) {
         {"startpos", "moves", "e2e4", "d7d5", "e4e5", "f7f5"},
         {"startpos", "moves", "a2a3", "d7d5", "a3a4", "d5d4", "e2e4"},
         {"fen", "r3k2r/1P4P1/8/2pP4/8/8/1p4p1/R3K2R", "w", "KQkq", "c6", "0", "1"},
+        // The pawn taken en passant shields the king from a bishop.
+        {"fen", "4k3/4b3/8/2pP4/8/K7/8/8", "w", "-", "c6", "0", "1"},
     };
     for (const auto& args : positions) {
         setup(args);

@@ -197,4 +197,7 @@ extern int ray_direction[BOARD_SIZE][BOARD_SIZE];  // direction index a->b, or N
 int is_attacked(int square, int colour);
 int in_check();
 int legal_after_make(Move* list, int i);
+// The same answer as legal_after_make, for a move made while the mover was
+// not in check; skips the attack test where the move cannot expose the king.
+int legal_after_make_not_in_check(Move* list, int i);
 void init_ray_directions();
