@@ -5,6 +5,7 @@
 #include "test_support.h"
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -101,6 +102,7 @@ struct Snapshot {
     int white_king, black_king, count, fifty, side;
     std::uint32_t lock, key;
     std::uint64_t pawns;
+    std::array<int, CODE_COUNT> census;
 };
 
 Snapshot take() {
@@ -119,6 +121,7 @@ Snapshot take() {
     s.lock = hash_lock;
     s.key = hash_key;
     s.pawns = pawn_key;
+    for (int c = 0; c < CODE_COUNT; ++c) s.census[c] = piece_census[c];
     return s;
 }
 
@@ -143,6 +146,7 @@ std::string differences(const Snapshot& a, const Snapshot& b) {
     if (a.side != b.side) d += " side_to_move";
     if (a.lock != b.lock || a.key != b.key) d += " hash words";
     if (a.pawns != b.pawns) d += " pawn_key";
+    if (a.census != b.census) d += " piece_census";
     return d;
 }
 
@@ -172,6 +176,12 @@ void walk(int depth, int& failures, std::string& first_failure, std::string line
         }
         if (pawn_key != compute_pawn_key()) {
             if (failures++ == 0) first_failure = "pawn_key after" + here;
+        }
+        std::array<int, CODE_COUNT> census{};
+        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
+            if (board[s] <= LAST_PIECE_CODE) ++census[board[s]];
+        if (!std::equal(census.begin(), census.end(), piece_census)) {
+            if (failures++ == 0) first_failure = "piece_census after" + here;
         }
         if (!position_is_ok()) {
             if (failures++ == 0) first_failure = "position after" + here;

@@ -57,9 +57,6 @@ inline int file_distance(int a, int b) { return std::abs(file_of[a] - file_of[b]
 constexpr int FIRST_FILE = 1;
 constexpr int LAST_FILE = FILE_SLOTS - 2;
 
-// A zero count for every piece code: evaluate starts its tally from this.
-constexpr int no_pieces_counted[LAST_PIECE_CODE + 1] = {};
-
 // 1 where a rook of the colour counts as hemmed in by the code beside it: one of
 // its own pieces (not an en-passant marker) or the board edge.
 constexpr std::array<std::array<int, CODE_COUNT>, 2> make_hems_in() {
@@ -104,6 +101,18 @@ inline void pawn_terms(int s, EvalWork& w) {
     }
 }
 
+// Whether a bishop of `code` stands on a square of colour `colour` (1 dark,
+// 0 light). Asked only for knights on outposts, so the piece list is scanned
+// then rather than at every evaluation.
+inline bool bishop_on_colour(int code, int colour) {
+    if (count_by_code[code] == 0) return false;
+    for (int slot = 1; slot <= piece_count; ++slot) {
+        const int s = piece_squares[slot];
+        if (board[s] == code && square_colour[s] == colour) return true;
+    }
+    return false;
+}
+
 // Knight of colour C on s: table, outpost, tropism.
 template <int C>
 inline void knight_terms(int s, EvalWork& w) {
@@ -117,9 +126,8 @@ inline void knight_terms(int s, EvalWork& w) {
         if (!S::ahead(enemy_rear[f - 1], r) && !S::ahead(enemy_rear[f + 1], r)) {
             w.score += S::SIGN * o;
             const int k = (board[s - S::UP + 1] == S::PAWN_CODE) + (board[s - S::UP - 1] == S::PAWN_CODE);
-            const int* enemy_bishop_on = S::THEM == WHITE ? white_bishop_on_colour : black_bishop_on_colour;
-            const bool unchallenged =
-                count_by_code[piece_code(KNIGHT, S::THEM)] == 0 && enemy_bishop_on[square_colour[s]] == 0;
+            const bool unchallenged = count_by_code[piece_code(KNIGHT, S::THEM)] == 0 &&
+                                      !bishop_on_colour(piece_code(BISHOP, S::THEM), square_colour[s]);
             if (unchallenged || k == 2) w.score += S::SIGN * o;
             else if (k == 1) w.score += S::SIGN * (o / 2);
         }
@@ -417,28 +425,13 @@ int bishop_mobility(int s) {
 // tables and root_side; rebuilds the working data (the pawn part only past
 // the lazy exit, from the pawn cache when it can); may raise lazy_margin.
 int evaluate(int alpha, int beta) {
-    // 1. Gathering pass: piece counts, material and bishop square colours.
-    // Only piece codes are ever counted, so the entries above LAST_PIECE_CODE
-    // stay zero. Copying a zero block of the piece codes compiles to a few
-    // vector moves, where a memset of the array became a string store whose
-    // start-up cost showed in profiles of this hot function.
-    std::memcpy(count_by_code, no_pieces_counted, sizeof no_pieces_counted);
-    white_bishop_on_colour[0] = white_bishop_on_colour[1] = 0;
-    black_bishop_on_colour[0] = black_bishop_on_colour[1] = 0;
-
+    // 1. Piece counts and material, from the census that make/unmake keep.
     int material = 0;
-    const int count = piece_count;
-    for (int slot = 1; slot <= count; ++slot) {
-        const int s = piece_squares[slot];
-        const int code = board[s];
-        if (code > LAST_PIECE_CODE) continue;  // slot of a captured piece
-        ++count_by_code[code];
-        material += piece_value[code];
-        if (code == W_BISHOP)
-            white_bishop_on_colour[square_colour[s]] = 1;
-        else if (code == B_BISHOP)
-            black_bishop_on_colour[square_colour[s]] = 1;
+    for (int code = 0; code <= LAST_PIECE_CODE; ++code) {
+        count_by_code[code] = piece_census[code];
+        material += piece_census[code] * piece_value[code];
     }
+    const int count = piece_count;
 
     // 2. Material balance.
     material += material_imbalance();

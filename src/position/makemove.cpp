@@ -135,6 +135,7 @@ int make_move(Move* list, int i) {
     // 4. Piece list: the mover keeps its slot; a captured piece's slot empties.
     const int captured_slot = piece_index[t];
     m.captured_index = captured_slot;
+    if (captured_slot != 0) --piece_census[board[t]];
     const int k = piece_index[f];
     piece_squares[k] = t;
     piece_squares[captured_slot] = 0;  // slot 0 when nothing is captured
@@ -180,6 +181,7 @@ int make_move(Move* list, int i) {
         ++touch_count[q];
         const int slot = piece_index[q];
         m.captured_index = slot;
+        --piece_census[1 - mover];
         piece_squares[slot] = 0;
         piece_index[q] = 0;
         side_to_move = 1 - side_to_move;
@@ -191,6 +193,8 @@ int make_move(Move* list, int i) {
     int arriving = mover;
     if (m.promotion != 0) {
         arriving = m.promotion;
+        --piece_census[mover];
+        ++piece_census[arriving];
     } else if (mover == W_KING) {
         white_king_square = t;
     } else if (mover == B_KING) {
@@ -246,6 +250,7 @@ int unmake_move(Move* list, int i) {
         board[f] = pawn;
         board[t] = EMPTY;
         board[q] = 1 - pawn;  // the other colour's pawn
+        ++piece_census[1 - pawn];
         --touch_count[f];
         --touch_count[t];
         --touch_count[q];
@@ -259,6 +264,9 @@ int unmake_move(Move* list, int i) {
         // 6. The pawn comes back, the captured code (or EMPTY) returns to t.
         board[f] = (m.promotion & 1) ? W_PAWN : B_PAWN;
         board[t] = m.captured;
+        ++piece_census[board[f]];
+        --piece_census[m.promotion];
+        if (m.captured <= LAST_PIECE_CODE) ++piece_census[m.captured];
         --touch_count[f];
         --touch_count[t];
         side_to_move = 1 - side_to_move;
@@ -283,6 +291,7 @@ int unmake_move(Move* list, int i) {
             black_king_square = f;
         board[f] = piece;
         board[t] = m.captured;
+        if (m.captured <= LAST_PIECE_CODE) ++piece_census[m.captured];
     }
     --touch_count[t];
     --touch_count[f];

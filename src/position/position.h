@@ -137,6 +137,9 @@ extern int captures_only;                 // generator mode flag
 // move moves no pawn); pawn_key_saved[p] is the value before the move made at ply p.
 extern std::uint64_t pawn_key;
 extern std::uint64_t pawn_key_saved[MAX_PLY];
+// Pieces on the board by piece code (0 for every other code): counted by
+// build_piece_list, kept by make/unmake.
+extern int piece_census[CODE_COUNT];
 
 // Rebuilds piece_squares / piece_count / piece_index from board, ascending squares.
 void build_piece_list();
