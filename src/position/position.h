@@ -140,6 +140,11 @@ extern std::uint64_t pawn_key_saved[MAX_PLY];
 // Pieces on the board by piece code (0 for every other code): counted by
 // build_piece_list, kept by make/unmake.
 extern int piece_census[CODE_COUNT];
+// The piece-list slots of each colour in ascending order, as build_piece_list
+// assigns them (a slot keeps its colour until the next rebuild; a captured
+// piece's slot points at square 0).
+extern int colour_slots[2][MAX_PIECES];
+extern int colour_slot_count[2];
 
 // Rebuilds piece_squares / piece_count / piece_index from board, ascending squares.
 void build_piece_list();
