@@ -426,11 +426,11 @@ int bishop_mobility(int s) {
 // the lazy exit, from the pawn cache when it can); may raise lazy_margin.
 int evaluate(int alpha, int beta) {
     // 1. Piece counts and material, from the census that make/unmake keep.
+    std::memcpy(count_by_code, piece_census, (LAST_PIECE_CODE + 1) * sizeof(int));
     int material = 0;
-    for (int code = 0; code <= LAST_PIECE_CODE; ++code) {
-        count_by_code[code] = piece_census[code];
-        material += piece_census[code] * piece_value[code];
-    }
+    for (const int kind : {PAWN, KNIGHT, ROOK, QUEEN, BISHOP})  // the king is worth 0
+        material += piece_census[piece_code(kind, WHITE)] * piece_value[piece_code(kind, WHITE)] +
+                    piece_census[piece_code(kind, BLACK)] * piece_value[piece_code(kind, BLACK)];
     const int count = piece_count;
 
     // 2. Material balance.
