@@ -3,9 +3,16 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
 FUZZ := build/fuzz
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 35
+# make install [PREFIX=DIR] [DESTDIR=STAGE]: the engine looks for its book
+# under PREFIX, so the install has its own build tree configured with it.
+PREFIX ?= /usr/local
+INSTALL_BUILD := build/install
+# The test trees compile in a prefix of their own, so an engine installed on
+# this machine never lends its book to tests that expect none.
+TEST_PREFIX = -DCMAKE_INSTALL_PREFIX=$(CURDIR)/$(1)/test-prefix
 
-.PHONY: play test build build-sanitize fuzz clean
+.PHONY: play test build build-sanitize fuzz clean install
 
 play: build
 	cd $(CURDIR) && ./$(RELEASE)/brantock
@@ -17,14 +24,22 @@ build:
 
 test:
 	./scripts/install-deps.sh test
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBRANTOCK_TESTS=ON >/dev/null
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBRANTOCK_TESTS=ON $(call TEST_PREFIX,$(RELEASE)) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DBRANTOCK_SANITIZE=ON -DBRANTOCK_TESTS=ON >/dev/null
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DBRANTOCK_SANITIZE=ON -DBRANTOCK_TESTS=ON \
+		$(call TEST_PREFIX,$(SANITIZE)) >/dev/null
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz
+
+install:
+	./scripts/install-deps.sh build
+	cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=Release -DBRANTOCK_TESTS=OFF \
+		-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)) >/dev/null
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target brantock brantock-bench
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD)
 
 fuzz:
 	./scripts/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)

@@ -21,6 +21,9 @@ if [ "$what" = test ]; then
   have_cmd Xvfb || need+=(xvfb)
   [ -x /usr/games/fairymax ] || need+=(fairymax)
   have_cmd import || need+=(imagemagick)
+  # The man page is rendered with warnings on.
+  have_cmd man || need+=(man-db)
+  have_cmd groff || need+=(groff-base)
 fi
 
 if [ ${#need[@]} -eq 0 ]; then

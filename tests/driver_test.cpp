@@ -47,7 +47,9 @@ class Driver : public ::testing::Test {
     void SetUp() override {
         clear_hash();
         post_enabled = 0;
-        xboard_mode = 0;
+        use_opponent_clock = 0;
+        input_poll = nullptr;
+        thinking_reporter = print_thinking_line;
         time_bank = 0;
         moves_to_go = 0;
         time_increment = 0;
@@ -57,7 +59,8 @@ class Driver : public ::testing::Test {
     }
     void TearDown() override {
         post_enabled = 1;
-        xboard_mode = 0;
+        use_opponent_clock = 0;
+        input_poll = nullptr;
         time_bank = 0;
         moves_to_go = 0;
         time_increment = 0;
@@ -65,13 +68,14 @@ class Driver : public ::testing::Test {
         opponent_time = 300;
         book_line_count = 0;
     }
-    // think as a front end calls it, its output captured.
+    // The engine's move as a front end asks for it (book step, then think),
+    // its output captured.
     static Move think_captured(std::string* out) {
         node_count = 0;
         ply = 0;
         think_start_time = std::time(nullptr);
         testing::internal::CaptureStdout();
-        Move m = think();
+        Move m = engine_move();
         *out = testing::internal::GetCapturedStdout();
         return m;
     }
@@ -108,7 +112,7 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
         {0, 1.5, 300, 0, 0, 1, -0.5, 0, 1},
     };
     for (const Case& c : cases) {
-        xboard_mode = c.xboard;
+        use_opponent_clock = c.xboard;
         time_left = c.left;
         opponent_time = c.opponent;
         time_increment = c.increment;
@@ -240,15 +244,13 @@ TEST_F(Driver, PosterPrintsFromIterationFour) {
 }
 
 TEST_F(Driver, ThinkingLineFormat) {
-    pv_length[1] = 3;
-    pv[1][1] = Move{E1 + 12, E1 + 36, EMPTY, 0, 0, 0, 0};  // e2e4
-    pv[1][2] = Move{E8 - 12, E8 - 36, EMPTY, 0, 0, 0, 0};  // e7e5
+    const Move line[2] = {Move{E1 + 12, E1 + 36, EMPTY, 0, 0, 0, 0},   // e2e4
+                          Move{E8 - 12, E8 - 36, EMPTY, 0, 0, 0, 0}};  // e7e5
     testing::internal::CaptureStdout();
-    print_thinking_line(5, -35, 3, 987);
+    print_thinking_line(ThinkingLine{true, 5, -35, 3, 3456, 987, line, 2});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "5 -35 300 987 e2e4 e7e5 \n");
-    pv_length[1] = 1;
     testing::internal::CaptureStdout();
-    print_thinking_line(4, 12, 0, 20);
+    print_thinking_line(ThinkingLine{false, 4, 12, 0, 10, 20, line, 0});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "4 12 0 20 \n");
 }
 
@@ -259,7 +261,7 @@ TEST_F(Driver, PonderStopsAtTheFirstPollOfIterationFiveWhenInputWaits) {
     {
         StdinReplacement replace(fds[0]);
         setup("startpos");
-        xboard_mode = 1;
+        input_poll = input_waiting;
         stop_search = 0;
         ponder();
         EXPECT_EQ(stop_search, 1);
@@ -272,18 +274,28 @@ TEST_F(Driver, PonderStopsAtTheFirstPollOfIterationFiveWhenInputWaits) {
     close(fds[1]);
 }
 
-TEST_F(Driver, PonderKeepsOnlyRealGameEnds) {
-    // The side to move could mate at once: a forecast, not the game's end.
-    setup("fen 6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1");
-    ponder();
-    EXPECT_EQ(game_result, RESULT_NONE);
-    EXPECT_EQ(iteration, 1);
-    // The side to move is mated: the game is over.
-    setup("fen 6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1 moves e1e8");
-    ponder();
-    EXPECT_EQ(game_result, RESULT_WHITE_WINS);
-    EXPECT_EQ(iteration, 1);
-    EXPECT_EQ(qnode_percent, 0.0);
+TEST_F(Driver, PonderEndsAtAGameEndButNeverDecidesTheGame) {
+    // A decided position ends pondering after iteration 1, and the result
+    // found there is not kept: the front end reads game_result as the game's
+    // state, which only the engine's own search and the game moves decide.
+    struct Case {
+        const char* position;
+        int result_before;
+    };
+    const Case cases[] = {
+        {"fen 6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1", RESULT_NONE},             // a mate at once: a threat
+        {"fen 6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1 moves e1e8", RESULT_NONE},  // the side to move is mated
+        {"startpos", RESULT_REPETITION},                                      // an earlier result stays
+    };
+    for (const Case& c : cases) {
+        setup(c.position);
+        game_result = c.result_before;
+        ponder();
+        EXPECT_EQ(game_result, c.result_before) << c.position;
+        EXPECT_EQ(iteration, 1) << c.position;
+    }
+    EXPECT_EQ(qnode_percent, 0.0) << "no legal move: no node searched";
+    game_result = RESULT_NONE;
 }
 
 TEST(InputWaiting, CountsBytesWithoutReadingThem) {

@@ -25,7 +25,7 @@ class Search : public ::testing::Test {
     void SetUp() override {
         std::memset(hash_table, 0, static_cast<std::size_t>(hash_size) * sizeof(HashEntry));
         post_enabled = 0;
-        xboard_mode = 0;
+        input_poll = nullptr;
         time_budget = 1.0e9;
         node_count = qnode_count = singular_count = 0;
         stop_search = 0;
@@ -33,15 +33,11 @@ class Search : public ::testing::Test {
     void TearDown() override { post_enabled = 1; }
 
     // Iterations 1..n as the driver runs them without a clock, stopping after
-    // a game end or a mate score; returns the last iteration's move.
+    // a game end or a mate score; returns the move the driver would play.
     static Move iterate(int n) {
-        prepare_search();
-        Move r{};
-        for (iteration = 1; iteration <= n; ++iteration) {
-            r = search_iteration(iteration);
-            if (game_result != RESULT_NONE || std::abs(best_score) > MATE_BOUND) break;
-        }
-        return r;
+        SearchLimits limits;
+        limits.max_iteration = n;
+        return run_search(limits, std::time(nullptr));
     }
     // The node searched directly at the root ply, after the per-search set-up.
     static int node(int alpha, int beta, int depth) {

@@ -41,15 +41,18 @@ inline void setup_position(const std::vector<std::string>& args) {
 }
 inline void setup_position(const std::string& text) { setup_position(split_words(text)); }
 
-// True when the moves, played from the initial position as a game plays them,
-// are all legal (silent on success; the bench parser names a bad move).
-inline bool game_accepts(const std::vector<std::string>& moves) {
+// True when the moves, played from start ("startpos" or "fen <six fields>")
+// as a game plays them, are all legal (silent on success; the bench parser
+// names a bad move).
+inline bool position_accepts(const std::string& start, const std::vector<std::string>& moves) {
     init_tables_once();
-    std::vector<std::string> args = {"startpos", "moves"};
+    std::vector<std::string> args = split_words(start);
+    args.push_back("moves");
     args.insert(args.end(), moves.begin(), moves.end());
     std::size_t pos = 0;
     return bench_setup_position(args, pos) && pos == args.size();
 }
+inline bool game_accepts(const std::vector<std::string>& moves) { return position_accepts("startpos", moves); }
 
 inline std::string text_of(const Move& m) {
     char buf[MOVE_TEXT_SIZE];

@@ -2,10 +2,13 @@
 // as a GUI drives it, replies compared with the protocol's texts.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <vector>
 #include <string>
 
 #include "engine_process.h"
+#include "test_support.h"
 
 namespace {
 
@@ -47,28 +50,42 @@ std::vector<std::string> moves_in(const std::string& output) {
     return moves;
 }
 
-// Whether a thinking line of iteration 4 was printed: "4", score, centiseconds
-// and nodes, then the principal variation, every item followed by a blank.
+// The blank-ended items of a thinking line (iteration, score, centiseconds,
+// nodes, then the principal variation, every item followed by a blank), or
+// nothing when the line is not one.
+std::vector<std::string> thinking_items(const std::string& line) {
+    if (line.empty() || line.back() != ' ') return {};
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (std::size_t end = line.find(' '); end != std::string::npos; end = line.find(' ', start)) {
+        items.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    auto number = [](const std::string& t, bool sign) {
+        std::size_t i = sign && !t.empty() && t[0] == '-' ? 1 : 0;
+        return i < t.size() && t.find_first_not_of("0123456789", i) == std::string::npos;
+    };
+    if (items.size() < 4 || !number(items[0], false) || !number(items[1], true) || !number(items[2], false) ||
+        !number(items[3], false))
+        return {};
+    for (std::size_t i = 4; i < items.size(); ++i)
+        if (!is_move_text(items[i])) return {};
+    return items;
+}
+
+// Whether a thinking line of iteration 4 was printed.
 bool has_iteration4_line(const std::string& output) {
     for (const std::string& line : lines_of(output)) {
-        if (line.rfind("4 ", 0) != 0 || line.back() != ' ') continue;
-        std::vector<std::string> items;
-        std::size_t start = 0;
-        for (std::size_t end = line.find(' '); end != std::string::npos; end = line.find(' ', start)) {
-            items.push_back(line.substr(start, end - start));
-            start = end + 1;
-        }
-        auto number = [](const std::string& t, bool sign) {
-            std::size_t i = sign && !t.empty() && t[0] == '-' ? 1 : 0;
-            return i < t.size() && t.find_first_not_of("0123456789", i) == std::string::npos;
-        };
-        if (items.size() < 4 || !number(items[1], true) || !number(items[2], false) || !number(items[3], false))
-            continue;
-        bool moves = true;
-        for (std::size_t i = 4; i < items.size(); ++i) moves = moves && is_move_text(items[i]);
-        if (moves) return true;
+        const auto items = thinking_items(line);
+        if (!items.empty() && items[0] == "4") return true;
     }
     return false;
+}
+
+// The repository's opening book, as a GUI user would have it beside the engine.
+std::string repository_book() {
+    std::ifstream in(BRANTOCK_SOURCE_DIR "/book.opn", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(XboardE2E, AnswersWhitesFirstMoveAsBlack) {
@@ -170,6 +187,62 @@ TEST(XboardE2E, ShortClockAndLevelKeepSearchesShort) {
     ASSERT_TRUE(engine.wait_for("\nmove ", E2E_DEADLINE, mark - 1)) << engine.output();
     EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
     EXPECT_EQ(moves_in(engine.output()).size(), 2u) << engine.output();
+}
+
+TEST(XboardE2E, RepliesAreLegalInEveryCommandSequence) {
+    // With the book present: its first moves, and the four fixed first moves,
+    // are White's, so they must not be played when the engine has Black.
+    TempDir dir;
+    dir.write("book.opn", repository_book());
+    const std::string black_start = "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
+    const std::string white_after_e4 = "fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1";
+    struct Case {
+        std::string input;
+        std::string start;      // the position the judged replies are played from
+        bool every_reply;       // judge all replies in turn, or only the last one
+    };
+    const Case cases[] = {
+        {"new\nblack\ngo\n", black_start, true},
+        {"new\nforce\nblack\ngo\n", black_start, true},
+        // A second game: nothing of the first one's book state may carry over.
+        {"new\ne2e4\nnew\nblack\ngo\n", black_start, false},
+        // "white" gives White the move again after e2e4: the lines' next moves are Black's.
+        {"new\nforce\ne2e4\nwhite\ngo\n", white_after_e4, true},
+        // The engine plays White from the book, then Black.
+        {"new\ngo\nblack\ngo\n", "startpos", true},
+        // The engine plays Black first, then White, with a Black move in the game's book record.
+        {"new\nblack\ngo\nwhite\ngo\n", black_start, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string out = session(dir, FAST + c.input + "quit\n");
+        EXPECT_EQ(out.find("Illegal"), std::string::npos) << out;
+        auto replies = moves_in(out);
+        ASSERT_FALSE(replies.empty()) << out;
+        if (!c.every_reply) replies = {replies.back()};
+        EXPECT_TRUE(position_accepts(c.start, replies)) << testing::PrintToString(replies) << "\n" << out;
+    }
+}
+
+TEST(XboardE2E, StoppedIterationsPrintNoThinkingLines) {
+    // Black has lost its queen: no thinking line can score 0. The "?" is
+    // waiting from the start, so iterations 1-4 finish and every later one
+    // stops at its first poll, inside its first root move, and is ignored.
+    TempDir dir;
+    const std::string out =
+        session(dir, "new\nforce\ne2e4\nd7d5\ne4d5\nd8d5\nb1c3\nd5a2\na1a2\ngo\n?\nquit\n");
+    const auto moves = moves_in(out);
+    ASSERT_EQ(moves.size(), 1u) << out;
+    std::vector<std::vector<std::string>> thinking;
+    for (const std::string& line : lines_of(out)) {
+        auto items = thinking_items(line);
+        if (!items.empty()) thinking.push_back(items);
+    }
+    ASSERT_FALSE(thinking.empty()) << out;
+    for (const auto& items : thinking) EXPECT_NE(items[1], "0") << out;
+    ASSERT_GE(thinking.back().size(), 5u) << out;
+    EXPECT_EQ(thinking.back()[4], moves[0]) << out;
+    EXPECT_TRUE(position_accepts("startpos", {"e2e4", "d7d5", "e4d5", "d8d5", "b1c3", "d5a2", "a1a2", moves[0]}));
 }
 
 TEST(XboardE2E, QuitAndEndOfInputExitWithStatusZero) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "front/front.h"
 #include "hash/hash.h"
@@ -21,6 +22,7 @@ void protocol_game() {
         ready = true;
     }
     xboard_mode = 1;
+    xboard_connect_search();
     book_loaded = 0;
     new_game();
     engine_side = BLACK;
@@ -63,29 +65,43 @@ TEST(XboardLines, LevelSetsPeriodAndClocks) {
     struct Case {
         const char* line;
         int moves_to_go;
-        long period_moves, base_minutes;
+        long period_moves, base_minutes, extra_seconds;
         double period_time, increment;
     };
+    // Before each line: 3 moves, a base of 4:15 and an increment of 7.
     const Case cases[] = {
-        {"level 40 5 0", 40, 40, 5, 300.0, 0.0},
-        {"level 0 2 12", 0, 0, 2, 120.0, 12.0},
-        // Minutes and seconds: the minutes only; the increment stays unread.
-        {"level 40 5:30 0", 40, 40, 5, 300.0, 7.0},
-        // Nothing readable: the variables keep their values.
-        {"level", 3, 3, 4, 240.0, 7.0},
-        {"level ", 3, 3, 4, 240.0, 7.0},
+        {"level 40 5 0", 40, 40, 5, 0, 300.0, 0.0},
+        {"level 0 2 12", 0, 0, 2, 0, 120.0, 12.0},
+        {"level 0 2 0.25", 0, 0, 2, 0, 120.0, 0.25},
+        // A base of minutes and seconds, then the increment after it.
+        {"level 40 5:30 0", 40, 40, 5, 30, 330.0, 0.0},
+        {"level 40 0:30 0", 40, 40, 0, 30, 30.0, 0.0},
+        {"level 0 0:10 0.1", 0, 0, 0, 10, 10.0, 0.1},
+        {"level 0 1:05 2.5", 0, 0, 1, 5, 65.0, 2.5},
+        {"level 0 2:00", 0, 0, 2, 0, 120.0, 7.0},  // no increment: it keeps its value
+        // Missing numbers keep their variables, the seconds of the base included.
+        {"level", 3, 3, 4, 15, 255.0, 7.0},
+        {"level ", 3, 3, 4, 15, 255.0, 7.0},
+        {"level 40", 40, 40, 4, 15, 255.0, 7.0},
+        {"level x 5 1", 3, 3, 4, 15, 255.0, 7.0},
+        // Seconds that cannot be read: the minutes count, the increment is not read.
+        {"level 40 5: 3", 40, 40, 5, 0, 300.0, 7.0},
+        {"level 40 5:-30 3", 40, 40, 5, 0, 300.0, 7.0},
+        {"level 40 5:x 3", 40, 40, 5, 0, 300.0, 7.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         protocol_game();
         moves_to_go = 3;
         base_minutes = 4;
+        base_extra_seconds = 15;
         time_increment = 7.0;
         opponent_time = 1.0;
         EXPECT_EQ(handle(c.line), 1);
         EXPECT_EQ(moves_to_go, c.moves_to_go);
         EXPECT_EQ(period_moves, c.period_moves);
         EXPECT_EQ(base_minutes, c.base_minutes);
+        EXPECT_EQ(base_extra_seconds, c.extra_seconds);
         EXPECT_DOUBLE_EQ(period_time, c.period_time);
         EXPECT_DOUBLE_EQ(time_left, c.period_time);
         EXPECT_DOUBLE_EQ(opponent_time, c.period_time);
@@ -130,6 +146,31 @@ TEST(XboardLines, SettingsAndQuit) {
     EXPECT_EQ(handle("quit"), 0);
     EXPECT_EQ(handle("Quit"), 1);
     EXPECT_EQ(handle("quit "), 1);
+}
+
+TEST(XboardLines, WhiteAndBlackTakeAwayAStaleEnPassantCapture) {
+    // After e2e4 "white" gives White the move: d2e3 would be an en-passant
+    // capture onto White's own double step. After e2e4 d7d5 e4e5 f7f5 the
+    // capture e5f6 stays legal when "white" does not change the side to move.
+    struct Case {
+        std::vector<const char*> lines;
+        const char* move;
+        bool legal;
+    };
+    const Case cases[] = {
+        {{"e2e4", "white"}, "d2e3", false},
+        {{"e2e4", "e7e5", "black"}, "d7e6", false},
+        {{"e2e4", "d7d5", "e4e5", "f7f5", "white"}, "e5f6", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        protocol_game();
+        handle("force");
+        for (const char* line : c.lines) handle(line);
+        testing::internal::CaptureStdout();
+        handle(c.move);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.legal ? "" : "Illegal move: " + std::string(c.move) + "\n");
+    }
 }
 
 TEST(XboardLines, PromotionNeedsItsLetter) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double UNLIMITED_SECONDS = 1.0e9;  // an iteration budget no search reaches
 constexpr int DEFAULT_BENCH_ITERATIONS = 7;
 constexpr int DEFAULT_EPD_SECONDS = 5;
 
@@ -322,6 +321,11 @@ bool parse_epd(const std::string& line, EpdRecord& rec) {
 
 }  // namespace
 
+namespace {
+void (*bench_iteration_hook)(int n) = nullptr;
+void call_iteration_hook(const ThinkingLine& t) { bench_iteration_hook(t.iteration); }
+}  // namespace
+
 // Iterative deepening of the current position without a clock, as the
 // driver runs it: iterations 1..iterations, stopping after a game end or a
 // mate score. Counters are reset; per_iteration, when given, is called after
@@ -331,20 +335,21 @@ Move bench_search_iterations(int iterations, void (*per_iteration)(int n)) {
     qnode_count = 0;
     singular_count = 0;
     best_score = -INFINITE_SCORE;
-    time_budget = UNLIMITED_SECONDS;
-    int saved_board[BOARD_SIZE];
-    std::memcpy(saved_board, board, sizeof saved_board);
-    prepare_search();
-    Move r{};
-    Move best{};
-    for (iteration = 1; iteration <= iterations; ++iteration) {
-        r = search_iteration(iteration);
-        if (per_iteration != nullptr) per_iteration(iteration);
-        if (game_result != RESULT_NONE || std::abs(best_score) > MATE_BOUND) return r;
-        best = r;
-        std::memcpy(board, saved_board, sizeof saved_board);
-    }
-    return best;
+    SearchLimits limits;
+    limits.max_iteration = iterations;
+    limits.report_every_iteration = true;
+    const int saved_post = post_enabled;
+    const ThinkingReporter saved_reporter = thinking_reporter;
+    const InputPoll saved_poll = input_poll;
+    bench_iteration_hook = per_iteration;
+    post_enabled = per_iteration != nullptr;
+    thinking_reporter = call_iteration_hook;
+    input_poll = nullptr;
+    const Move m = run_search(limits, std::time(nullptr));
+    post_enabled = saved_post;
+    thinking_reporter = saved_reporter;
+    input_poll = saved_poll;
+    return m;
 }
 
 // Runs the bench list to a fixed iteration count, each position from a
@@ -463,7 +468,10 @@ int bench_epd(const std::vector<std::string>& args) {
         best_score = -INFINITE_SCORE;
         const std::time_t start = std::time(nullptr);
         think_start_time = start;
-        const Move found = search_on_clock(seconds, MAX_ITERATION, start);
+        SearchLimits limits;
+        limits.timed = true;
+        limits.seconds = seconds;
+        const Move found = run_search(limits, start);
         ply = 1;
         std::string found_san = "(none)";
         for (int i = 0; i < legal.count; ++i)

@@ -2,7 +2,6 @@
 // could still castle when the search began.
 #include "eval/eval.h"
 #include "eval/tables.h"
-#include "search/search.h"
 
 namespace {
 

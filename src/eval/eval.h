@@ -13,6 +13,10 @@ extern int non_pawn_count;                        // pieces other than pawns, ki
 inline constexpr int MIDDLEGAME_UNITS = 15;      // a side with this many units keeps the middlegame
 inline constexpr int LAZY_MARGIN_START = 100;    // lazy_margin at the start of every search
 
+// The side to move at the search root: the evaluation judges some terms
+// (blocked pawns, castling) for the root side only. The root search sets it.
+extern int root_side;
+
 void set_eval_phase();
 // Material units of a colour from count_by_code: 3 per minor, 5 per rook, 10 per queen.
 int material_units(int colour);

@@ -6,7 +6,6 @@
 #include "eval/eval.h"
 #include "eval/tables.h"
 #include "hash/hash.h"
-#include "search/search.h"
 
 namespace {
 

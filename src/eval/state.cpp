@@ -6,6 +6,7 @@ int active_pawn_table[2][BOARD_SIZE];       // working pawn table of this search
 int active_king_table[2][BOARD_SIZE];       // working middlegame king table
 int non_pawn_count;                         // pieces other than pawns, kings included
 int lazy_margin = LAZY_MARGIN_START;        // adaptive lazy-exit margin, only grows in a search
+int root_side = WHITE;                      // side to move at the search root
 
 // Working data rebuilt by every evaluate().
 int count_by_code[CODE_COUNT];

@@ -1,13 +1,14 @@
-// Opening book: reading "book.opn" and choosing a book move for the game so far.
+// Opening book: finding and reading "book.opn" and choosing a book move for
+// the game so far.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
+#include "front/build_config.h"
 #include "front/front.h"
 
-static const char* const BOOK_FILE = "book.opn";
-static constexpr int BOOK_PLIES = 20;     // the book is asked while book_ply is below this
 static constexpr int BOOK_MOVE_CHARS = 4; // every book move is four characters
 
 // The engine's first move as White, whatever the book holds: e2e4, d2d4, c2c4, g1f3.
@@ -19,16 +20,39 @@ static const Move first_moves[FIRST_MOVE_COUNT] = {
     {32, 55, EMPTY, 0, 0, 0, 0},
 };
 
-// Seeds rand() from the calendar time, then reads "book.opn" from the working
-// directory into book_lines / book_line_count. Returns 1 when the file could be
-// opened (even if empty), 0 otherwise (the book stays as it was).
+// The book's places, most particular first: the working directory (a user's
+// own book there always wins), then the program's own folder and the book
+// folder relative to it (a copied, moved or staged installation finds its own
+// book), then the installed book at its compiled-in path. A place that the
+// relative path already names is not repeated.
+std::vector<std::string> book_search_path() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> places = {BOOK_FILE};
+    const fs::path installed = fs::path(INSTALLED_BOOK_DIR) / BOOK_FILE;
+    const std::string program_dir = program_directory();
+    if (!program_dir.empty()) {
+        places.push_back((fs::path(program_dir) / BOOK_FILE).string());
+        const fs::path relative = (fs::path(program_dir) / BOOK_DIR_FROM_PROGRAM / BOOK_FILE).lexically_normal();
+        if (relative != installed.lexically_normal()) places.push_back(relative.string());
+    }
+    places.push_back(installed.string());
+    return places;
+}
+
+// Seeds rand() from the calendar time, then reads the first book of
+// book_search_path() that opens into book_lines / book_line_count. Returns 1
+// when a file could be opened (even if empty), 0 when none could (the book
+// stays as it was).
 int load_book() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    std::FILE* file = std::fopen(BOOK_FILE, "r");
-    if (file == nullptr) return 0;
-    load_book_from(file);
-    std::fclose(file);
-    return 1;
+    for (const std::string& place : book_search_path()) {
+        std::FILE* file = std::fopen(place.c_str(), "r");
+        if (file == nullptr) continue;
+        load_book_from(file);
+        std::fclose(file);
+        return 1;
+    }
+    return 0;
 }
 
 // Reads book lines from an open stream: every line feed ends a line, of which
@@ -53,32 +77,56 @@ int load_book_from(std::FILE* file) {
     return 1;
 }
 
+// Appends to candidates (room for room entries) the index of every generated
+// move of list whose text is text and that is legal in the position.
+static void add_legal_matches(Move* list, int count, const char* text, int* candidates, int* candidate_count,
+                              int room) {
+    for (int j = 0; j < count; ++j) {
+        char generated[MOVE_TEXT_SIZE];
+        move_text(list[j], generated);
+        if (std::strcmp(generated, text) != 0) continue;
+        make_move(list, j);
+        if (legal_after_make(list, j) != 0 && *candidate_count < room) candidates[(*candidate_count)++] = j;
+        unmake_move(list, j);
+    }
+}
+
 // Returns a book move for the side to move, or the empty move when no stored
 // line follows the game (game_line, book_ply) to a legal next move. Every
 // matching line is one equally likely vote for its next move. The first move
-// of a game is one of four fixed moves. Uses rand(); leaves ply at 1 and the
-// position unchanged. Precondition: book_ply below 20.
+// of a game is one of four fixed moves when it is legal. Uses rand(); leaves
+// ply at 1 and the position unchanged. Precondition: book_ply below 20.
 Move choose_book_move() {
     const Move none{};
     if (book_ply < 0 || book_ply >= BOOK_PLIES) return none;
 
-    // 1. No move played yet: a fixed first move, not looked up in the file.
-    if (book_ply == 0) return first_moves[std::rand() % FIRST_MOVE_COUNT];
-
-    // 2.-3. Every line that agrees with the game so far names its next move;
-    // legal matches are collected as indices into the generated list.
-    // ply is set before generating, not after: the front ends enter think()
-    // with ply 0, and the generator reads the en-passant square at ply - 1.
+    // ply is set before generating: the front ends enter think() with ply 0,
+    // and the generator reads the en-passant square at ply - 1.
     ply = 1;
     Move list[MAX_MOVES];
     int count = 0;
     generate_moves(list, &count);
-    const int played = BOOK_MOVE_CHARS * book_ply;
     // A text can match two generated moves (the two en-passant captures onto
     // the same marker), so a line may vote twice.
     constexpr int CANDIDATE_ROOM = 2 * BOOK_MAX_LINES;
     int candidates[CANDIDATE_ROOM];
     int candidate_count = 0;
+
+    // No move played yet: a fixed first move, not looked up in the file. It
+    // is a White move, and "black" can give the engine Black in the initial
+    // position; there it is not played and the lines vote as below (their
+    // first moves are White's too, so the search decides).
+    if (book_ply == 0) {
+        const Move& first = first_moves[std::rand() % FIRST_MOVE_COUNT];
+        char text[MOVE_TEXT_SIZE];
+        move_text(first, text);
+        add_legal_matches(list, count, text, candidates, &candidate_count, CANDIDATE_ROOM);
+        if (candidate_count > 0) return first;
+    }
+
+    // Every line that agrees with the game so far names its next move;
+    // legal matches are collected as indices into the generated list.
+    const int played = BOOK_MOVE_CHARS * book_ply;
     for (int i = 0; i < book_line_count; ++i) {
         const char* text = book_lines[i];
         if (std::strncmp(text, game_line, played) != 0) continue;
@@ -87,18 +135,10 @@ Move choose_book_move() {
         if (static_cast<int>(std::strlen(text)) <= played) continue;
         char next[BOOK_MOVE_CHARS + 1] = {};
         std::strncpy(next, text + played, BOOK_MOVE_CHARS);
-        for (int j = 0; j < count; ++j) {
-            char generated[MOVE_TEXT_SIZE];
-            move_text(list[j], generated);
-            if (std::strcmp(generated, next) != 0) continue;
-            make_move(list, j);
-            if (legal_after_make(list, j) != 0 && candidate_count < CANDIDATE_ROOM)
-                candidates[candidate_count++] = j;
-            unmake_move(list, j);
-        }
+        add_legal_matches(list, count, next, candidates, &candidate_count, CANDIDATE_ROOM);
     }
 
-    // 4. One draw among all votes.
+    // One draw among all votes.
     if (candidate_count == 0) return none;
     return list[candidates[std::rand() % candidate_count]];
 }

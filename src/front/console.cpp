@@ -40,19 +40,12 @@ static void print_hash_counts() {
 // statistics and record the move. Writes the clock and statistics globals,
 // the record, side_to_move and move_number.
 static void console_engine_move() {
-    // 1.-2. Search, timed by the processor clock, the calendar and the centisecond clock.
-    node_count = 0;
-    qnode_count = 0;
-    ply = 0;
-    think_start_clock = process_clock_ms();
-    think_start_time = std::time(nullptr);
+    // Search, timed by the processor clock, the calendar and the centisecond
+    // clock; only the engine's clock runs at the console.
     const std::int32_t t0 = clock_centiseconds();
-    const Move m = think();
+    const Move m = timed_engine_move();
     const std::int32_t t1 = clock_centiseconds();
-    // 3.-4. Only the engine's clock runs at the console.
-    last_move_cpu_seconds = static_cast<double>(process_clock_ms() - think_start_clock) / 1000.0;
-    last_move_seconds = std::difftime(std::time(nullptr), think_start_time);
-    time_left = time_left - last_move_seconds + time_increment;
+    charge_move_time();
 
     // 5. The move is played unless the engine is mated or stalemated. An empty
     // move (no legal move) is never applied: it would move the border square.
@@ -94,6 +87,7 @@ static void console_engine_move() {
 // standard input has ended.
 void console_game() {
     char line[LINE_BUFFER];
+    thinking_reporter = print_thinking_line;
     for (;;) {
         // 1. New game and the colour question (first non-blank character counts).
         new_game();
@@ -238,8 +232,7 @@ void read_command(int n, char* line) {
             break;
         }
         if (std::strncmp(line, "level", 5) == 0) {
-            read_level(line);
-            time_left = static_cast<double>(base_minutes) * 60.0;
+            time_left = read_level(line);
             redraw(n);
             continue;
         }

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "position/position.h"
+#include "search/search.h"
 
 // ---- Process-wide settings (startup.cpp) -----------------------------------
 inline constexpr int LINE_LIMIT = 255;       // characters kept of an input line
@@ -17,6 +20,8 @@ extern std::FILE* output_stream; // where the board and record printers write
 extern int book_loaded;          // result of load_book
 
 int engine_main(int argc, char** argv);      // the whole start-up sequence
+// The folder of the running program, or "" when the system cannot tell.
+std::string program_directory();
 // Reads one line into buf (limit + 1 bytes). Returns '\n', or GET_LINE_EOF when
 // input ended before a line feed (buf then holds what was read).
 int get_line(char* buf, int limit);
@@ -30,7 +35,6 @@ long process_clock_ms();                     // processor clock in milliseconds
 
 // ---- Game moves and move text (gamemove.cpp) -------------------------------
 inline constexpr int GAME_LINE_SIZE = 101;
-extern int game_result;          // RESULT_* of search.h
 extern int book_ply;             // game moves since the new game (21 without a book)
 extern char game_line[GAME_LINE_SIZE];
 
@@ -49,6 +53,13 @@ TextMatch match_move_text(const char* text, Move* list, int count);
 Move move_from_text(const char* text);
 // Plays a typed move (as above) and flips side_to_move; 0 when it is not legal.
 int play_text_move(const char* text);
+
+// ---- The engine's move (enginemove.cpp) ------------------------------------
+// The protocol-1 thinking line, the reporter both front ends install.
+void print_thinking_line(const ThinkingLine& t);
+Move engine_move();                          // book move or think()
+Move timed_engine_move();                    // counters and clocks started, then engine_move
+void charge_move_time();                     // the move's time measured and charged to time_left
 
 // ---- Display (display.cpp) --------------------------------------------------
 inline constexpr int GAME_RECORD_SIZE = 500;  // move numbers 1..499
@@ -75,32 +86,38 @@ void read_command(int n, char* line);
 
 // ---- xboard protocol (xboard.cpp) --------------------------------------------
 extern int ponder_enabled;
-extern int post_enabled;
 extern int engine_side;
 extern int force_mode;
-extern double time_left;         // seconds on the engine's clock
-extern double opponent_time;
-extern int moves_to_go;
-extern double time_increment;
 extern long base_minutes;
+extern long base_extra_seconds;  // seconds of a "level" base given as min:sec, beyond its minutes
 extern long period_moves;
 extern double period_time;
 
 [[noreturn]] void xboard_loop();
+// Installs the protocol's thinking-line reporter, input poll and clock rule
+// in the search (xboard_loop does it first).
+void xboard_connect_search();
 // One input line of the protocol, as the loop handles it after reading.
 // Returns 0 when the line was "quit".
 int xboard_handle_line(char* line);
 // The engine's turn of the protocol loop (search, clocks, reply).
 void xboard_engine_turn();
-void read_level(const char* line);          // "level M B I" into the clock variables
+// "level MOVES BASE INCREMENT" (BASE in minutes or min:sec) into the clock
+// variables; returns the period's base in seconds.
+double read_level(const char* line);
 
 // ---- Opening book (book.cpp) -------------------------------------------------
+inline constexpr int BOOK_PLIES = 20;          // the book is asked while book_ply is below this
 inline constexpr int BOOK_MAX_LINES = 5000;
 inline constexpr int BOOK_LINE_CHARS = 80;
 extern char book_lines[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];
 extern int book_line_count;
 
-int load_book();                               // reads "book.opn"
+inline constexpr const char* BOOK_FILE = "book.opn";
+// Where load_book looks for the book, in order: the working directory, beside
+// the program, the book folder relative to the program, the installed book.
+std::vector<std::string> book_search_path();
+int load_book();                               // reads the first book found
 int load_book_from(std::FILE* file);           // the same reader on an open stream
 Move choose_book_move();
 

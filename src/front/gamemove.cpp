@@ -145,7 +145,7 @@ void apply_game_move(Move m) {
     // 4. The book's record of the opening. The text is taken with the
     // promotion already converted, so an under-promotion typed as a letter
     // keeps its letter (a raw character would always read as a queen).
-    if (book_ply <= 19) {
+    if (book_ply < BOOK_PLIES) {
         Move shown = m;
         shown.promotion = promo;
         char text[MOVE_TEXT_SIZE];

@@ -6,7 +6,7 @@
 #include "hash/hash.h"
 #include "search/search.h"
 
-static constexpr int NO_BOOK_PLY = 21;            // book_ply that keeps the book off all game
+static constexpr int NO_BOOK_PLY = BOOK_PLIES + 1;  // book_ply that keeps the book off all game
 static constexpr double DEFAULT_CLOCK_SECONDS = 300.0;
 static const char* const EMPTY_RECORD_TEXT = "...";
 

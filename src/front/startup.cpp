@@ -1,37 +1,85 @@
 // Program start-up and the process-level utilities: line reader, pause and clocks.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "front/build_config.h"
 #include "front/front.h"
 #include "hash/hash.h"
 
-// The banner's product, version and credit, printed once in console mode.
-static const char* const BANNER = "Brantock 1.0 by the Brantock authors\n";
+// The banner's credit after product and version, printed once in console mode.
+static const char* const BANNER_CREDIT = "by the Brantock authors";
+static const char* const PRODUCT = "Brantock";
 static const char* const BOOK_ERROR = "Error opening book file, book.opn\n";
 static constexpr int CONSOLE_START_PAUSE = 2;  // seconds before the console game starts
 
+// The ways to start the engine, as --help lists them; a new front end adds its line.
+struct StartOption {
+    const char* argument;  // "" for no argument
+    const char* meaning;
+};
+static constexpr StartOption START_OPTIONS[] = {
+    {"", "play a game against the engine at the console"},
+    {"-xboard", "talk the xboard protocol (version 1) to a chess GUI"},
+    {"--help", "print this help and exit"},
+    {"--version", "print the version and exit"},
+};
+
+// Usage: the ways to start, then the book's places in the order they are tried.
+static void print_usage() {
+    std::printf("Usage:\n");
+    for (const StartOption& option : START_OPTIONS)
+        std::printf("  brantock %-10s %s\n", option.argument, option.meaning);
+    std::printf("The opening book %s is read from the first of these that exists:\n", BOOK_FILE);
+    for (const std::string& place : book_search_path())
+        std::printf("  %s%s\n", place.c_str(), place[0] != '/' ? " in the working directory" : "");
+}
+
 // The whole start-up: table, direction table, book, output stream, then one of
 // the two front ends. Writes book_loaded and output_stream. Returns 0 (the
-// protocol front end ends the process itself).
+// protocol front end ends the process itself). --help and --version, each as
+// the only argument, print their text and return 0 before anything starts.
 int engine_main(int argc, char** argv) {
-    // 1. Transposition table (prints its own sizing line).
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        print_usage();
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s %s\n", PRODUCT, BRANTOCK_VERSION);
+        return 0;
+    }
+    // The transposition table prints its own sizing line.
     set_hash_size(DEFAULT_HASH_BYTES);
-    // 2. Square-pair directions for the attack tests.
     init_ray_directions();
-    // 3. Opening book; load_book seeds rand() whether or not the file exists.
+    // load_book seeds rand() whether or not a book is found.
     book_loaded = load_book();
     if (book_loaded == 0) std::printf("%s", BOOK_ERROR);
-    // 4. Board and record printers write to the terminal unless "file" says otherwise.
+    // Board and record printers write to the terminal unless "file" says otherwise.
     output_stream = stdout;
-    // 5. Exactly one argument, exactly "-xboard": the protocol; it never returns.
+    // Exactly one argument, exactly "-xboard": the protocol; it never returns.
     if (argc == 2 && std::strcmp(argv[1], "-xboard") == 0) xboard_loop();
-    // 6.-8. Console game after the banner and a short pause.
-    std::printf("%s", BANNER);
+    // Anything else: the console game after the banner and a short pause.
+    std::printf("%s %s %s\n", PRODUCT, BRANTOCK_VERSION, BANNER_CREDIT);
     std::fflush(stdout);
     wait_seconds(CONSOLE_START_PAUSE);
     console_game();
     return 0;
+}
+
+// The folder of the running program, read from the kernel's link to the
+// executable (so it is right however the program was found); "" when unknown.
+std::string program_directory() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "";
+    path[length] = '\0';
+    char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) return "";
+    *slash = '\0';
+    return path[0] != '\0' ? path : "/";
 }
 
 // Reads one line of standard input into buf (limit + 1 bytes) and NUL-ends it.

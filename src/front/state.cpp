@@ -5,7 +5,6 @@ int xboard_mode;                 // 1 under the protocol
 std::FILE* output_stream;        // board and record printers write here
 int book_loaded;                 // "book.opn" could be opened
 
-int game_result;                 // RESULT_* of the game
 int book_ply;                    // game moves since the new game (21: book off)
 char game_line[GAME_LINE_SIZE];  // texts of the game's first 20 moves, concatenated
 
@@ -20,14 +19,10 @@ double last_move_seconds;        // wall seconds of the engine's last move
 double last_move_cpu_seconds;    // processor seconds of the engine's last move
 
 int ponder_enabled;              // "hard" / "easy"
-int post_enabled = 1;            // thinking lines on
 int engine_side;                 // protocol: colour the engine plays
 int force_mode;                  // protocol: only record moves
-double time_left = 300.0;        // engine's clock, seconds
-double opponent_time = 300.0;    // opponent's clock, seconds
-int moves_to_go;                 // moves left in the period, 0 = whole game
-double time_increment;           // seconds added per move
 long base_minutes;               // minutes per period ("level")
+long base_extra_seconds;         // seconds beyond them when the base was min:sec
 long period_moves;               // moves per period ("level")
 double period_time;              // seconds per period
 

@@ -36,24 +36,18 @@ static const char* result_line() {
 // then reply with the move, the result, or both. Writes the clock globals,
 // the statistics, and (when the game goes on) the position and side_to_move.
 void xboard_engine_turn() {
-    // 1.-2. Search.
-    node_count = 0;
-    ply = 0;
-    think_start_clock = process_clock_ms();
-    think_start_time = std::time(nullptr);
-    const Move m = think();
-    // 3. One move less in the period; at its end a new period begins.
+    // Search (or the book).
+    const Move m = timed_engine_move();
+    // One move less in the period; at its end a new period begins.
     moves_to_go -= 1;
     if (moves_to_go == 0) {
         time_left += period_time;
         moves_to_go = static_cast<int>(period_moves);
     }
-    // 4.-5. Measured time and the increment.
-    last_move_cpu_seconds = static_cast<double>(process_clock_ms() - think_start_clock) / 1000.0;
-    last_move_seconds = std::difftime(std::time(nullptr), think_start_time);
-    time_left = time_left - last_move_seconds + time_increment;
+    // Measured time and the increment.
+    charge_move_time();
 
-    // 6. Reply by the result the search left.
+    // Reply by the result the search left.
     char text[MOVE_TEXT_SIZE];
     move_text(m, text);
     const bool lost = (engine_side == WHITE && game_result == RESULT_BLACK_WINS) ||
@@ -75,17 +69,49 @@ void xboard_engine_turn() {
     }
 }
 
-// Reads a "level MOVES MINUTES INCREMENT" line (numbers from the seventh
-// character on) into moves_to_go, base_minutes and time_increment; numbers
-// that cannot be read keep their variables' values. Shared by both front ends.
-void read_level(const char* line) {
-    long moves = moves_to_go;
-    long minutes = base_minutes;
-    double increment = time_increment;
-    std::sscanf(line_tail(line, 6), "%ld %ld %lf", &moves, &minutes, &increment);
-    moves_to_go = static_cast<int>(moves);
-    base_minutes = minutes;
-    time_increment = increment;
+// Reads a "level MOVES BASE INCREMENT" line (numbers from the seventh
+// character on) into moves_to_go, base_minutes, base_extra_seconds and
+// time_increment, and returns the base in seconds. BASE is whole minutes
+// ("5") or minutes and seconds ("0:30"); the increment may have a fraction.
+// Reading stops at the first number that cannot be read, and the variables
+// of the numbers not read keep their values. Shared by both front ends.
+double read_level(const char* line) {
+    const char* p = line_tail(line, 6);
+    int used = 0;
+    long moves = 0;
+    if (std::sscanf(p, "%ld%n", &moves, &used) == 1) {
+        moves_to_go = static_cast<int>(moves);
+        p += used;
+        long minutes = 0;
+        if (std::sscanf(p, "%ld%n", &minutes, &used) == 1) {
+            base_minutes = minutes;
+            base_extra_seconds = 0;
+            p += used;
+            long seconds = 0;
+            bool base_read = true;
+            if (*p == ':') {
+                // Seconds follow the colon directly: no blank, no sign.
+                base_read = std::isdigit(static_cast<unsigned char>(p[1])) &&
+                            std::sscanf(p + 1, "%ld%n", &seconds, &used) == 1;
+                if (base_read) {
+                    base_extra_seconds = seconds;
+                    p += 1 + used;
+                }
+            }
+            double increment = 0.0;
+            if (base_read && std::sscanf(p, "%lf", &increment) == 1) time_increment = increment;
+        }
+    }
+    return static_cast<double>(base_minutes) * 60.0 + static_cast<double>(base_extra_seconds);
+}
+
+// "white" / "black": side gets the move. When that takes the move from the
+// other side, an en-passant chance left by a double step goes: it belonged
+// to the opponent of the side that stepped, and the side now to move would
+// otherwise "capture" onto the square behind its own pawn.
+static void give_move_to(int side) {
+    if (side_to_move != side) ep_square[0] = 0;
+    side_to_move = side;
 }
 
 // Handles one protocol line: a move of the opponent (or of either side in
@@ -112,10 +138,10 @@ int xboard_handle_line(char* line) {
         engine_side = BLACK;
         force_mode = 0;
     } else if (std::strcmp(line, "white") == 0) {
-        side_to_move = WHITE;
+        give_move_to(WHITE);
         engine_side = BLACK;
     } else if (std::strcmp(line, "black") == 0) {
-        side_to_move = BLACK;
+        give_move_to(BLACK);
         engine_side = WHITE;
     } else if (std::strcmp(line, "force") == 0) {
         force_mode = 1;
@@ -127,9 +153,8 @@ int xboard_handle_line(char* line) {
     } else if (std::strncmp(line, "otim", 4) == 0) {
         read_clock(line, &opponent_time);
     } else if (std::strncmp(line, "level", 5) == 0) {
-        read_level(line);
+        period_time = read_level(line);
         period_moves = moves_to_go;
-        period_time = static_cast<double>(base_minutes) * 60.0;
         time_left = period_time;
         opponent_time = period_time;
     } else if (std::strcmp(line, "post") == 0) {
@@ -142,13 +167,13 @@ int xboard_handle_line(char* line) {
     return 1;
 }
 
-// Pondering may reach the end of a game in the opponent's position, but it
-// searches a position that is not the game's decision to make: its game_result
-// is discarded, and the engine's next own search judges the game afresh.
-static void ponder_without_result() {
-    const int saved_result = game_result;
-    ponder();
-    game_result = saved_result;
+// What the search reads from the protocol front end: thinking lines go to
+// the protocol's printer, waiting input stops an iteration, and the
+// opponent's clock counts in the time allocation.
+void xboard_connect_search() {
+    thinking_reporter = print_thinking_line;
+    input_poll = input_waiting;
+    use_opponent_clock = 1;
 }
 
 // The protocol front end: sets up the process for a GUI, then alternates the
@@ -158,6 +183,7 @@ void xboard_loop() {
     char line[LINE_BUFFER];
     // 1.-2. Protocol mode (blanks kept, no screen clearing) and a new game.
     xboard_mode = 1;
+    xboard_connect_search();
     new_game();
     // 3. Unbuffered streams: replies must reach the GUI at once, and the input
     // poll of the search looks at the pipe, where a stdio buffer would hide data.
@@ -180,7 +206,7 @@ void xboard_loop() {
         // or reading on.
         if (input_ended()) std::exit(0);
         // 2. Think on the opponent's time until a line arrives.
-        if (ponder_enabled == 1) ponder_without_result();
+        if (ponder_enabled == 1) ponder();
         // 3.-5. One line: a move or a command.
         get_line(line, LINE_LIMIT);
         if (xboard_handle_line(line) == 0) std::exit(0);

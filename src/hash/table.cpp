@@ -102,10 +102,12 @@ static void* hash_allocate(std::size_t bytes) {
 
 // Generates the hash keys, allocates both tables and empties the main one.
 // When memory is short the main table is halved until it fits (the engine
-// plays on with a smaller table rather than stopping); without even the
-// smallest tables the process ends with a message.
+// plays on with a smaller table rather than stopping) and the sizes actually
+// allocated are printed, since the sizing line came before the allocation;
+// without even the smallest tables the process ends with a message.
 void alloc_hash() {
     init_hash_keys();
+    const long wanted = hash_size;
     for (;;) {
         hash_table = static_cast<HashEntry*>(hash_allocate(static_cast<std::size_t>(hash_size) * sizeof(HashEntry)));
         pawn_hash_table =
@@ -119,6 +121,8 @@ void alloc_hash() {
         hash_size /= 2;
         if (pawn_hash_size > 2) pawn_hash_size /= 2;
     }
+    if (hash_size != wanted)
+        std::printf("Short of memory, hash size reduced: primary %ld, pawn %d\n", hash_size, pawn_hash_size);
     hash_empty_entries();
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "position/position.h"
-#include "search/search.h"
 
 // Rebuilds piece_squares, piece_count and piece_index from board, slots in
 // ascending square order, and the colour slot lists, piece_census and

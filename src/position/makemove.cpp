@@ -3,7 +3,6 @@
 #include <cassert>
 
 #include "position/position.h"
-#include "search/search.h"
 
 namespace {
 

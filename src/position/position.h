@@ -1,5 +1,6 @@
 // Position and moves: the one board the engine works on, its hash words,
-// move generation, make/unmake, attack tests and legality.
+// move generation, make/unmake, attack tests and legality, and the
+// repetition history of the game and the line being searched.
 #pragma once
 
 #include <cstdint>
@@ -209,3 +210,41 @@ int legal_after_make(Move* list, int i);
 // not in check; skips the attack test where the move cannot expose the king.
 int legal_after_make_not_in_check(Move* list, int i);
 void init_ray_directions();
+
+// ---- Repetition history (repetition.cpp) ----------------------------------
+// The positions of the current line, game first and the search path after
+// it, with a count of how often each occurs. unmake_move takes the hash
+// words back from the top entry.
+inline constexpr int REP_CAPACITY = 4096;       // repetition stack and tree entries
+inline constexpr int REP_NONE = -1;  // node reference "none"
+struct RepNode {
+    std::uint32_t lock;
+    std::uint32_t key;
+    std::int8_t count;
+    int parent, left, right;
+};
+struct RepEntry {
+    std::uint32_t lock;
+    std::uint32_t key;
+    int node;
+};
+extern RepNode rep_tree[REP_CAPACITY];
+extern int rep_tree_count;
+extern RepEntry rep_stack[REP_CAPACITY];
+extern int rep_stack_count;
+
+void rep_clear();
+int rep_find_or_add(std::uint32_t lock, std::uint32_t key);
+int rep_push(std::uint32_t lock, std::uint32_t key, int* count);
+// Entries a game push keeps free for the deepest search path behind it.
+inline constexpr int REP_SEARCH_RESERVE = MAX_PLY + 8;
+// A game position counted this often makes the history start afresh, so the
+// 8-bit count (plus a search path's repeats) can never overflow.
+inline constexpr int REP_GAME_COUNT_LIMIT = 64;
+// rep_push for a position reached in the game; rebuilds the history from the
+// current position alone when it runs short of room (see repetition.cpp).
+int rep_push_game(std::uint32_t lock, std::uint32_t key, int* count);
+void rep_pop();
+KeyPair rep_top();
+int hash_move_repeats(std::uint32_t packed);
+int castle_kind(int from, int to);

@@ -33,3 +33,8 @@ KeyPair side_keys[2];
 KeyPair castle_keys[2][2][2];
 KeyPair ep_keys[BOARD_SIZE];
 int ray_direction[BOARD_SIZE][BOARD_SIZE];
+
+RepNode rep_tree[REP_CAPACITY];        // counts of the positions on the current line
+int rep_tree_count;
+RepEntry rep_stack[REP_CAPACITY];      // the positions of the line, game first
+int rep_stack_count;

@@ -2,7 +2,6 @@
 #include <ctime>
 
 #include "eval/eval.h"
-#include "front/front.h"
 #include "hash/hash.h"
 #include "search/search.h"
 
@@ -97,7 +96,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
             rep_pop();
             return 0;
         }
-        if (xboard_mode && input_waiting()) {
+        if (input_poll != nullptr && input_poll() != 0) {
             stop_search = 1;
             rep_pop();
             return 0;

@@ -1,9 +1,8 @@
-// Root search: one iteration over every legal move, thinking lines, game-end
+// Root search: one iteration over every legal move, new best moves reported, game-end
 // recognition and the root's table store.
-#include <cstdio>
 #include <ctime>
 
-#include "front/front.h"
+#include "eval/eval.h"
 #include "hash/hash.h"
 #include "search/search.h"
 
@@ -11,21 +10,6 @@ namespace {
 constexpr int MATE_AT_ONCE = MATE_SCORE - 2;  // the mated side is at ply 2
 constexpr int ROOT_CHECK_EXTENSION = 1;       // half a ply, unlike inner nodes
 }  // namespace
-
-// Prints one thinking line: iteration, score, elapsed hundredths (whole
-// seconds times 100), nodes and row 1 of pv, each followed by a space.
-void print_thinking_line(int n, int score, long elapsed_seconds, std::int32_t nodes) {
-    std::printf("%d ", n);
-    std::printf("%d ", score);
-    std::printf("%0.0f ", static_cast<double>(elapsed_seconds) * 100.0);
-    std::printf("%li ", static_cast<long>(nodes));
-    char text[MOVE_TEXT_SIZE + 2];
-    for (int c = 1; c < pv_length[1]; ++c) {
-        move_text(pv[1][c], text);
-        std::printf("%s ", text);
-    }
-    std::printf("\n");
-}
 
 // One iteration n over the root moves with the window alpha..beta. Writes
 // stop_search, root_start_time, root_incomplete, best_score, root_side,
@@ -88,9 +72,8 @@ Move search_root(int alpha, int beta, int n) {
             pv[1][1] = list[i];
             for (int c = 2; c < pv_length[2]; ++c) pv[1][c] = pv[2][c];
             pv_length[1] = pv_length[2];
-            if (n >= FIRST_POSTED_ITERATION && post_enabled && !stop_search)
-                print_thinking_line(n, s, static_cast<long>(std::difftime(std::time(nullptr), think_start_time)),
-                                    node_count);
+            if (n >= FIRST_POSTED_ITERATION && !stop_search && posting())
+                report_thinking(false, n, s, think_start_time);
         }
         if (stop_search) return best;
     }

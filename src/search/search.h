@@ -1,5 +1,5 @@
 // Search: driver and time allocation, root search, alpha-beta, quiescence,
-// move ordering, repetition history, pondering and input polling.
+// move ordering, pondering and input polling.
 #pragma once
 
 #include <cstdint>
@@ -21,14 +21,85 @@ inline constexpr int FIRST_POLLED_ITERATION = 5;  // earlier iterations always f
 inline constexpr int FIRST_POSTED_ITERATION = 4;  // earlier iterations print no thinking line
 inline constexpr int PV_COLUMNS = 100;
 inline constexpr int HISTORY_BONUS_SIZE = 24;
-inline constexpr int REP_CAPACITY = 4096;       // repetition stack and tree entries
 // Deepest ply at which a node still searches moves: a node there makes moves
 // at index ply and its line copy reads row ply + 1, both below MAX_PLY.
 inline constexpr int MAX_SEARCH_PLY = MAX_PLY - 2;
 
-// Game results.
+// ---- The game's result (state.cpp) ----------------------------------------
+// The root search records the end of the game it finds (mate, stalemate, a
+// mate at once), the game moves a threefold repetition, the console a
+// resignation; new_game clears it. The front ends read it as the state of
+// the game, and a search stops iterating once it is set.
 inline constexpr int RESULT_NONE = 0, RESULT_WHITE_WINS = 1, RESULT_BLACK_WINS = 2,
                      RESULT_STALEMATE = 3, RESULT_REPETITION = 4;
+extern int game_result;
+
+// ---- What the search reads from the front end (state.cpp) -----------------
+// The clock, kept by the front end and read by time allocation.
+extern double time_left;          // seconds on the engine's clock
+extern double opponent_time;      // seconds on the opponent's clock
+extern int moves_to_go;           // moves left in the period, 0 = the rest of the game
+extern double time_increment;     // seconds added per move
+extern int use_opponent_clock;    // 1: the opponent's clock is reported, and
+                                  // allocation spends less when behind it
+extern int post_enabled;          // thinking lines are wanted
+// The input poll: asked at the node poll (every 4096 nodes from iteration 5
+// on); a non-zero answer stops the running iteration at once. A front end
+// that reads commands while the engine thinks installs one; nullptr (the
+// console) never asks.
+using InputPoll = unsigned (*)();
+extern InputPoll input_poll;
+
+// ---- How the search reports (state.cpp) ------------------------------------
+// One thinking line. The search hands it to the front end's reporter, which
+// prints it in its own format.
+struct ThinkingLine {
+    bool iteration_done;     // false: a new best root move within an iteration
+    int iteration;
+    int score;               // side to move's view, centipawns
+    long seconds;            // whole calendar seconds: from think_start_time for a
+                             // new best move, from the search's start at an
+                             // iteration's end
+    long milliseconds;       // since the search's start, monotonic clock
+    std::int32_t nodes;      // node_count
+    const Move* line;        // the principal variation from the root move on
+    int line_length;
+};
+using ThinkingReporter = void (*)(const ThinkingLine&);
+extern ThinkingReporter thinking_reporter;  // nullptr: nothing is reported
+
+// ---- Iterative deepening (driver.cpp) --------------------------------------
+// The stop rules of one search. run_search keeps a copy in search_limits and
+// reads it before every iteration, so an input poll may change it while the
+// search runs (for instance max_iteration = 0 to end the search after the
+// running iteration).
+inline constexpr double UNLIMITED_SECONDS = 100000.0;  // budget of an untimed iteration
+struct SearchLimits {
+    int max_iteration = MAX_ITERATION;  // last iteration started (depth limit)
+    bool timed = false;                 // the allotment below rules the search
+    double seconds = 0.0;               // calendar-clock allotment: no iteration
+                                        // from the fifth on starts after two thirds
+                                        // of it, none after all of it, and every
+                                        // iteration may use what is left
+    bool stop_at_mate = true;           // a mate score ends the search
+    bool stop_when_polled = false;      // an iteration the poll stopped ends the search
+    bool report_every_iteration = false;  // report every iteration the poll did not
+                                        // stop, from the first, the one that ends
+                                        // the search included (otherwise: the
+                                        // iterations that count, from the fourth on)
+};
+extern SearchLimits search_limits;
+
+// Searches the current position by iterative deepening under limits, start
+// being the calendar time at which the search began (the zero of its
+// thinking lines). Runs the per-search reset (prepare_search) first; the
+// caller resets the counters it wants reset. Stops after an iteration that
+// decided the game. Writes iteration, time_budget, qnode_percent and the
+// search state; the board is as on entry. Returns the move to play: the last
+// iteration's move when the game is decided or a mate was found, otherwise
+// the move of the last iteration that counts (finished one root move or was
+// the first).
+Move run_search(const SearchLimits& limits, std::time_t start);
 
 // Packed move: from | to << 8 | promotion << 16.
 constexpr std::uint32_t pack_move(const Move& m) {
@@ -65,8 +136,9 @@ extern double qnode_percent;
 extern Move pv_blank[MAX_PLY][PV_COLUMNS];
 extern std::time_t root_start_time;
 extern int root_incomplete;
-extern int root_side;                 // side to move at the root; read by evaluate
 
+// The engine's own move on the clock: counters reset, time allotted, then
+// run_search, then the time bank. The front end's book step comes first.
 Move think();
 double allocate_time();
 Move search_root(int alpha, int beta, int n);
@@ -98,7 +170,13 @@ struct MoveOrder {
    private:
     void settle(int k);
 };
-void print_thinking_line(int n, int score, long elapsed_seconds, std::int32_t nodes);
+// Hands a thinking line of iteration n with score to the reporter: a new
+// best root move (iteration_done false) or an iteration's end, its seconds
+// counted from since. Only called while posting.
+void report_thinking(bool iteration_done, int n, int score, std::time_t since);
+inline bool posting() { return post_enabled != 0 && thinking_reporter != nullptr; }
+// Pondering: the current position searched until input arrives. It never
+// decides the game: game_result is as on entry afterwards.
 void ponder();
 // Shared by think, ponder and the bench tools.
 // Per-search reset: history cleared, pv from pv_blank, set_eval_phase,
@@ -107,45 +185,8 @@ void prepare_search();
 // One iteration as the driver runs it: follow_pv set, best_score 0, then
 // search_root with the full window.
 Move search_iteration(int n);
-// Iterative deepening on the clock (think after its book step and counter
-// reset): allotted seconds, iteration limit, the calendar start of the move.
-Move search_on_clock(double allotted, int limit, std::time_t start);
 // Bonus added to history for a cut-off or improvement at depth.
 int history_bonus_for(int depth);
-
-// ---- Repetition history (repetition.cpp) -----------------------------------
-inline constexpr int REP_NONE = -1;  // node reference "none"
-struct RepNode {
-    std::uint32_t lock;
-    std::uint32_t key;
-    std::int8_t count;
-    int parent, left, right;
-};
-struct RepEntry {
-    std::uint32_t lock;
-    std::uint32_t key;
-    int node;
-};
-extern RepNode rep_tree[REP_CAPACITY];
-extern int rep_tree_count;
-extern RepEntry rep_stack[REP_CAPACITY];
-extern int rep_stack_count;
-
-void rep_clear();
-int rep_find_or_add(std::uint32_t lock, std::uint32_t key);
-int rep_push(std::uint32_t lock, std::uint32_t key, int* count);
-// Entries a game push keeps free for the deepest search path behind it.
-inline constexpr int REP_SEARCH_RESERVE = MAX_PLY + 8;
-// A game position counted this often makes the history start afresh, so the
-// 8-bit count (plus a search path's repeats) can never overflow.
-inline constexpr int REP_GAME_COUNT_LIMIT = 64;
-// rep_push for a position reached in the game; rebuilds the history from the
-// current position alone when it runs short of room (see repetition.cpp).
-int rep_push_game(std::uint32_t lock, std::uint32_t key, int* count);
-void rep_pop();
-KeyPair rep_top();
-int hash_move_repeats(std::uint32_t packed);
-int castle_kind(int from, int to);
 
 // ---- Input polling (input.cpp) ---------------------------------------------
 extern int input_initialised;   // the first poll has looked at standard input

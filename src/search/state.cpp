@@ -1,6 +1,18 @@
 // The search's global state: one instance for the whole process.
 #include "search/search.h"
 
+int game_result;                       // RESULT_* of the game
+
+double time_left = 300.0;              // engine's clock, seconds
+double opponent_time = 300.0;          // opponent's clock, seconds
+int moves_to_go;                       // moves left in the period, 0 = whole game
+double time_increment;                 // seconds added per move
+int use_opponent_clock;                // the protocol reports the opponent's clock
+int post_enabled = 1;                  // thinking lines on
+InputPoll input_poll;                  // asked at the node poll; none at the console
+ThinkingReporter thinking_reporter;    // the front end's printer of thinking lines
+SearchLimits search_limits;            // stop rules of the running search
+
 Move pv[MAX_PLY][PV_COLUMNS];          // triangular principal-variation table
 int pv_length[MAX_PLY];                // one past the last move of each row
 int history[BOARD_SIZE][BOARD_SIZE];   // from/to cut-off history
@@ -35,12 +47,6 @@ double qnode_percent;                  // quiescence share of the last search
 Move pv_blank[MAX_PLY][PV_COLUMNS];    // cleared line copied into pv before a search
 std::time_t root_start_time;           // calendar time the iteration began
 int root_incomplete;                   // no root move searched to the end yet
-int root_side = WHITE;                 // side to move at the search root
-
-RepNode rep_tree[REP_CAPACITY];        // counts of the positions on the current line
-int rep_tree_count;
-RepEntry rep_stack[REP_CAPACITY];      // the positions of the line, game first
-int rep_stack_count;
 
 int input_initialised;                 // input_waiting has looked at standard input
 int input_fd;                          // the descriptor it polls

@@ -1,69 +1,59 @@
-// Fuzzes the console's command reader with arbitrary typed lines.
+// Fuzzes the console's command and move reader with arbitrary typed lines,
+// both sides played by the person (the engine's timed search is left out).
 #include <unistd.h>
 
 #include <cctype>
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "front/front.h"
-#include "hash/hash.h"
-#include "search/search.h"
+#include "fuzz_support.h"
 
 // "quit" and "exit" end the process by design; the fuzzer skips inputs that
 // hold them, the way read_command would see them (cut to 255, lower case,
 // the text ending at the first NUL byte).
 static bool ends_process(const std::uint8_t* data, std::size_t size) {
-    std::string line;
-    std::size_t stored = 0;
-    bool ended = false;  // a NUL byte ended the line's text
-    for (std::size_t i = 0; i <= size; ++i) {
-        if (i == size || data[i] == '\n') {
-            if (line == "quit" || line == "exit") return true;
-            line.clear();
-            stored = 0;
-            ended = false;
-        } else if (stored < LINE_LIMIT) {
-            ++stored;
-            if (data[i] == '\0') ended = true;
-            if (!ended) line += static_cast<char>(std::tolower(data[i]));
-        }
-    }
-    return false;
+    bool found = false;
+    for_each_line(data, size, [&found](char* text) {
+        std::string line;
+        for (const char* p = text; *p != '\0'; ++p) line += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+        found = line == "quit" || line == "exit";
+        return !found;
+    });
+    return found;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool ready = false;
-    static char input_path[] = "/tmp/brantock-console-fuzz-XXXXXX";
-    if (!ready) {
-        int fd = mkstemp(input_path);
-        if (fd < 0) std::abort();
-        close(fd);
-        char dir[] = "/tmp/brantock-console-dir-XXXXXX";
-        if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();  // "file" appends log.txt here
-        std::freopen("/dev/null", "w", stdout);
-        set_hash_size(1000000);
-        init_ray_directions();
-        book_loaded = 0;
-        output_stream = stdout;
-        ready = true;
-    }
+    fuzz_setup();
+    static const bool in_scratch_dir = [] {
+        char dir[] = "/tmp/brantock-console-fuzz-XXXXXX";
+        return mkdtemp(dir) != nullptr && chdir(dir) == 0;  // "file" appends log.txt here
+    }();
+    FUZZ_CHECK(in_scratch_dir, "a scratch folder for log.txt");
     if (ends_process(data, size)) return 0;
-    std::FILE* f = std::fopen(input_path, "wb");
-    if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    if (!std::freopen(input_path, "rb", stdin)) std::abort();
+    std::FILE* typed = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+    if (typed == nullptr) return 0;  // fmemopen refuses an empty buffer
+    std::FILE* const terminal = stdin;
+    stdin = typed;
+    xboard_mode = 0;
     new_game();
-    computer_side = 0;
-    // Read commands until the input runs out, as the game loop would.
-    char line[LINE_BUFFER];
-    for (int guard = 0; guard < 1000 && !std::feof(stdin); ++guard) {
-        read_command(move_number, line);
-        if (new_game_requested) new_game();
+    computer_side = 2;  // neither colour: the engine never moves
+    // Moves and commands until the input runs out, as the game loop reads them.
+    for (int guard = 0; guard < 1000 && !input_ended(); ++guard) {
+        const int moves_before = book_ply;  // counts every game move
+        read_user_move();
+        // The game loop gives the turn away after a move (the hash words
+        // already have).
+        if (book_ply != moves_before) side_to_move = 1 - side_to_move;
+        check_position("after a console line");
+        if (input_ended()) break;
+        if (new_game_requested || game_result != RESULT_NONE) {
+            new_game();
+            continue;
+        }
+        if (side_to_move == WHITE) ++move_number;
+        print_game_record(move_number);
+        draw_board();
     }
+    stdin = terminal;
+    std::fclose(typed);
     return 0;
 }

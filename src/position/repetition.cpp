@@ -1,6 +1,6 @@
 // Repetition history: a stack of the positions on the current line (game
 // plus search path) and a binary tree counting how often each occurs.
-#include "search/search.h"
+#include "position/position.h"
 
 namespace {
 
