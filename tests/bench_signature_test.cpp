@@ -37,6 +37,16 @@ TEST_F(BenchTool, SignatureIsTheSameOnEveryRun) {
     EXPECT_EQ(first, second);
 }
 
+// The pawn-structure cache changes no evaluation, so the bench searches the
+// very same trees with and without it.
+TEST_F(BenchTool, PawnCacheLeavesTheSearchUnchanged) {
+    pawn_cache_enabled = false;
+    const long long without = bench_run(4, false);
+    pawn_cache_enabled = true;
+    const long long with = bench_run(4, false);
+    EXPECT_EQ(with, without);
+}
+
 TEST_F(BenchTool, FixedIterationsStopAtAMate) {
     ASSERT_TRUE(setup_from_text("fen 6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1"));
     reset_table_and_counters();

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -442,6 +443,61 @@ TEST(EvaluateSymmetry, BlackCPawnStepIsDeliberatelyAsymmetric) {
     const int original = eval_of(std::string("startpos moves ") + moves);
     const int twin = eval_of(fen(mirror_fen(START)) + " moves " + mirror_moves(moves));
     EXPECT_EQ(original - twin, 6);
+}
+
+// ---- Pawn-structure cache ------------------------------------------------------
+
+// The cache gives exactly the evaluation computed without it, along random
+// games played below the root as the search plays them (so the pawn hash is
+// the one kept by make_move). The first pass keeps the phase of the start
+// position, the second sets each position's own phase, so structures cached
+// in the middlegame are met again in the endgame.
+TEST(PawnCache, CachedEvaluationEqualsUncached) {
+    const char* starts[] = {"startpos", "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "fen 8/pp3k2/2p1p3/3pP1p1/3P2P1/2P2K2/PP6/8 w - - 0 1"};
+    int positions = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int game = 0; game < 24; ++game) {
+            std::mt19937 rng(static_cast<unsigned>(game + 1));
+            setup(starts[game % 3]);
+            set_eval_phase();
+            root_side = side_to_move;
+            for (int n = 0; n < 90; ++n) {
+                if (pass == 1) set_eval_phase();
+                const int margin = lazy_margin;
+                pawn_cache_enabled = false;
+                const int plain = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+                lazy_margin = margin;
+                pawn_cache_enabled = true;
+                const int cached = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+                lazy_margin = margin;
+                const int again = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+                ASSERT_EQ(cached, plain) << "game " << game << " ply " << ply << " pass " << pass;
+                ASSERT_EQ(again, plain) << "game " << game << " ply " << ply << " pass " << pass;
+                ++positions;
+
+                // A random legal move, made as the search makes it: the
+                // node's position is on the repetition stack for the unmakes.
+                int reps = 0;
+                rep_push(hash_lock, hash_key, &reps);
+                Move list[MAX_MOVES];
+                int count = 0;
+                captures_only = 0;
+                generate_moves(list, &count);
+                std::vector<int> legal;
+                for (int i = 0; i < count; ++i) {
+                    make_move(list, i);
+                    if (legal_after_make(list, i)) legal.push_back(i);
+                    unmake_move(list, i);
+                }
+                if (legal.empty()) break;
+                make_move(list, legal[rng() % legal.size()]);
+                ++ply;
+            }
+        }
+    }
+    EXPECT_GT(positions, 3000);
+    pawn_cache_enabled = true;
 }
 
 // ---- brantock-bench eval ------------------------------------------------------------------

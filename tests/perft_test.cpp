@@ -5,6 +5,7 @@
 #include "test_support.h"
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -100,6 +101,8 @@ struct Snapshot {
     std::array<int, MAX_PIECES + 1> squares;
     int white_king, black_king, count, fifty, side;
     std::uint32_t lock, key;
+    std::uint64_t pawns;
+    std::array<int, CODE_COUNT> census;
 };
 
 Snapshot take() {
@@ -117,6 +120,8 @@ Snapshot take() {
     s.side = side_to_move;
     s.lock = hash_lock;
     s.key = hash_key;
+    s.pawns = pawn_key;
+    for (int c = 0; c < CODE_COUNT; ++c) s.census[c] = piece_census[c];
     return s;
 }
 
@@ -140,14 +145,18 @@ std::string differences(const Snapshot& a, const Snapshot& b) {
     if (a.fifty != b.fifty) d += " fifty_count";
     if (a.side != b.side) d += " side_to_move";
     if (a.lock != b.lock || a.key != b.key) d += " hash words";
+    if (a.pawns != b.pawns) d += " pawn_key";
+    if (a.census != b.census) d += " piece_census";
     return d;
 }
 
 // Walks the pseudo-legal tree (legal moves are entered) checking, after
 // every make and ply increase, the incremental hash against a full
-// computation and, after every unmake, the restored state. Counts failures.
+// computation, out of check the legality shortcut against the full test,
+// and, after every unmake, the restored state. Counts failures.
 void walk(int depth, int& failures, std::string& first_failure, std::string line) {
     const Snapshot node = take();
+    const bool node_in_check = in_check() != 0;
     Move list[MAX_MOVES];
     int count = 0;
     generate_moves(list, &count);
@@ -157,10 +166,22 @@ void walk(int depth, int& failures, std::string& first_failure, std::string line
         const std::string here = line + " " + text;
         make_move(list, i);
         const int legal = legal_after_make(list, i);
+        if (!node_in_check && legal_after_make_not_in_check(list, i) != legal) {
+            if (failures++ == 0) first_failure = "legality shortcut after" + here;
+        }
         ++ply;
         const KeyPair h = compute_hash();
         if (h.lock != hash_lock || h.key != hash_key) {
             if (failures++ == 0) first_failure = "hash after" + here;
+        }
+        if (pawn_key != compute_pawn_key()) {
+            if (failures++ == 0) first_failure = "pawn_key after" + here;
+        }
+        std::array<int, CODE_COUNT> census{};
+        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
+            if (board[s] <= LAST_PIECE_CODE) ++census[board[s]];
+        if (!std::equal(census.begin(), census.end(), piece_census)) {
+            if (failures++ == 0) first_failure = "piece_census after" + here;
         }
         if (!position_is_ok()) {
             if (failures++ == 0) first_failure = "position after" + here;
@@ -191,6 +212,8 @@ TEST(Perft, MakeUnmakeRoundTripAlongTrees) {
         {"startpos", "moves", "e2e4", "d7d5", "e4e5", "f7f5"},
         {"startpos", "moves", "a2a3", "d7d5", "a3a4", "d5d4", "e2e4"},
         {"fen", "r3k2r/1P4P1/8/2pP4/8/8/1p4p1/R3K2R", "w", "KQkq", "c6", "0", "1"},
+        // The pawn taken en passant shields the king from a bishop.
+        {"fen", "4k3/4b3/8/2pP4/8/K7/8/8", "w", "-", "c6", "0", "1"},
     };
     for (const auto& args : positions) {
         setup(args);

@@ -44,11 +44,13 @@ std::uint64_t perft_nodes(int depth) {
     Move list[MAX_MOVES];
     int count = 0;
     generate_moves(list, &count);
+    // Out of check the search's cheaper legality test gives the same answers.
+    const bool checked = in_check() != 0;
     std::uint64_t nodes = 0;
     for (int i = 0; i < count; ++i) {
         if (perft_repeats_previous(list, i)) continue;
         make_move(list, i);
-        if (legal_after_make(list, i)) {
+        if (checked ? legal_after_make(list, i) : legal_after_make_not_in_check(list, i)) {
             if (depth == 1) {
                 ++nodes;
             } else {

@@ -30,8 +30,10 @@ extern int white_pawns_on_file[FILE_SLOTS], black_pawns_on_file[FILE_SLOTS];
 extern int white_pawn_min_rank[FILE_SLOTS], black_pawn_min_rank[FILE_SLOTS];
 extern int white_pawn_max_rank[FILE_SLOTS], black_pawn_max_rank[FILE_SLOTS];
 extern int white_pawns_on_colour[2], black_pawns_on_colour[2];
-extern int white_bishop_on_colour[2], black_bishop_on_colour[2];
 extern int pawn_file_min, pawn_file_max;
+// Whether evaluate takes the pawn structure from the pawn cache (on by
+// default; off only to check the cache against the evaluation without it).
+extern bool pawn_cache_enabled;
 
 int evaluate(int alpha, int beta);
 int bishop_mobility(int square);

@@ -5,6 +5,7 @@
 
 #include "eval/eval.h"
 #include "eval/tables.h"
+#include "hash/hash.h"
 
 namespace {
 
@@ -55,9 +56,6 @@ inline int file_distance(int a, int b) { return std::abs(file_of[a] - file_of[b]
 constexpr int FIRST_FILE = 1;
 constexpr int LAST_FILE = FILE_SLOTS - 2;
 
-// A zero count for every piece code: evaluate starts its tally from this.
-constexpr int no_pieces_counted[LAST_PIECE_CODE + 1] = {};
-
 // 1 where a rook of the colour counts as hemmed in by the code beside it: one of
 // its own pieces (not an en-passant marker) or the board edge.
 constexpr std::array<std::array<int, CODE_COUNT>, 2> make_hems_in() {
@@ -102,6 +100,18 @@ inline void pawn_terms(int s, EvalWork& w) {
     }
 }
 
+// Whether a bishop of `code` stands on a square of colour `colour` (1 dark,
+// 0 light). Asked only for knights on outposts, so the piece list is scanned
+// then rather than at every evaluation.
+inline bool bishop_on_colour(int code, int colour) {
+    if (count_by_code[code] == 0) return false;
+    for (int slot = 1; slot <= piece_count; ++slot) {
+        const int s = piece_squares[slot];
+        if (board[s] == code && square_colour[s] == colour) return true;
+    }
+    return false;
+}
+
 // Knight of colour C on s: table, outpost, tropism.
 template <int C>
 inline void knight_terms(int s, EvalWork& w) {
@@ -115,9 +125,8 @@ inline void knight_terms(int s, EvalWork& w) {
         if (!S::ahead(enemy_rear[f - 1], r) && !S::ahead(enemy_rear[f + 1], r)) {
             w.score += S::SIGN * o;
             const int k = (board[s - S::UP + 1] == S::PAWN_CODE) + (board[s - S::UP - 1] == S::PAWN_CODE);
-            const int* enemy_bishop_on = S::THEM == WHITE ? white_bishop_on_colour : black_bishop_on_colour;
-            const bool unchallenged =
-                count_by_code[piece_code(KNIGHT, S::THEM)] == 0 && enemy_bishop_on[square_colour[s]] == 0;
+            const bool unchallenged = count_by_code[piece_code(KNIGHT, S::THEM)] == 0 &&
+                                      !bishop_on_colour(piece_code(BISHOP, S::THEM), square_colour[s]);
             if (unchallenged || k == 2) w.score += S::SIGN * o;
             else if (k == 1) w.score += S::SIGN * (o / 2);
         }
@@ -280,6 +289,127 @@ inline int diagonal_reach(int s) {
     return n;
 }
 
+// Fills the pawn working data (per-file counts and extreme ranks, pawns per
+// square colour, the outermost pawn files) from the pawns of the piece list.
+void gather_pawns() {
+    std::memset(white_pawns_on_file, 0, sizeof white_pawns_on_file);
+    std::memset(black_pawns_on_file, 0, sizeof black_pawns_on_file);
+    std::memset(white_pawn_max_rank, 0, sizeof white_pawn_max_rank);
+    std::memset(black_pawn_max_rank, 0, sizeof black_pawn_max_rank);
+    for (int i = 0; i < FILE_SLOTS; ++i) white_pawn_min_rank[i] = black_pawn_min_rank[i] = NO_PAWN_RANK;
+    white_pawns_on_colour[0] = white_pawns_on_colour[1] = black_pawns_on_colour[0] = black_pawns_on_colour[1] = 0;
+    const int count = piece_count;
+    for (int slot = 1; slot <= count; ++slot) {
+        const int s = piece_squares[slot];
+        const int code = board[s];
+        if (code > W_PAWN) continue;
+        const int f = file_of[s], r = rank_of[s];
+        if (code == W_PAWN) {
+            ++white_pawns_on_file[f];
+            if (r < white_pawn_min_rank[f]) white_pawn_min_rank[f] = r;
+            if (r > white_pawn_max_rank[f]) white_pawn_max_rank[f] = r;
+            ++white_pawns_on_colour[square_colour[s]];
+        } else {
+            ++black_pawns_on_file[f];
+            if (r < black_pawn_min_rank[f]) black_pawn_min_rank[f] = r;
+            if (r > black_pawn_max_rank[f]) black_pawn_max_rank[f] = r;
+            ++black_pawns_on_colour[square_colour[s]];
+        }
+    }
+    // The outermost files holding a pawn of either colour (8 and 0 without
+    // pawns), read off the file counts once rather than tracked pawn by pawn.
+    pawn_file_min = LAST_FILE;
+    pawn_file_max = 0;
+    for (int f = FIRST_FILE; f <= LAST_FILE; ++f) {
+        if (white_pawns_on_file[f] + black_pawns_on_file[f] == 0) continue;
+        if (f < pawn_file_min) pawn_file_min = f;
+        pawn_file_max = f;
+    }
+}
+
+// The pawn terms of every pawn, added to w (score and blocked pairs). Needs
+// the pawn working data.
+void add_pawn_terms(EvalWork& w) {
+    const int count = piece_count;
+    for (int slot = 1; slot <= count; ++slot) {
+        const int s = piece_squares[slot];
+        const int code = board[s];
+        if (code == W_PAWN)
+            pawn_terms<WHITE>(s, w);
+        else if (code == B_PAWN)
+            pawn_terms<BLACK>(s, w);
+    }
+}
+
+// Copies a cache entry into the pawn working data.
+void load_pawn_entry(const PawnEntry& e) {
+    for (int f = FIRST_FILE; f <= LAST_FILE; ++f) {
+        white_pawns_on_file[f] = e.count[WHITE][f - 1];
+        black_pawns_on_file[f] = e.count[BLACK][f - 1];
+        white_pawn_min_rank[f] = e.min_rank[WHITE][f - 1];
+        black_pawn_min_rank[f] = e.min_rank[BLACK][f - 1];
+        white_pawn_max_rank[f] = e.max_rank[WHITE][f - 1];
+        black_pawn_max_rank[f] = e.max_rank[BLACK][f - 1];
+    }
+    // The sentinel files never hold a pawn.
+    for (const int f : {FIRST_FILE - 1, LAST_FILE + 1}) {
+        white_pawns_on_file[f] = black_pawns_on_file[f] = 0;
+        white_pawn_min_rank[f] = black_pawn_min_rank[f] = NO_PAWN_RANK;
+        white_pawn_max_rank[f] = black_pawn_max_rank[f] = 0;
+    }
+    for (int c = 0; c < 2; ++c) {
+        white_pawns_on_colour[c] = e.pawns_on_colour[WHITE][c];
+        black_pawns_on_colour[c] = e.pawns_on_colour[BLACK][c];
+    }
+    pawn_file_min = e.file_min;
+    pawn_file_max = e.file_max;
+}
+
+// Stores the pawn working data and the pawn terms in a cache entry.
+void save_pawn_entry(PawnEntry& e, std::uint32_t check, const EvalWork& pawns) {
+    e.check = check;
+    e.score = pawns.score;
+    e.phase = static_cast<std::uint8_t>(middlegame_phase + 1);
+    e.blocked_pairs = static_cast<std::uint8_t>(pawns.blocked_pawn_pairs);
+    for (int f = FIRST_FILE; f <= LAST_FILE; ++f) {
+        e.count[WHITE][f - 1] = static_cast<std::uint8_t>(white_pawns_on_file[f]);
+        e.count[BLACK][f - 1] = static_cast<std::uint8_t>(black_pawns_on_file[f]);
+        e.min_rank[WHITE][f - 1] = static_cast<std::uint8_t>(white_pawn_min_rank[f]);
+        e.min_rank[BLACK][f - 1] = static_cast<std::uint8_t>(black_pawn_min_rank[f]);
+        e.max_rank[WHITE][f - 1] = static_cast<std::uint8_t>(white_pawn_max_rank[f]);
+        e.max_rank[BLACK][f - 1] = static_cast<std::uint8_t>(black_pawn_max_rank[f]);
+    }
+    for (int c = 0; c < 2; ++c) {
+        e.pawns_on_colour[WHITE][c] = static_cast<std::uint8_t>(white_pawns_on_colour[c]);
+        e.pawns_on_colour[BLACK][c] = static_cast<std::uint8_t>(black_pawns_on_colour[c]);
+    }
+    e.file_min = static_cast<std::uint8_t>(pawn_file_min);
+    e.file_max = static_cast<std::uint8_t>(pawn_file_max);
+}
+
+// The pawn structure of the current position: fills the pawn working data
+// and returns the pawn terms (score and blocked pairs). They depend on the
+// pawns and the phase alone, so they come from the cache under pawn_key when
+// it holds them, and go into it otherwise.
+EvalWork pawn_structure() {
+    EvalWork pawns{0, {0, 0}, 0};
+    PawnEntry* e = nullptr;
+    const auto check = static_cast<std::uint32_t>(pawn_key >> 32);
+    if (pawn_cache_enabled && pawn_hash_table != nullptr) {
+        e = &pawn_hash_table[pawn_key & static_cast<std::uint64_t>(pawn_hash_size - 1)];
+        if (e->check == check && e->phase == middlegame_phase + 1) {
+            load_pawn_entry(*e);
+            pawns.score = e->score;
+            pawns.blocked_pawn_pairs = e->blocked_pairs;
+            return pawns;
+        }
+    }
+    gather_pawns();
+    add_pawn_terms(pawns);
+    if (e != nullptr) save_pawn_entry(*e, check, pawns);
+    return pawns;
+}
+
 }  // namespace
 
 // Squares a bishop on s reaches along its four diagonals, stopping before the
@@ -291,60 +421,16 @@ int bishop_mobility(int s) {
 // Static score of the current position for the side to move. Fail-hard lazy
 // exit: returns beta or alpha itself when material alone lies lazy_margin
 // outside the window. Reads the position, castle_state, touch_count, the phase
-// tables and root_side; rebuilds the working data; may raise lazy_margin.
+// tables and root_side; rebuilds the working data (the pawn part only past
+// the lazy exit, from the pawn cache when it can); may raise lazy_margin.
 int evaluate(int alpha, int beta) {
-    // Gathering pass.
-    // Only piece codes are ever counted, so the entries above LAST_PIECE_CODE
-    // stay zero. Copying a zero block of the piece codes compiles to a few
-    // vector moves, where a memset of the array became a string store whose
-    // start-up cost showed in profiles of this hot function.
-    std::memcpy(count_by_code, no_pieces_counted, sizeof no_pieces_counted);
-    std::memset(white_pawns_on_file, 0, sizeof white_pawns_on_file);
-    std::memset(black_pawns_on_file, 0, sizeof black_pawns_on_file);
-    std::memset(white_pawn_max_rank, 0, sizeof white_pawn_max_rank);
-    std::memset(black_pawn_max_rank, 0, sizeof black_pawn_max_rank);
-    for (int i = 0; i < FILE_SLOTS; ++i) white_pawn_min_rank[i] = black_pawn_min_rank[i] = NO_PAWN_RANK;
-    white_pawns_on_colour[0] = white_pawns_on_colour[1] = black_pawns_on_colour[0] = black_pawns_on_colour[1] = 0;
-    white_bishop_on_colour[0] = white_bishop_on_colour[1] = 0;
-    black_bishop_on_colour[0] = black_bishop_on_colour[1] = 0;
-
+    // Piece counts and material, from the census that make/unmake keep.
+    std::memcpy(count_by_code, piece_census, (LAST_PIECE_CODE + 1) * sizeof(int));
     int material = 0;
+    for (const int kind : {PAWN, KNIGHT, ROOK, QUEEN, BISHOP})  // the king is worth 0
+        material += piece_census[piece_code(kind, WHITE)] * piece_value[piece_code(kind, WHITE)] +
+                    piece_census[piece_code(kind, BLACK)] * piece_value[piece_code(kind, BLACK)];
     const int count = piece_count;
-    for (int slot = 1; slot <= count; ++slot) {
-        const int s = piece_squares[slot];
-        const int code = board[s];
-        if (code > LAST_PIECE_CODE) continue;  // slot of a captured piece
-        ++count_by_code[code];
-        material += piece_value[code];
-        if (code == W_PAWN || code == B_PAWN) {
-            const int f = file_of[s], r = rank_of[s];
-            if (code == W_PAWN) {
-                ++white_pawns_on_file[f];
-                if (r < white_pawn_min_rank[f]) white_pawn_min_rank[f] = r;
-                if (r > white_pawn_max_rank[f]) white_pawn_max_rank[f] = r;
-                ++white_pawns_on_colour[square_colour[s]];
-            } else {
-                ++black_pawns_on_file[f];
-                if (r < black_pawn_min_rank[f]) black_pawn_min_rank[f] = r;
-                if (r > black_pawn_max_rank[f]) black_pawn_max_rank[f] = r;
-                ++black_pawns_on_colour[square_colour[s]];
-            }
-        } else if (code == W_BISHOP) {
-            white_bishop_on_colour[square_colour[s]] = 1;
-        } else if (code == B_BISHOP) {
-            black_bishop_on_colour[square_colour[s]] = 1;
-        }
-    }
-
-    // The outermost files holding a pawn of either colour (8 and 0 without
-    // pawns), read off the file counts once rather than tracked pawn by pawn.
-    pawn_file_min = LAST_FILE;
-    pawn_file_max = 0;
-    for (int f = FIRST_FILE; f <= LAST_FILE; ++f) {
-        if (white_pawns_on_file[f] + black_pawns_on_file[f] == 0) continue;
-        if (f < pawn_file_min) pawn_file_min = f;
-        pawn_file_max = f;
-    }
 
     // Material balance.
     material += material_imbalance();
@@ -354,21 +440,20 @@ int evaluate(int alpha, int beta) {
     if (m - lazy_margin >= beta) return beta;
     if (m + lazy_margin <= alpha) return alpha;
 
-    // Positional sum, starting with castling and development while a side
-    //      could still castle at the root.
-    EvalWork w{material, {0, 0}, 0};
+    // Positional sum, starting with the pawn structure, then castling and
+    // development while a side could still castle at the root.
+    EvalWork w = pawn_structure();
+    w.score += material;
     const CastleState& white_root = castle_state[WHITE][0];
     const CastleState& black_root = castle_state[BLACK][0];
     if (white_root.kingside_right || white_root.queenside_right) w.score += white_castling_terms();
     if (black_root.kingside_right || black_root.queenside_right) w.score += black_castling_terms();
 
     // Piece pass in slot order (the far-wing queen's floor on the tally makes
-    //    the order matter).
+    // the order matter); the pawns' terms are in the sum already.
     for (int slot = 1; slot <= count; ++slot) {
         const int s = piece_squares[slot];
         switch (board[s]) {
-            case W_PAWN: pawn_terms<WHITE>(s, w); break;
-            case B_PAWN: pawn_terms<BLACK>(s, w); break;
             case W_KNIGHT: knight_terms<WHITE>(s, w); break;
             case B_KNIGHT: knight_terms<BLACK>(s, w); break;
             case W_BISHOP: bishop_terms<WHITE>(s, w); break;

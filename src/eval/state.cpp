@@ -14,8 +14,8 @@ int white_pawns_on_file[FILE_SLOTS], black_pawns_on_file[FILE_SLOTS];
 int white_pawn_min_rank[FILE_SLOTS], black_pawn_min_rank[FILE_SLOTS];
 int white_pawn_max_rank[FILE_SLOTS], black_pawn_max_rank[FILE_SLOTS];
 int white_pawns_on_colour[2], black_pawns_on_colour[2];
-int white_bishop_on_colour[2], black_bishop_on_colour[2];
 int pawn_file_min, pawn_file_max;
+bool pawn_cache_enabled = true;             // evaluate reads and fills the pawn cache
 
 // Material by piece code: pawn 100, knight 300, bishop 300, rook 500, queen 900,
 // king 0; black pieces negative.

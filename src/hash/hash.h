@@ -19,11 +19,28 @@ struct HashEntry {
     std::uint8_t age;     // hash_age when written
 };
 
+// One entry of the pawn-structure cache: what the evaluation derives from the
+// pawns alone, for one pawn_key in one game phase. Sized to one cache line.
+inline constexpr int PAWN_FILES = 8;
+struct PawnEntry {
+    std::uint32_t check;                // upper word of pawn_key
+    std::int32_t score;                 // the pawn terms, White-positive
+    std::uint8_t phase;                 // middlegame_phase + 1; 0 marks an empty entry
+    std::uint8_t blocked_pairs;         // White pawns with a Black pawn right in front
+    std::uint8_t pawns_on_colour[2][2]; // [colour][square colour]
+    std::uint8_t file_min, file_max;    // outermost files holding a pawn
+    // Files a..h: pawn counts, lowest and highest pawn rank, per colour.
+    std::uint8_t count[2][PAWN_FILES];
+    std::uint8_t min_rank[2][PAWN_FILES];
+    std::uint8_t max_rank[2][PAWN_FILES];
+};
+static_assert(sizeof(PawnEntry) == 64);
+
 // ---- Table state (defined in table.cpp) ------------------------------------
 extern HashEntry* hash_table;
 extern long hash_size;            // entries, a power of two
-extern HashEntry* pawn_hash_table;  // allocated with the main table, otherwise unused
-extern int pawn_hash_size;
+extern PawnEntry* pawn_hash_table;  // the evaluation's pawn-structure cache
+extern int pawn_hash_size;          // its entries, a power of two
 extern std::uint8_t hash_age;     // search generation, runs 2..251
 extern int store_hits;
 extern int store_evictions;

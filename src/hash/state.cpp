@@ -3,7 +3,7 @@
 
 HashEntry* hash_table;          // hash_size entries, in buckets of two
 long hash_size;
-HashEntry* pawn_hash_table;     // sized with the main table; no operation uses it
+PawnEntry* pawn_hash_table;     // sized with the main table; the evaluation's pawn cache
 int pawn_hash_size;
 std::uint8_t hash_age = 1;      // search generation
 int store_hits;                 // stores dropped because the first entry was as good

@@ -81,15 +81,14 @@ void set_hash_size(std::uint32_t budget_bytes) {
     alloc_hash();
 }
 
-// Allocates n entries, every byte 0; null when memory is short. Large
+// Allocates `bytes`, every byte 0; null when memory is short. Large
 // tables are aligned to 2 MB and, on Linux, offered huge pages: every probe
 // lands on a random bucket, and with small pages most probes would also miss
 // the address translation cache. Smaller tables are at least aligned to a
 // cache line, so that a bucket never straddles two lines.
-static HashEntry* hash_allocate(long n) {
+static void* hash_allocate(std::size_t bytes) {
     constexpr std::size_t line = 64;
     constexpr std::size_t huge_page = 2 * 1024 * 1024;
-    std::size_t bytes = static_cast<std::size_t>(n) * sizeof(HashEntry);
     const std::size_t align = bytes >= huge_page ? huge_page : line;
     bytes = (bytes + align - 1) / align * align;
     void* p = std::aligned_alloc(align, bytes);
@@ -98,7 +97,7 @@ static HashEntry* hash_allocate(long n) {
     if (align == huge_page) madvise(p, bytes, MADV_HUGEPAGE);  // a hint; failure is harmless
 #endif
     std::memset(p, 0, bytes);
-    return static_cast<HashEntry*>(p);
+    return p;
 }
 
 // Generates the hash keys, allocates both tables and empties the main one.
@@ -110,8 +109,9 @@ void alloc_hash() {
     init_hash_keys();
     const long wanted = hash_size;
     for (;;) {
-        hash_table = hash_allocate(hash_size);
-        pawn_hash_table = hash_allocate(pawn_hash_size);
+        hash_table = static_cast<HashEntry*>(hash_allocate(static_cast<std::size_t>(hash_size) * sizeof(HashEntry)));
+        pawn_hash_table =
+            static_cast<PawnEntry*>(hash_allocate(static_cast<std::size_t>(pawn_hash_size) * sizeof(PawnEntry)));
         if (hash_table != nullptr && pawn_hash_table != nullptr) break;
         free_hash();
         if (hash_size <= 2) {

@@ -1,5 +1,7 @@
 // Attack detection, check, legality of a just-made move, and the
 // square-pair direction table used by the exchange evaluator.
+#include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "position/position.h"
@@ -50,6 +52,19 @@ int attacked_by(int square) {
            ray_hits<11>(square, bishop, queen) || ray_hits<-11>(square, bishop, queen);
 }
 
+// The step of ray_offsets that leads from a square to another one up to seven
+// steps along it, indexed by their difference + LAST_DIFFERENCE; 0 where no
+// step does. Two squares whose difference has no step share no line; for one
+// with a step, a walk along the board tells what lies between.
+constexpr int LAST_DIFFERENCE = BOARD_SIZE - 1;
+constexpr std::array<std::int8_t, 2 * LAST_DIFFERENCE + 1> make_line_steps() {
+    std::array<std::int8_t, 2 * LAST_DIFFERENCE + 1> t{};
+    for (const int d : ray_offsets)
+        for (int k = 1; k <= 7; ++k) t[LAST_DIFFERENCE + k * d] = static_cast<std::int8_t>(d);
+    return t;
+}
+constexpr auto line_step = make_line_steps();
+
 }  // namespace
 
 // 1 if a piece of `colour` attacks `square` (a playing square) on the current
@@ -87,6 +102,27 @@ int legal_after_make(Move* list, int i) {
     }
     std::printf("err");
     return -1;
+}
+
+// legal_after_make for a move made while the mover was not in check. For a
+// move that is not castling, not en passant and not made by the king, only
+// the line from the king through the vacated from-square can have opened (the
+// king stood unattacked, and the piece arriving on `to` blocks at most), so
+// the test walks that one line. King moves, castling and en passant get
+// legal_after_make's own answer.
+int legal_after_make_not_in_check(Move* list, int i) {
+    const Move& m = list[i];
+    const int king = side_to_move == BLACK ? white_king_square : black_king_square;
+    if (m.castling != CASTLE_NONE || m.en_passant != 0 || king == m.to || static_cast<unsigned>(side_to_move) > 1)
+        return legal_after_make(list, i);
+    const int step = line_step[m.from - king + LAST_DIFFERENCE];
+    if (step == 0) return 1;
+    const int enemy = side_to_move;
+    const bool straight = step == 1 || step == -1 || step == UP || step == -UP;
+    const int slider = piece_code(straight ? ROOK : BISHOP, enemy);
+    int s = king + step;
+    while (board[s] > OFF_BOARD) s += step;  // EMPTY or a marker
+    return board[s] != slider && board[s] != piece_code(QUEEN, enemy);
 }
 
 // Fills ray_direction[a][b] with the index in ray_offsets of the line from a

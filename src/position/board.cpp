@@ -7,19 +7,26 @@
 #include "position/position.h"
 
 // Rebuilds piece_squares, piece_count and piece_index from board, slots in
-// ascending square order. Squares outside 26..117 are not touched.
+// ascending square order, and the colour slot lists, piece_census and
+// pawn_key with them: every set-up of a position ends here. Squares outside 26..117 are not touched.
 void build_piece_list() {
     piece_count = 0;
     piece_squares[0] = 0;
+    for (int& n : piece_census) n = 0;
+    colour_slot_count[BLACK] = colour_slot_count[WHITE] = 0;
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
         if (board[s] <= LAST_PIECE_CODE) {
+            ++piece_census[board[s]];
             ++piece_count;
+            const int colour = board[s] & 3;
+            if (colour_slot_count[colour] < MAX_PIECES) colour_slots[colour][colour_slot_count[colour]++] = piece_count;
             piece_squares[piece_count] = s;
             piece_index[s] = piece_count;
         } else {
             piece_index[s] = 0;
         }
     }
+    pawn_key = compute_pawn_key();
 }
 
 namespace {

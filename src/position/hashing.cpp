@@ -99,6 +99,14 @@ KeyPair compute_hash() {
     return h;
 }
 
+// Hash of the pawns on the board from scratch (0 without pawns).
+std::uint64_t compute_pawn_key() {
+    std::uint64_t k = 0;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
+        if (board[s] == W_PAWN || board[s] == B_PAWN) k ^= pawn_square_key(board[s], s);
+    return k;
+}
+
 // Incremental update of hash_lock / hash_key for Move m. Preconditions: the
 // board still shows the position before m; castle_state[*][ply] and
 // ep_square[ply] already describe the position after it. The toggles are

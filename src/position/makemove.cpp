@@ -105,10 +105,19 @@ int make_move(Move* list, int i) {
     update_castle_state(m);
     ep_square[ply] = passed_square(mover, f, t);
     hash_move(m);
+    // The pawn hash changes when a pawn moves, promotes or is captured.
+    pawn_key_saved[ply] = pawn_key;
+    if (mover <= W_PAWN) {
+        pawn_key ^= pawn_square_key(mover, f);
+        if (m.promotion == 0) pawn_key ^= pawn_square_key(mover, t);
+        if (m.en_passant != 0) pawn_key ^= pawn_square_key(1 - mover, mover == W_PAWN ? t - UP : t + UP);
+    }
+    if (board[t] <= W_PAWN) pawn_key ^= pawn_square_key(board[t], t);
 
     // Piece list: the mover keeps its slot; a captured piece's slot empties.
     const int captured_slot = piece_index[t];
     m.captured_index = captured_slot;
+    if (captured_slot != 0) --piece_census[board[t]];
     const int k = piece_index[f];
     piece_squares[k] = t;
     piece_squares[captured_slot] = 0;  // slot 0 when nothing is captured
@@ -149,6 +158,7 @@ int make_move(Move* list, int i) {
         ++touch_count[q];
         const int slot = piece_index[q];
         m.captured_index = slot;
+        --piece_census[1 - mover];
         piece_squares[slot] = 0;
         piece_index[q] = 0;
         side_to_move = 1 - side_to_move;
@@ -160,6 +170,8 @@ int make_move(Move* list, int i) {
     int arriving = mover;
     if (m.promotion != 0) {
         arriving = m.promotion;
+        --piece_census[mover];
+        ++piece_census[arriving];
     } else if (mover == W_KING) {
         white_king_square = t;
     } else if (mover == B_KING) {
@@ -198,11 +210,12 @@ int unmake_move(Move* list, int i) {
     piece_squares[m.captured_index] = t;
     piece_squares[k] = f;
 
-    // Fifty-move counter.
+    // Fifty-move counter and pawn hash.
     fifty_count = fifty_saved[ply];
+    pawn_key = pawn_key_saved[ply];
 
     if (m.castling != CASTLE_NONE) {
-        // The rook goes home; the king follows as a plain move in step 7.
+        // The rook goes home; the king follows below as a plain move.
         const CastlingRook& r = castling_rook[m.castling];
         move_rook(r.to, r.from, r.code);
         --touch_count[r.from];
@@ -214,6 +227,7 @@ int unmake_move(Move* list, int i) {
         board[f] = pawn;
         board[t] = EMPTY;
         board[q] = 1 - pawn;  // the other colour's pawn
+        ++piece_census[1 - pawn];
         --touch_count[f];
         --touch_count[t];
         --touch_count[q];
@@ -227,6 +241,9 @@ int unmake_move(Move* list, int i) {
         // The pawn comes back, the captured code (or EMPTY) returns to t.
         board[f] = (m.promotion & 1) ? W_PAWN : B_PAWN;
         board[t] = m.captured;
+        ++piece_census[board[f]];
+        --piece_census[m.promotion];
+        if (m.captured <= LAST_PIECE_CODE) ++piece_census[m.captured];
         --touch_count[f];
         --touch_count[t];
         side_to_move = 1 - side_to_move;
@@ -251,6 +268,7 @@ int unmake_move(Move* list, int i) {
             black_king_square = f;
         board[f] = piece;
         board[t] = m.captured;
+        if (m.captured <= LAST_PIECE_CODE) ++piece_census[m.captured];
     }
     --touch_count[t];
     --touch_count[f];

@@ -115,10 +115,12 @@ inline void castling_moves(Move* list, int& n, int s) {
 template <int C, bool CAPTURES>
 int generate(Move* list) {
     int n = 0;
-    for (int i = 1; i <= piece_count; ++i) {
-        const int s = piece_squares[i];
+    // The slots of colour C in ascending order: the piece-list order.
+    const int slots = colour_slot_count[C];
+    for (int k = 0; k < slots; ++k) {
+        const int s = piece_squares[colour_slots[C][k]];
         const int c = board[s];  // a slot holding 0 finds OFF_BOARD and is skipped
-        if (c > LAST_PIECE_CODE || (c & 3) != C) continue;
+        if (c > LAST_PIECE_CODE) continue;
         switch (c >> 2) {
             case PAWN:
                 pawn_moves<C, CAPTURES>(list, n, s);

@@ -135,6 +135,19 @@ extern int fifty_saved[FIFTY_SAVED_SIZE];
 extern std::uint32_t hash_lock;
 extern std::uint32_t hash_key;
 extern int captures_only;                 // generator mode flag
+// Hash of the pawns alone (both colours), for the evaluation's pawn-structure
+// cache. Set from the board by build_piece_list, kept by make/unmake (a null
+// move moves no pawn); pawn_key_saved[p] is the value before the move made at ply p.
+extern std::uint64_t pawn_key;
+extern std::uint64_t pawn_key_saved[MAX_PLY];
+// Pieces on the board by piece code (0 for every other code): counted by
+// build_piece_list, kept by make/unmake.
+extern int piece_census[CODE_COUNT];
+// The piece-list slots of each colour in ascending order, as build_piece_list
+// assigns them (a slot keeps its colour until the next rebuild; a captured
+// piece's slot points at square 0).
+extern int colour_slots[2][MAX_PIECES];
+extern int colour_slot_count[2];
 
 // Rebuilds piece_squares / piece_count / piece_index from board, ascending squares.
 void build_piece_list();
@@ -172,6 +185,11 @@ void init_hash_keys();         // fills the key tables; every call gives the sam
 KeyPair compute_hash();        // full computation from the position at index ply - 1
 void hash_move(const Move& m); // incremental update, see make_move
 void hash_null_move();
+// A pawn of `code` on square s, as it enters pawn_key: both words of its piece key.
+inline std::uint64_t pawn_square_key(int code, int s) {
+    return static_cast<std::uint64_t>(piece_keys[code][s].lock) << 32 | piece_keys[code][s].key;
+}
+std::uint64_t compute_pawn_key();  // full computation from the board
 
 // ---- Move generation (movegen.cpp) -----------------------------------------
 int generate_moves(Move* list, int* count);
@@ -219,6 +237,9 @@ extern int ray_direction[BOARD_SIZE][BOARD_SIZE];  // direction index a->b, or N
 int is_attacked(int square, int colour);
 int in_check();
 int legal_after_make(Move* list, int i);
+// The same answer as legal_after_make, for a move made while the mover was
+// not in check; skips the attack test where the move cannot expose the king.
+int legal_after_make_not_in_check(Move* list, int i);
 void init_ray_directions();
 
 // ---- Repetition history (repetition.cpp) ----------------------------------

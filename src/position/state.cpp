@@ -17,6 +17,11 @@ int fifty_saved[FIFTY_SAVED_SIZE];     // fifty_count before the move made at ea
 std::uint32_t hash_lock;               // position hash, verification word
 std::uint32_t hash_key;                // position hash, table index word
 int captures_only;                     // generator lists only captures and promotions
+std::uint64_t pawn_key;                // hash of the pawns alone
+std::uint64_t pawn_key_saved[MAX_PLY]; // pawn_key before the move made at each ply
+int piece_census[CODE_COUNT];          // pieces on the board by code
+int colour_slots[2][MAX_PIECES];       // slots of each colour, ascending
+int colour_slot_count[2];
 
 std::uint32_t random_state[RANDOM_WORDS];  // key generator state
 int random_j;                          // generator lag indices

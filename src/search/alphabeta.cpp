@@ -186,7 +186,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         make_move(list, i);
         prefetch_hash(hash_key);  // the child probes this bucket soon
         ++ply;
-        const int legal = legal_after_make(list, i);
+        const int legal = in_chk ? legal_after_make(list, i) : legal_after_make_not_in_check(list, i);
         int s = 0;
         if (legal) {
             ++node_count;

@@ -70,12 +70,16 @@ int quiesce(int alpha, int beta, int qdepth) {
     ordering.start(n);
     captures_only = 0;
 
-    // Search them.
+    // Search them. Whether the side to move stands in check is worked out
+    // only once a second move is searched (a first one often cuts off); out
+    // of check, most legality tests need no attack test.
+    int in_chk = -1;
     for (int k = 0; k < n; ++k) {
         const int i = accepted[ordering.index_at(k)];
+        if (k == 1) in_chk = in_check();
         make_move(moves, i);
         ++ply;
-        const int legal = legal_after_make(moves, i);
+        const int legal = in_chk == 0 ? legal_after_make_not_in_check(moves, i) : legal_after_make(moves, i);
         int s = 0;
         if (legal) {
             ++node_count;
