@@ -25,9 +25,9 @@ done
 [ -x "$program" ] && [ -x "$prefix/games/brantock-bench" ] || fail "programs not executable"
 cmp -s "$source_dir/book.opn" "$prefix/share/games/brantock/book.opn" || fail "installed book differs"
 
-# The xboard registration names the installed command with its protocol.
+# The xboard registration names the installed command.
 expected_eng="plugin spec 0.0
-\"$configured/games/brantock -xboard\" -firstProtocolVersion 1
+\"$configured/games/brantock -xboard\"
 chess"
 [ "$(cat "$prefix/share/games/plugins/xboard/brantock.eng")" = "$expected_eng" ] \
   || fail "brantock.eng: $(cat "$prefix/share/games/plugins/xboard/brantock.eng")"
