@@ -7,6 +7,23 @@
 #include "eval/tables.h"
 #include "hash/hash.h"
 
+// One entry of the pawn-structure cache: what the evaluation derives from the
+// pawns alone, for one pawn_key in one game phase.
+inline constexpr int PAWN_FILES = 8;
+struct PawnEntry {
+    std::uint32_t check;                // upper word of pawn_key
+    std::int32_t score;                 // the pawn terms, White-positive
+    std::uint8_t phase;                 // middlegame_phase + 1; 0 marks an empty entry
+    std::uint8_t blocked_pairs;         // White pawns with a Black pawn right in front
+    std::uint8_t pawns_on_colour[2][2]; // [colour][square colour]
+    std::uint8_t file_min, file_max;    // outermost files holding a pawn
+    // Files a..h: pawn counts, lowest and highest pawn rank, per colour.
+    std::uint8_t count[2][PAWN_FILES];
+    std::uint8_t min_rank[2][PAWN_FILES];
+    std::uint8_t max_rank[2][PAWN_FILES];
+};
+static_assert(sizeof(PawnEntry) == PAWN_ENTRY_BYTES);
+
 namespace {
 
 // What every piece term may touch besides the board: the White-positive running

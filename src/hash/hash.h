@@ -1,6 +1,7 @@
 // Transposition table: two-entry buckets sized from a byte budget.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int HASH_MISS = -21000;
@@ -19,22 +20,12 @@ struct HashEntry {
     std::uint8_t age;     // hash_age when written
 };
 
-// One entry of the pawn-structure cache: what the evaluation derives from the
-// pawns alone, for one pawn_key in one game phase. Sized to one cache line.
-inline constexpr int PAWN_FILES = 8;
-struct PawnEntry {
-    std::uint32_t check;                // upper word of pawn_key
-    std::int32_t score;                 // the pawn terms, White-positive
-    std::uint8_t phase;                 // middlegame_phase + 1; 0 marks an empty entry
-    std::uint8_t blocked_pairs;         // White pawns with a Black pawn right in front
-    std::uint8_t pawns_on_colour[2][2]; // [colour][square colour]
-    std::uint8_t file_min, file_max;    // outermost files holding a pawn
-    // Files a..h: pawn counts, lowest and highest pawn rank, per colour.
-    std::uint8_t count[2][PAWN_FILES];
-    std::uint8_t min_rank[2][PAWN_FILES];
-    std::uint8_t max_rank[2][PAWN_FILES];
-};
-static_assert(sizeof(PawnEntry) == 64);
+// The evaluation's pawn-structure cache. The table sizes, allocates and
+// releases it together with the main table; what an entry holds is the
+// evaluation's own business, so the type is complete only there. Each entry
+// fills one cache line.
+struct PawnEntry;
+inline constexpr std::size_t PAWN_ENTRY_BYTES = 64;
 
 // ---- Table state (defined in table.cpp) ------------------------------------
 extern HashEntry* hash_table;

@@ -111,7 +111,7 @@ void alloc_hash() {
     for (;;) {
         hash_table = static_cast<HashEntry*>(hash_allocate(static_cast<std::size_t>(hash_size) * sizeof(HashEntry)));
         pawn_hash_table =
-            static_cast<PawnEntry*>(hash_allocate(static_cast<std::size_t>(pawn_hash_size) * sizeof(PawnEntry)));
+            static_cast<PawnEntry*>(hash_allocate(static_cast<std::size_t>(pawn_hash_size) * PAWN_ENTRY_BYTES));
         if (hash_table != nullptr && pawn_hash_table != nullptr) break;
         free_hash();
         if (hash_size <= 2) {

@@ -25,6 +25,15 @@ inline void move_rook(int from, int to, int code) {
     piece_index[from] = 0;
 }
 
+// Clears one castling right if it is still held and marks the record
+// changed; says whether it did.
+bool drop_right(CastleState& s, int CastleState::*right) {
+    if (!(s.*right)) return false;
+    s.*right = 0;
+    s.rights_changed = 1;
+    return true;
+}
+
 }  // namespace
 
 // Copies both colours' castle_state from index ply - 1 to ply and clears the
@@ -50,36 +59,16 @@ void update_castle_state(const Move& m) {
     }
     if (touch_count[king_home[c]] == 0 && m.from == king_home[c]) {
         // The king's first move clears both rights.
-        if (mine.kingside_right) {
-            mine.kingside_right = 0;
-            mine.rights_changed = 1;
-        }
-        if (mine.queenside_right) {
-            mine.queenside_right = 0;
-            mine.rights_changed = 1;
-        }
+        drop_right(mine, &CastleState::kingside_right);
+        drop_right(mine, &CastleState::queenside_right);
     } else {
         // Rook moves and captures on rook home squares, in this order; a
-        // capture on the opponent's home square ends the update.
+        // capture that takes the opponent's right ends the update.
         do {
-            if (mine.kingside_right && m.from == kingside_rook_home[c]) {
-                mine.kingside_right = 0;
-                mine.rights_changed = 1;
-            }
-            if (theirs.kingside_right && m.to == kingside_rook_home[o]) {
-                theirs.kingside_right = 0;
-                theirs.rights_changed = 1;
-                break;
-            }
-            if (mine.queenside_right && m.from == queenside_rook_home[c]) {
-                mine.queenside_right = 0;
-                mine.rights_changed = 1;
-            }
-            if (theirs.queenside_right && m.to == queenside_rook_home[o]) {
-                theirs.queenside_right = 0;
-                theirs.rights_changed = 1;
-                break;
-            }
+            if (m.from == kingside_rook_home[c]) drop_right(mine, &CastleState::kingside_right);
+            if (m.to == kingside_rook_home[o] && drop_right(theirs, &CastleState::kingside_right)) break;
+            if (m.from == queenside_rook_home[c]) drop_right(mine, &CastleState::queenside_right);
+            if (m.to == queenside_rook_home[o] && drop_right(theirs, &CastleState::queenside_right)) break;
             if (m.castling != CASTLE_NONE) {
                 mine.kingside_right = 0;
                 mine.queenside_right = 0;
@@ -220,7 +209,8 @@ int unmake_move(Move* list, int i) {
         move_rook(r.to, r.from, r.code);
         --touch_count[r.from];
         --touch_count[r.to];
-    } else if (m.en_passant != 0) {
+    }
+    if (m.en_passant != 0) {
         // The captured pawn returns behind the target; the target stays empty.
         const int pawn = board[t];
         const int q = pawn == W_PAWN ? t - UP : t + UP;
@@ -228,15 +218,10 @@ int unmake_move(Move* list, int i) {
         board[t] = EMPTY;
         board[q] = 1 - pawn;  // the other colour's pawn
         ++piece_census[1 - pawn];
-        --touch_count[f];
-        --touch_count[t];
         --touch_count[q];
         piece_index[q] = m.captured_index;
         piece_squares[m.captured_index] = q;
         piece_index[t] = 0;
-        side_to_move = 1 - side_to_move;
-        assert(position_is_ok());
-        return 1;
     } else if (m.promotion != 0) {
         // The pawn comes back, the captured code (or EMPTY) returns to t.
         board[f] = (m.promotion & 1) ? W_PAWN : B_PAWN;
@@ -244,24 +229,13 @@ int unmake_move(Move* list, int i) {
         ++piece_census[board[f]];
         --piece_census[m.promotion];
         if (m.captured <= LAST_PIECE_CODE) ++piece_census[m.captured];
-        --touch_count[f];
-        --touch_count[t];
-        side_to_move = 1 - side_to_move;
-        assert(position_is_ok());
-        return 1;
-    }
-
-    // Double steps take their marker away; everything else moves back.
-    const int piece = board[t];
-    if (piece == W_PAWN && t - f == 2 * UP) {
-        board[f] = W_PAWN;
+    } else if (const int piece = board[t], over = passed_square(piece, f, t); over != 0) {
+        // A double step takes its marker away.
+        board[f] = piece;
         board[t] = EMPTY;
-        board[f + UP] = EMPTY;
-    } else if (piece == B_PAWN && f - t == 2 * UP) {
-        board[f] = B_PAWN;
-        board[t] = EMPTY;
-        board[f - UP] = EMPTY;
+        board[over] = EMPTY;
     } else {
+        // Everything else, the castling king included, moves back.
         if (piece == W_KING)
             white_king_square = f;
         else if (piece == B_KING)
