@@ -31,6 +31,13 @@ extern int white_pawn_min_rank[FILE_SLOTS], black_pawn_min_rank[FILE_SLOTS];
 extern int white_pawn_max_rank[FILE_SLOTS], black_pawn_max_rank[FILE_SLOTS];
 extern int white_pawns_on_colour[2], black_pawns_on_colour[2];
 extern int pawn_file_min, pawn_file_max;
+// The pawn structure the arrays above describe, so that a position with the
+// same pawns in the same phase (most successors) reuses them as they stand:
+// its pawn_key and middlegame_phase + 1 (0 when the arrays came from
+// elsewhere), with its pawn terms.
+extern std::uint64_t pawn_data_key;
+extern int pawn_data_phase;
+extern int pawn_data_score, pawn_data_blocked_pairs;
 // Whether evaluate takes the pawn structure from the pawn cache (on by
 // default; off only to check the cache against the evaluation without it).
 extern bool pawn_cache_enabled;

@@ -404,26 +404,47 @@ void save_pawn_entry(PawnEntry& e, std::uint32_t check, const EvalWork& pawns) {
     e.file_max = static_cast<std::uint8_t>(pawn_file_max);
 }
 
+// Notes that the pawn working data now describe the pawns of pawn_key in
+// this phase, with these terms.
+void remember_pawn_data(const EvalWork& pawns) {
+    pawn_data_key = pawn_key;
+    pawn_data_phase = middlegame_phase + 1;
+    pawn_data_score = pawns.score;
+    pawn_data_blocked_pairs = pawns.blocked_pawn_pairs;
+}
+
 // The pawn structure of the current position: fills the pawn working data
 // and returns the pawn terms (score and blocked pairs). They depend on the
-// pawns and the phase alone, so they come from the cache under pawn_key when
-// it holds them, and go into it otherwise.
+// pawns and the phase alone, so they are kept from the last evaluation when
+// its pawns were the same, come from the cache under pawn_key when it holds
+// them, and go into it otherwise.
 EvalWork pawn_structure() {
     EvalWork pawns{0, {0, 0}, 0};
     PawnEntry* e = nullptr;
     const auto check = static_cast<std::uint32_t>(pawn_key >> 32);
     if (pawn_cache_enabled && pawn_hash_table != nullptr) {
-        e = &pawn_hash_table[pawn_key & static_cast<std::uint64_t>(pawn_hash_size - 1)];
+        if (pawn_key == pawn_data_key && middlegame_phase + 1 == pawn_data_phase) {
+            pawns.score = pawn_data_score;
+            pawns.blocked_pawn_pairs = pawn_data_blocked_pairs;
+            return pawns;
+        }
+        e = &pawn_hash_table[pawn_key & static_cast<std::uint64_t>(pawn_cache_entries - 1)];
         if (e->check == check && e->phase == middlegame_phase + 1) {
             load_pawn_entry(*e);
             pawns.score = e->score;
             pawns.blocked_pawn_pairs = e->blocked_pairs;
+            remember_pawn_data(pawns);
             return pawns;
         }
     }
     gather_pawns();
     add_pawn_terms(pawns);
-    if (e != nullptr) save_pawn_entry(*e, check, pawns);
+    if (e != nullptr) {
+        save_pawn_entry(*e, check, pawns);
+        remember_pawn_data(pawns);
+    } else {
+        pawn_data_phase = 0;
+    }
     return pawns;
 }
 

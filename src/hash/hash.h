@@ -31,7 +31,8 @@ inline constexpr std::size_t PAWN_ENTRY_BYTES = 64;
 extern HashEntry* hash_table;
 extern long hash_size;            // entries, a power of two
 extern PawnEntry* pawn_hash_table;  // the evaluation's pawn-structure cache
-extern int pawn_hash_size;          // its entries, a power of two
+extern int pawn_hash_size;          // its size as the sizing rule counts it: entries of the main table's layout
+extern int pawn_cache_entries;      // its real entries, a power of two: the same bytes in PAWN_ENTRY_BYTES entries
 extern std::uint8_t hash_age;     // search generation, runs 2..251
 extern int store_hits;
 extern int store_evictions;

@@ -195,7 +195,7 @@ bool load_fen(const char* fen) {
         if (!rights[c][0]) touch_count[kingside_rook_home[c]] = 1;
         if (!rights[c][1]) touch_count[queenside_rook_home[c]] = 1;
         if (!rights[c][0] && !rights[c][1]) touch_count[king_home[c]] = 1;
-        castle_state[c][0] = CastleState{rights[c][0], rights[c][1], 0, NOT_CASTLED};
+        castle_state[c][0] = CastleState{static_cast<std::int8_t>(rights[c][0]), static_cast<std::int8_t>(rights[c][1]), 0, NOT_CASTLED};
     }
     ep_square[0] = ep;
     fifty_count = halfmove;

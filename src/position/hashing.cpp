@@ -170,3 +170,16 @@ void hash_null_move() {
     toggle(ep_keys[ep_square[ply - 1]]);
     toggle(ep_keys[ep_square[ply]]);
 }
+
+// The hash_key the position would have after m, for loading the table's
+// bucket before the move is made: exact for plain moves, captures,
+// promotions and double steps. Castling, en passant and lost castling rights
+// are left out, which costs no more than a load that does not help.
+std::uint32_t key_after(const Move& m) {
+    const int f = m.from, t = m.to;
+    const int mover = board[f];
+    return hash_key ^ piece_keys[mover][f].key ^ piece_keys[board[t]][t].key ^
+           piece_keys[m.promotion != 0 ? m.promotion : mover][t].key ^ piece_keys[EMPTY][f].key ^
+           side_keys[BLACK].key ^ side_keys[WHITE].key ^ ep_keys[ep_square[ply - 1]].key ^
+           ep_keys[passed_square(mover, f, t)].key;
+}

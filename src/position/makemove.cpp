@@ -27,7 +27,7 @@ inline void move_rook(int from, int to, int code) {
 
 // Clears one castling right if it is still held and marks the record
 // changed; says whether it did.
-bool drop_right(CastleState& s, int CastleState::*right) {
+bool drop_right(CastleState& s, std::int8_t CastleState::*right) {
     if (!(s.*right)) return false;
     s.*right = 0;
     s.rights_changed = 1;

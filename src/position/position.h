@@ -111,11 +111,13 @@ struct Move {
 
 // Castling bookkeeping of one colour at one ply.
 inline constexpr int CASTLED_KINGSIDE = 0, CASTLED_QUEENSIDE = 1, NOT_CASTLED = 2;
+// Small fields, so that carrying a colour's record to the next ply (every
+// move does it) is one word.
 struct CastleState {
-    int kingside_right;
-    int queenside_right;
-    int rights_changed;
-    int castled_side;
+    std::int8_t kingside_right;
+    std::int8_t queenside_right;
+    std::int8_t rights_changed;
+    std::int8_t castled_side;
 };
 
 // ---- Position state (one instance, defined in board.cpp) ------------------
@@ -184,6 +186,7 @@ std::uint32_t key_random();
 void init_hash_keys();         // fills the key tables; every call gives the same keys
 KeyPair compute_hash();        // full computation from the position at index ply - 1
 void hash_move(const Move& m); // incremental update, see make_move
+std::uint32_t key_after(const Move& m);  // hash_key after m, to load its bucket early
 void hash_null_move();
 // A pawn of `code` on square s, as it enters pawn_key: both words of its piece key.
 inline std::uint64_t pawn_square_key(int code, int s) {

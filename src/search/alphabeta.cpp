@@ -183,6 +183,9 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     // Move loop.
     for (int k = 0; k < count; ++k) {
         const int i = ordering.index_at(k);
+        // Past the first move the node is likely to search them all: start
+        // loading the next move's bucket while this one is searched.
+        if (k >= 1 && k + 1 < count) prefetch_hash(key_after(list[ordering.index_at(k + 1)]));
         make_move(list, i);
         prefetch_hash(hash_key);  // the child probes this bucket soon
         ++ply;
