@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "engine_state.h"
 #include "front/front.h"
 #include "position/position.h"
 

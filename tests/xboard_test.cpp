@@ -17,12 +17,7 @@ namespace {
 // The engine's tables once, then a new protocol game without a book.
 void protocol_game() {
     init_front_once();
-    xboard_mode = 1;
-    xboard_connect_search();
-    book_loaded = 0;
-    new_game();
-    engine_side = BLACK;
-    force_mode = 0;
+    start_protocol_game();
 }
 
 // Handles a line as the loop would (the handler may write into its buffer).
