@@ -61,6 +61,18 @@ inline void init_front_once() {
     (void)done;
 }
 
+// The initial position as the console draws it for a user playing White.
+inline const std::string INITIAL_BOARD_WHITE_VIEW =
+    "8  r n b q k b n r \n"
+    "7  + + + + + + + + \n"
+    "6  - - - - - - - - \n"
+    "5  - - - - - - - - \n"
+    "4  - - - - - - - - \n"
+    "3  - - - - - - - - \n"
+    "2  * * * * * * * * \n"
+    "1  R N B Q K B N R \n"
+    "\n   a b c d e f g h\n\n";
+
 inline std::string text_of(const Move& m) {
     char buf[MOVE_TEXT_SIZE];
     move_text(m, buf);
