@@ -45,8 +45,7 @@ inline bool position_accepts(const std::string& start, const std::vector<std::st
     std::vector<std::string> args = split_words(start);
     args.push_back("moves");
     args.insert(args.end(), moves.begin(), moves.end());
-    std::size_t pos = 0;
-    return bench_setup_position(args, pos) && pos == args.size();
+    return bench_setup_whole_position(args, 0);
 }
 inline bool game_accepts(const std::vector<std::string>& moves) { return position_accepts("startpos", moves); }
 
