@@ -13,7 +13,9 @@
 #include "bench.h"
 #include "engine_state.h"
 #include "front/front.h"
+#include "hash/hash.h"
 #include "position/position.h"
+#include "search/search.h"
 
 // Hash keys, direction table and transposition table, once per process; the
 // table's sizing line is kept out of the test output.
@@ -25,6 +27,23 @@ inline void init_tables_once() {
         return true;
     }();
     (void)done;
+}
+
+// Base of the fixtures whose tests share the engine's tables, set up once.
+class EngineTest : public ::testing::Test {
+   protected:
+    static void SetUpTestSuite() { init_tables_once(); }
+};
+
+// What a search may find left over from an earlier test, put back to its
+// start: an empty table in its first generation, no thinking lines, no
+// input poll, no stop asked for, node counters at zero.
+inline void reset_search_state() {
+    reset_hash();
+    post_enabled = 0;
+    input_poll = nullptr;
+    stop_search = 0;
+    node_count = qnode_count = singular_count = 0;
 }
 
 // Sets a game position up from bench-style arguments ("startpos moves e2e4",
