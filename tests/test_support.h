@@ -111,3 +111,27 @@ inline int run_bench(const std::string& args, std::string& output, bool with_err
     const int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// True when the text's last line, ended by its line feed, is exactly line.
+inline bool ends_with_line(const std::string& text, const std::string& line) {
+    const std::string whole = line + "\n";
+    if (text.size() < whole.size() || text.compare(text.size() - whole.size(), whole.size(), whole) != 0) return false;
+    return text.size() == whole.size() || text[text.size() - whole.size() - 1] == '\n';
+}
+
+// A run of the bench tool: its arguments, its exit status and, unless null,
+// the line it must print last.
+struct BenchRun {
+    const char* args;
+    int status;
+    const char* last_line;
+};
+inline void expect_bench_runs(const std::vector<BenchRun>& runs) {
+    for (const BenchRun& r : runs) {
+        std::string out;
+        EXPECT_EQ(run_bench(r.args, out), r.status) << r.args << "\n" << out;
+        if (r.last_line != nullptr) {
+            EXPECT_TRUE(ends_with_line(out, r.last_line)) << r.args << "\n" << out;
+        }
+    }
+}
