@@ -11,14 +11,7 @@
 
 namespace {
 
-class BenchTool : public ::testing::Test {
-   protected:
-    static void SetUpTestSuite() {
-        testing::internal::CaptureStdout();
-        bench_init();
-        testing::internal::GetCapturedStdout();
-    }
-};
+class BenchTool : public EngineTest {};
 
 // The search's signature: the node count of "brantock-bench bench". A change
 // to the search that changes it must change this number on purpose.

@@ -54,12 +54,19 @@ TEST(Allotment, ReplacesWhatTheClockCannotAffordOrIsTooLittle) {
 // move spends its allotment (or, pessimistically, its whole limit) plus a
 // few milliseconds of answering, the bank follows the driver's rule, and the
 // period's time and the increment arrive as the control says.
+struct TimeControl {
+    const char* name;
+    int period_moves;  // 0: the whole game is one period
+    double base, increment;
+};
 struct GameFigures {
     double least_left;
     double mean_spent;
 };
-GameFigures play_on_clock(int period_moves, double base, double increment, bool spend_limit, int moves) {
+GameFigures play_on_clock(const TimeControl& control, bool spend_limit, int moves) {
     constexpr double ANSWER = 0.005;
+    const int period_moves = control.period_moves;
+    const double base = control.base, increment = control.increment;
     double left = base, bank = 0, spent_total = 0, least = base;
     for (int made = 0; made < moves; ++made) {
         const int to_go = period_moves > 0 ? period_moves - made % period_moves : 0;
@@ -78,18 +85,13 @@ GameFigures play_on_clock(int period_moves, double base, double increment, bool 
 }
 
 TEST(Allotment, WholeGamesNeverRunOutOfTime) {
-    struct Control {
-        const char* name;
-        int period_moves;
-        double base, increment;
-    };
-    const Control controls[] = {
+    const TimeControl controls[] = {
         {"40/20", 40, 20, 0},  {"40/5", 40, 5, 0},        {"40/60", 40, 60, 0},
         {"40/300", 40, 300, 0}, {"10 s + 0.1 s", 0, 10, 0.1}, {"2 min + 12 s", 0, 120, 12},
         {"3 s + 1 s", 0, 3, 1},  {"1 min", 0, 60, 0},       {"5 min", 0, 300, 0},
     };
-    for (const Control& c : controls) {
-        const GameFigures typical = play_on_clock(c.period_moves, c.base, c.increment, false, 120);
+    for (const TimeControl& c : controls) {
+        const GameFigures typical = play_on_clock(c, false, 120);
         EXPECT_GT(typical.least_left, 0.05) << c.name;
         if (c.period_moves > 0) {
             const double even_share = c.base / c.period_moves;
@@ -98,7 +100,7 @@ TEST(Allotment, WholeGamesNeverRunOutOfTime) {
         // Time arrives in these controls, so even a move that always runs to
         // its limit must leave the clock something.
         if (c.period_moves > 0 || c.increment > 0) {
-            const GameFigures worst = play_on_clock(c.period_moves, c.base, c.increment, true, 120);
+            const GameFigures worst = play_on_clock(c, true, 120);
             EXPECT_GT(worst.least_left, 0.05) << c.name << " at the limit";
         }
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine_process.h"
+#include "test_support.h"
 
 namespace {
 
@@ -16,16 +17,6 @@ const std::string PROMPT = "Your move:  ";
 const std::string CLEAR = "\033[H\033[J";
 const std::string ILLEGAL = "Illegal move!\a\n";
 const std::string BOOK = "e2e4e7e5g1f3b8c6\n";
-const std::string WHITE_VIEW =
-    "8  r n b q k b n r \n"
-    "7  + + + + + + + + \n"
-    "6  - - - - - - - - \n"
-    "5  - - - - - - - - \n"
-    "4  - - - - - - - - \n"
-    "3  - - - - - - - - \n"
-    "2  * * * * * * * * \n"
-    "1  R N B Q K B N R \n"
-    "\n   a b c d e f g h\n\n";
 
 // Runs a console session in dir; expects status 0.
 std::string console(const TempDir& dir, const std::string& input) {
@@ -57,9 +48,9 @@ TEST(ConsoleE2E, PersonPlaysWhiteAgainstBookReplies) {
     expect_in_order(out, {
         "Brantock 1.0 ", CLEAR + QUESTION,
         // The empty record and the board, White at the bottom.
-        CLEAR + "1   ???\n\n" + WHITE_VIEW + "HashCount: 0\nHashHits: 0\n" + PROMPT,
+        CLEAR + "1   ???\n\n" + INITIAL_BOARD_WHITE_VIEW + "HashCount: 0\nHashHits: 0\n" + PROMPT,
         // No engine move yet.
-        "1   ???\n\n" + WHITE_VIEW + "NPS: n/a \n\n" + PROMPT,
+        "1   ???\n\n" + INITIAL_BOARD_WHITE_VIEW + "NPS: n/a \n\n" + PROMPT,
         // The person's move, then the engine's statistics before record and board.
         "1   e2e4   ???\n\n",
         "0 0 0 0 (Book Move)\nHashCount: 0\nHashHits: 0\nHashDepths: 0.000000\n",
@@ -94,7 +85,7 @@ TEST(ConsoleE2E, EngineOpensAsWhiteThenResignAndNewGame) {
         "1   " + first + "   ???\n",
         // Resigning gives White the game; the end-of-game prompt follows.
         PROMPT, "1   " + first + "   1-0\n", PROMPT, "Number of nodes: 0\n\n",
-        PROMPT + CLEAR + QUESTION, CLEAR + "1   ???\n\n" + WHITE_VIEW,
+        PROMPT + CLEAR + QUESTION, CLEAR + "1   ???\n\n" + INITIAL_BOARD_WHITE_VIEW,
     });
     // "exit" ended the program: the move after it was never read.
     EXPECT_EQ(out.find("a2a3"), std::string::npos) << out;
@@ -112,7 +103,7 @@ TEST(ConsoleE2E, LevelSetsTheClockAndTheEngineSearches) {
     TempDir dir;  // no book: the reply is searched, on the clock "level" set
     const std::string out = console(dir, "w\nlevel 0 0 0\ne2e4\nquit\n");
     expect_in_order(out, {
-        PROMPT + "1   ???\n\n" + WHITE_VIEW + PROMPT,
+        PROMPT + "1   ???\n\n" + INITIAL_BOARD_WHITE_VIEW + PROMPT,
         "1   e2e4   ???\n\n",
         "HashCount: ", "HashHits: ", "HashDepths: ", "Hash hits ", "Nodes: ", ",  Qnodes: ", "Time used ",
         "Singular ext: ", "\n\n1   e2e4   ",

@@ -94,16 +94,7 @@ TEST(Display, RecordOfAVeryLongGameStopsAtItsLastEntry) {
 TEST(Display, BoardFromEitherSide) {
     setup({"startpos"});
     computer_side = BLACK;  // the user has White: rank 8 on top
-    EXPECT_EQ(printed(draw_board),
-              "8  r n b q k b n r \n"
-              "7  + + + + + + + + \n"
-              "6  - - - - - - - - \n"
-              "5  - - - - - - - - \n"
-              "4  - - - - - - - - \n"
-              "3  - - - - - - - - \n"
-              "2  * * * * * * * * \n"
-              "1  R N B Q K B N R \n"
-              "\n   a b c d e f g h\n\n");
+    EXPECT_EQ(printed(draw_board), INITIAL_BOARD_WHITE_VIEW);
     computer_side = WHITE;  // the user has Black: rank 1 on top, files from h
     const std::string flipped = printed(draw_board);
     EXPECT_EQ(flipped.substr(0, 22), "1  R N B K Q B N R \n2 ");

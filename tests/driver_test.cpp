@@ -41,17 +41,13 @@ class StdinReplacement {
     int saved_;
 };
 
-class Driver : public ::testing::Test {
+class Driver : public EngineTest {
    protected:
-    static void SetUpTestSuite() { init_tables_once(); }
     void SetUp() override {
-        clear_hash();
-        post_enabled = 0;
+        reset_search_state();
         use_opponent_clock = 0;
-        input_poll = nullptr;
         thinking_reporter = print_thinking_line;
         reset_clock();
-        node_count = 0;
     }
     void TearDown() override {
         post_enabled = 1;

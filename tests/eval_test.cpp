@@ -502,40 +502,18 @@ TEST(PawnCache, CachedEvaluationEqualsUncached) {
 
 // ---- brantock-bench eval ------------------------------------------------------------------
 
-namespace {
-std::string last_line(const std::string& text) {
-    std::size_t end = text.find_last_not_of('\n');
-    if (end == std::string::npos) return "";
-    std::size_t start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
-}
-}  // namespace
-
 TEST(BenchEval, PrintsTheEvaluationAndRejectsBadLines) {
-    struct Case {
-        const char* args;
-        int status;
-        const char* last;
-    } cases[] = {
+    // A line's result equals the in-process evaluation of the same line.
+    const std::string line_result = "Evaluation: " + std::to_string(eval_of("startpos moves e2e4 e7e5", "e1e2"));
+    expect_bench_runs({
         {"eval", 0, "Evaluation: 0"},
         {"eval startpos moves e2e4", 0, "Evaluation: -28"},
         {"eval fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 0, "Evaluation: 93"},
         // The line keeps the root's phase and root_side: after 1.e4 e5 2.Ke2 in the
         // line, White (searched for) pays 80 for its lost rights with a Black queen.
-        {"eval startpos moves e2e4 e7e5 line e1e2", 0, nullptr},
+        {"eval startpos moves e2e4 e7e5 line e1e2", 0, line_result.c_str()},
         {"eval startpos line e2e5", 1, nullptr},
         {"eval fen 4k3/8/8/8/8/8/3r4/4K3 w - - 0 1 line e1d1", 1, nullptr},
         {"eval startpos line e2e4 bogus", 1, nullptr},
-    };
-    for (const Case& c : cases) {
-        std::string out;
-        EXPECT_EQ(run_bench(c.args, out), c.status) << c.args << "\n" << out;
-        if (c.last != nullptr) {
-            EXPECT_EQ(last_line(out), c.last) << c.args;
-        }
-    }
-    // The line result equals the in-process evaluation of the same line.
-    std::string out;
-    ASSERT_EQ(run_bench("eval startpos moves e2e4 e7e5 line e1e2", out), 0);
-    EXPECT_EQ(last_line(out), "Evaluation: " + std::to_string(eval_of("startpos moves e2e4 e7e5", "e1e2")));
+    });
 }

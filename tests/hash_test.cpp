@@ -19,14 +19,11 @@
 
 namespace {
 
-class HashTable : public ::testing::Test {
+class HashTable : public EngineTest {
    protected:
-    static void SetUpTestSuite() { init_tables_once(); }
     void SetUp() override {
-        clear_hash();
+        reset_hash();
         hash_age = 7;
-        store_hits = 0;
-        store_evictions = 0;
     }
     // Two different positions (locks) of one bucket, and its entries.
     static constexpr std::uint32_t KEY = 0x12340010u;  // even index: first entry

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "protocol_session.h"
 #include "front/front.h"
 
 namespace {
@@ -50,11 +51,9 @@ TEST(HostileInput, EachLineGetsItsReactionAndTheGameIsUnchanged) {
         {"control characters", "\t\r\n\x1b[2J\n\x7f\n", ""},
     };
     for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
-        EngineRun run = run_engine({"-xboard"}, "new\nforce\n" + c.input + PROBE + "quit\n", dir.path(),
-                                   E2E_DEADLINE);
-        EXPECT_EQ(run.status, 0) << c.what;
-        EXPECT_EQ(run.output, HEADER + c.expected + PROBE_REPLY) << c.what;
+        EXPECT_EQ(session(dir, "new\nforce\n" + c.input + PROBE + "quit\n"), HEADER + c.expected + PROBE_REPLY);
     }
 }
 
@@ -63,28 +62,23 @@ TEST(HostileInput, PromotionsToAKingOrWithoutALetterAreIllegal) {
     // or step to b8.
     const std::string opening = "a2a4\nb7b5\na4b5\na7a6\nb5a6\nc8b7\na6b7\nb8c6\n";
     TempDir dir;
-    EngineRun run = run_engine({"-xboard"},
-                               "new\nforce\n" + opening +
-                                   "b7a8k\nb7a8\nb7a8Q\nb7b8p\nb7a8q\nb7a8q\nquit\n",
-                               dir.path(), E2E_DEADLINE);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, HEADER +
-                              "Illegal move: b7a8k\n"
-                              "Illegal move: b7a8\n"
-                              "Illegal move: b7a8Q\n"
-                              "Illegal move: b7b8p\n"
-                              // the first b7a8q is played; the pawn is gone for the second
-                              "Illegal move: b7a8q\n");
+    EXPECT_EQ(session(dir, "new\nforce\n" + opening + "b7a8k\nb7a8\nb7a8Q\nb7b8p\nb7a8q\nb7a8q\nquit\n"),
+              HEADER +
+                  "Illegal move: b7a8k\n"
+                  "Illegal move: b7a8\n"
+                  "Illegal move: b7a8Q\n"
+                  "Illegal move: b7b8p\n"
+                  // the first b7a8q is played; the pawn is gone for the second
+                  "Illegal move: b7a8q\n");
 }
 
 TEST(HostileInput, EndOfInputInTheMiddleOfALineEndsInOrder) {
     const std::vector<std::string> inputs = {"new\nforce\ne2e4", "new\nforce\ntime 1", "new\nlev",
                                              std::string("new\n\0", 5)};
     for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
         TempDir dir;
-        EngineRun run = run_engine({"-xboard"}, input, dir.path(), E2E_DEADLINE);
-        EXPECT_EQ(run.status, 0) << input;
-        EXPECT_EQ(run.output, HEADER) << input;
+        EXPECT_EQ(session(dir, input), HEADER);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "front/front.h"
 #include "hash/hash.h"
@@ -21,6 +22,30 @@ void play(const std::vector<std::string>& moves) {
     for (const std::string& text : moves) ASSERT_EQ(play_text_move(text.c_str()), 1) << text;
 }
 
+// A value that a game or a front end changes: what the test sets it to, and
+// what it must be after new_game (the same value where a new game keeps it).
+template <class T>
+struct Setting {
+    const char* name;
+    T* variable;
+    T disturbed, after;
+};
+
+template <class T, std::size_t N>
+void disturb(const Setting<T> (&settings)[N]) {
+    for (const Setting<T>& s : settings) *s.variable = s.disturbed;
+}
+
+template <class T, std::size_t N>
+void expect_after_new_game(const Setting<T> (&settings)[N]) {
+    for (const Setting<T>& s : settings) {
+        if constexpr (std::is_floating_point_v<T>)
+            EXPECT_DOUBLE_EQ(*s.variable, s.after) << s.name;
+        else
+            EXPECT_EQ(*s.variable, s.after) << s.name;
+    }
+}
+
 TEST(NewGame, ResetsAMidGameToTheStart) {
     tables_once();
     xboard_mode = 1;
@@ -30,29 +55,44 @@ TEST(NewGame, ResetsAMidGameToTheStart) {
     // Disturb everything a game and the front ends change.
     play({"e2e4", "e7e5", "e1e2", "e8e7"});
     std::strcpy(game_record[3][1], "a1a2");
-    game_result = RESULT_REPETITION;
-    game_over = 1;
-    new_game_requested = 1;
-    move_number = 42;
-    post_enabled = 0;
-    moves_to_go = 7;
-    time_increment = 5.0;
-    time_left = 1.0;
-    opponent_time = 2.0;
-    time_bank = 9.0;
-    pv_blank[5][7].from = 33;
-    period_moves = 40;
-    period_time = 300.0;
-    base_minutes = 5;
-    ponder_enabled = 1;
-    computer_side = WHITE;
-    engine_side = WHITE;
-    force_mode = 1;
+    const Setting<int> int_settings[] = {
+        {"game_result", &game_result, RESULT_REPETITION, RESULT_NONE},
+        {"game_over", &game_over, 1, 0},
+        {"new_game_requested", &new_game_requested, 1, 0},
+        {"move_number", &move_number, 42, 1},
+        {"post_enabled", &post_enabled, 0, 1},
+        {"moves_to_go", &moves_to_go, 7, 0},
+        {"pv_blank[5][7].from", &pv_blank[5][7].from, 33, 0},
+        // Kept across games.
+        {"ponder_enabled", &ponder_enabled, 1, 1},
+        {"computer_side", &computer_side, WHITE, WHITE},
+        {"engine_side", &engine_side, WHITE, WHITE},
+        {"force_mode", &force_mode, 1, 1},
+    };
+    const Setting<long> long_settings[] = {
+        // Kept across games.
+        {"period_moves", &period_moves, 40, 40},
+        {"base_minutes", &base_minutes, 5, 5},
+    };
+    const Setting<double> real_settings[] = {
+        {"time_increment", &time_increment, 5.0, 0.0},
+        {"time_left", &time_left, 1.0, 300.0},
+        {"opponent_time", &opponent_time, 2.0, 300.0},
+        {"time_bank", &time_bank, 9.0, 0.0},
+        // Kept across games.
+        {"period_time", &period_time, 300.0, 300.0},
+    };
+    disturb(int_settings);
+    disturb(long_settings);
+    disturb(real_settings);
 
     testing::internal::CaptureStdout();
     new_game();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // nothing under the protocol
 
+    expect_after_new_game(int_settings);
+    expect_after_new_game(long_settings);
+    expect_after_new_game(real_settings);
     for (int s = 0; s < BOARD_SIZE; ++s) ASSERT_EQ(board[s], initial_board[s]) << s;
     EXPECT_EQ(hash_lock, lock);
     EXPECT_EQ(hash_key, key);
@@ -74,27 +114,8 @@ TEST(NewGame, ResetsAMidGameToTheStart) {
     EXPECT_EQ(piece_count, 32);
     for (int n = 0; n < GAME_RECORD_SIZE; ++n)
         for (int c = 0; c < 2; ++c) ASSERT_STREQ(game_record[n][c], "...");
-    EXPECT_EQ(pv_blank[5][7].from, 0);
     EXPECT_EQ(book_ply, 0);
     EXPECT_EQ(fifty_count, 0);
-    EXPECT_EQ(new_game_requested, 0);
-    EXPECT_EQ(move_number, 1);
-    EXPECT_EQ(game_result, RESULT_NONE);
-    EXPECT_EQ(game_over, 0);
-    EXPECT_EQ(post_enabled, 1);
-    EXPECT_EQ(moves_to_go, 0);
-    EXPECT_DOUBLE_EQ(time_increment, 0.0);
-    EXPECT_DOUBLE_EQ(time_left, 300.0);
-    EXPECT_DOUBLE_EQ(opponent_time, 300.0);
-    EXPECT_DOUBLE_EQ(time_bank, 0.0);
-    // Kept across games.
-    EXPECT_EQ(period_moves, 40);
-    EXPECT_DOUBLE_EQ(period_time, 300.0);
-    EXPECT_EQ(base_minutes, 5);
-    EXPECT_EQ(ponder_enabled, 1);
-    EXPECT_EQ(computer_side, WHITE);
-    EXPECT_EQ(engine_side, WHITE);
-    EXPECT_EQ(force_mode, 1);
     ponder_enabled = 0;
 }
 

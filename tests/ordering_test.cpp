@@ -20,9 +20,8 @@ namespace {
 constexpr const char* ORDERING_FEN = "fen 7k/1P6/8/2pP1q2/p3P3/8/8/3QK3 w - c6 0 1";
 
 
-class Ordering : public ::testing::Test {
+class Ordering : public EngineTest {
    protected:
-    static void SetUpTestSuite() { init_tables_once(); }
     void SetUp() override {
         setup_position(ORDERING_FEN);
         std::memset(history, 0, sizeof history);

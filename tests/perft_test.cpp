@@ -95,67 +95,12 @@ TEST(Perft, GameMovePositionsMatchTheirFen) {
 
 namespace {
 
-// Everything make/unmake must restore, apart from hash words.
-struct Snapshot {
-    std::array<int, BOARD_SIZE> board_codes, index, touches;
-    std::array<int, MAX_PIECES + 1> squares;
-    int white_king, black_king, count, fifty, side;
-    std::uint32_t lock, key;
-    std::uint64_t pawns;
-    std::array<int, CODE_COUNT> census;
-};
-
-Snapshot take() {
-    Snapshot s{};
-    for (int i = 0; i < BOARD_SIZE; ++i) {
-        s.board_codes[i] = board[i];
-        s.index[i] = piece_index[i];
-        s.touches[i] = touch_count[i];
-    }
-    for (int i = 0; i <= MAX_PIECES; ++i) s.squares[i] = piece_squares[i];
-    s.white_king = white_king_square;
-    s.black_king = black_king_square;
-    s.count = piece_count;
-    s.fifty = fifty_count;
-    s.side = side_to_move;
-    s.lock = hash_lock;
-    s.key = hash_key;
-    s.pawns = pawn_key;
-    for (int c = 0; c < CODE_COUNT; ++c) s.census[c] = piece_census[c];
-    return s;
-}
-
-// Differences between the node's state when its moves were generated and
-// the state after an unmake. Only markers may differ: a make clears the
-// previous move's marker and unmake does not put it back, except that a move
-// onto the marker square restores it (its `captured` is the marker).
-std::string differences(const Snapshot& a, const Snapshot& b) {
-    std::string d;
-    for (int i = 0; i < BOARD_SIZE; ++i) {
-        const bool marker = a.board_codes[i] == WHITE_EP_MARKER || a.board_codes[i] == BLACK_EP_MARKER;
-        const bool allowed = marker && (b.board_codes[i] == EMPTY || b.board_codes[i] == a.board_codes[i]);
-        if (a.board_codes[i] != b.board_codes[i] && !allowed) d += " board[" + std::to_string(i) + "]";
-        if (a.index[i] != b.index[i]) d += " piece_index[" + std::to_string(i) + "]";
-        if (a.touches[i] != b.touches[i]) d += " touch_count[" + std::to_string(i) + "]";
-    }
-    for (int i = 1; i <= MAX_PIECES; ++i)  // slot 0 is scratch
-        if (a.squares[i] != b.squares[i]) d += " piece_squares[" + std::to_string(i) + "]";
-    if (a.white_king != b.white_king || a.black_king != b.black_king) d += " king squares";
-    if (a.count != b.count) d += " piece_count";
-    if (a.fifty != b.fifty) d += " fifty_count";
-    if (a.side != b.side) d += " side_to_move";
-    if (a.lock != b.lock || a.key != b.key) d += " hash words";
-    if (a.pawns != b.pawns) d += " pawn_key";
-    if (a.census != b.census) d += " piece_census";
-    return d;
-}
-
 // Walks the pseudo-legal tree (legal moves are entered) checking, after
 // every make and ply increase, the incremental hash against a full
 // computation, out of check the legality shortcut against the full test,
 // and, after every unmake, the restored state. Counts failures.
 void walk(int depth, int& failures, std::string& first_failure, std::string line) {
-    const Snapshot node = take();
+    const PositionSnapshot node = take_snapshot();
     const bool node_in_check = in_check() != 0;
     Move list[MAX_MOVES];
     int count = 0;
@@ -194,7 +139,9 @@ void walk(int depth, int& failures, std::string& first_failure, std::string line
         }
         --ply;
         unmake_move(list, i);
-        const std::string d = differences(node, take());
+        // Only markers may differ, as a make clears the previous move's marker
+        // (a move onto the marker square restores it: its `captured` is the marker).
+        const std::string d = snapshot_differences(node, take_snapshot(), MARKERS_MAY_CLEAR);
         if (!d.empty() && failures++ == 0) first_failure = "unmake of" + here + ":" + d;
     }
 }

@@ -1,5 +1,6 @@
-// Helpers of the protocol end-to-end tests: a whole session through pipes
-// and the pieces of its output (lines, engine moves, thinking lines).
+// Helpers of the protocol end-to-end tests (xboard's and UCI): a whole
+// session through pipes and the pieces of its output (lines, engine moves,
+// thinking lines).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,10 +14,12 @@
 // clock gets a one-second allotment and at most four iterations.
 inline const std::string FAST = "level 1 0 0\ntime 200\notim 200\n";
 
-// Runs the engine under the protocol in dir with the given input, which ends
-// the session by itself or with the end of input; expects status 0.
-inline std::string session(const TempDir& dir, const std::string& input) {
-    EngineRun run = run_engine({"-xboard"}, input, dir.path(), E2E_DEADLINE);
+// Runs the engine under the protocol (or as args say) in dir with the given
+// input, which ends the session by itself or with the end of input; expects
+// status 0.
+inline std::string session(const TempDir& dir, const std::string& input,
+                           const std::vector<std::string>& args = {"-xboard"}) {
+    EngineRun run = run_engine(args, input, dir.path(), E2E_DEADLINE);
     EXPECT_EQ(run.status, 0) << run.output;
     return run.output;
 }

@@ -19,16 +19,11 @@ namespace {
 
 void setup(const std::string& text) { setup_position(text); }
 
-class Search : public ::testing::Test {
+class Search : public EngineTest {
    protected:
-    static void SetUpTestSuite() { init_tables_once(); }
     void SetUp() override {
-        reset_hash();
-        post_enabled = 0;
-        input_poll = nullptr;
+        reset_search_state();
         time_budget = 1.0e9;
-        node_count = qnode_count = singular_count = 0;
-        stop_search = 0;
     }
     void TearDown() override { post_enabled = 1; }
 

@@ -105,27 +105,13 @@ TEST(StaticExchange, LeavesThePositionAlone) {
     for (int s = 0; s < BOARD_SIZE; ++s) EXPECT_EQ(board[s], before[s]) << s;
 }
 
-
 TEST(BenchSee, PrintsTheExchangeValue) {
-    struct Case {
-        const char* args;
-        int status;
-        const char* output_end;
-    } cases[] = {
-        {"see e4 d5 fen 4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1", 0, "SEE: 310\n"},
-        {"see d1 d5 fen 4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", 0, "SEE: -855\n"},
-        {"see d5 e4 fen 4k3/8/8/3p4/4P3/8/8/4K3 b - - 0 1", 0, "SEE: 100\n"},  // colour from the piece
-        {"see e3 e4 startpos", 1, nullptr},                      // no piece on e3
+    expect_bench_runs({
+        {"see e4 d5 fen 4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1", 0, "SEE: 310"},
+        {"see d1 d5 fen 4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", 0, "SEE: -855"},
+        {"see d5 e4 fen 4k3/8/8/3p4/4P3/8/8/4K3 b - - 0 1", 0, "SEE: 100"},  // colour from the piece
+        {"see e3 e4 startpos", 1, nullptr},  // no piece on e3
         {"see e9 e4 startpos", 1, nullptr},
         {"see e2", 1, nullptr},
-    };
-    for (const Case& c : cases) {
-        std::string out;
-        EXPECT_EQ(run_bench(c.args, out), c.status) << c.args << "\n" << out;
-        if (c.output_end != nullptr) {
-            const std::string end = c.output_end;
-            EXPECT_TRUE(out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0)
-                << c.args << "\n" << out;
-        }
-    }
+    });
 }

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "bench.h"
+#include "engine_state.h"
 #include "front/front.h"
+#include "hash/hash.h"
 #include "position/position.h"
+#include "search/search.h"
 
 // Hash keys, direction table and transposition table, once per process; the
 // table's sizing line is kept out of the test output.
@@ -24,6 +27,23 @@ inline void init_tables_once() {
         return true;
     }();
     (void)done;
+}
+
+// Base of the fixtures whose tests share the engine's tables, set up once.
+class EngineTest : public ::testing::Test {
+   protected:
+    static void SetUpTestSuite() { init_tables_once(); }
+};
+
+// What a search may find left over from an earlier test, put back to its
+// start: an empty table in its first generation, no thinking lines, no
+// input poll, no stop asked for, node counters at zero.
+inline void reset_search_state() {
+    reset_hash();
+    post_enabled = 0;
+    input_poll = nullptr;
+    stop_search = 0;
+    node_count = qnode_count = singular_count = 0;
 }
 
 // Sets a game position up from bench-style arguments ("startpos moves e2e4",
@@ -44,8 +64,7 @@ inline bool position_accepts(const std::string& start, const std::vector<std::st
     std::vector<std::string> args = split_words(start);
     args.push_back("moves");
     args.insert(args.end(), moves.begin(), moves.end());
-    std::size_t pos = 0;
-    return bench_setup_position(args, pos) && pos == args.size();
+    return bench_setup_whole_position(args, 0);
 }
 inline bool game_accepts(const std::vector<std::string>& moves) { return position_accepts("startpos", moves); }
 
@@ -59,6 +78,18 @@ inline void init_front_once() {
     }();
     (void)done;
 }
+
+// The initial position as the console draws it for a user playing White.
+inline const std::string INITIAL_BOARD_WHITE_VIEW =
+    "8  r n b q k b n r \n"
+    "7  + + + + + + + + \n"
+    "6  - - - - - - - - \n"
+    "5  - - - - - - - - \n"
+    "4  - - - - - - - - \n"
+    "3  - - - - - - - - \n"
+    "2  * * * * * * * * \n"
+    "1  R N B Q K B N R \n"
+    "\n   a b c d e f g h\n\n";
 
 inline std::string text_of(const Move& m) {
     char buf[MOVE_TEXT_SIZE];
@@ -79,4 +110,28 @@ inline int run_bench(const std::string& args, std::string& output, bool with_err
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
     const int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// True when the text's last line, ended by its line feed, is exactly line.
+inline bool ends_with_line(const std::string& text, const std::string& line) {
+    const std::string whole = line + "\n";
+    if (text.size() < whole.size() || text.compare(text.size() - whole.size(), whole.size(), whole) != 0) return false;
+    return text.size() == whole.size() || text[text.size() - whole.size() - 1] == '\n';
+}
+
+// A run of the bench tool: its arguments, its exit status and, unless null,
+// the line it must print last.
+struct BenchRun {
+    const char* args;
+    int status;
+    const char* last_line;
+};
+inline void expect_bench_runs(const std::vector<BenchRun>& runs) {
+    for (const BenchRun& r : runs) {
+        std::string out;
+        EXPECT_EQ(run_bench(r.args, out), r.status) << r.args << "\n" << out;
+        if (r.last_line != nullptr) {
+            EXPECT_TRUE(ends_with_line(out, r.last_line)) << r.args << "\n" << out;
+        }
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "bench.h"
 #include "engine_process.h"
+#include "protocol_session.h"
 #include "test_support.h"
 
 namespace {
@@ -140,36 +141,33 @@ std::vector<Info> infos_in(const std::string& output) {
 
 TEST(UciE2E, HandshakeNamesTheEngineAndItsOptions) {
     TempDir dir;
-    const EngineRun run = run_engine({"-uci"}, "uci\nisready\nucinewgame\nisready\nquit\n", dir.path(), E2E_DEADLINE);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, START_UP +
-                              "id name Brantock 1.0\n"
-                              "id author the Brantock authors\n"
-                              "option name Hash type spin default 16 min 1 max 4000\n"
-                              "option name Ponder type check default false\n"
-                              "option name OwnBook type check default true\n"
-                              "option name Clear Hash type button\n"
-                              "uciok\n"
-                              "readyok\n"
-                              "readyok\n");
+    EXPECT_EQ(session(dir, "uci\nisready\nucinewgame\nisready\nquit\n", {"-uci"}),
+              START_UP +
+                  "id name Brantock 1.0\n"
+                  "id author the Brantock authors\n"
+                  "option name Hash type spin default 16 min 1 max 4000\n"
+                  "option name Ponder type check default false\n"
+                  "option name OwnBook type check default true\n"
+                  "option name Clear Hash type button\n"
+                  "uciok\n"
+                  "readyok\n"
+                  "readyok\n");
 }
 
 TEST(UciE2E, GoodOptionsApplyAndUnknownWordsBeforeACommandAreSkipped) {
     TempDir dir;
-    const EngineRun run = run_engine({"-uci"},
-                                     "setoption name Hash value 1\n"
-                                     "setoption name hash value 16\n"  // names in any case
-                                     "setoption name Clear Hash\n"
-                                     "setoption name Ponder value TRUE\n"
-                                     "setoption name OwnBook value false\n"
-                                     "joho isready\n"                  // an unknown word first
-                                     "quit\n",
-                                     dir.path(), E2E_DEADLINE);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, START_UP +
-                              "info string Setting hash size: primary 32768, pawn 16384\n"
-                              "info string Setting hash size: primary 524288, pawn 262144\n"
-                              "readyok\n");
+    const std::string input =
+        "setoption name Hash value 1\n"
+        "setoption name hash value 16\n"  // names in any case
+        "setoption name Clear Hash\n"
+        "setoption name Ponder value TRUE\n"
+        "setoption name OwnBook value false\n"
+        "joho isready\n"                  // an unknown word first
+        "quit\n";
+    EXPECT_EQ(session(dir, input, {"-uci"}), START_UP +
+                                                 "info string Setting hash size: primary 32768, pawn 16384\n"
+                                                 "info string Setting hash size: primary 524288, pawn 262144\n"
+                                                 "readyok\n");
 }
 
 TEST(UciE2E, BadSetoptionAndPositionLinesAreReportedAndChangeNothing) {
@@ -198,14 +196,13 @@ TEST(UciE2E, BadSetoptionAndPositionLinesAreReportedAndChangeNothing) {
     std::string input = "position startpos moves e2e4\n";
     for (const auto& [line, message] : bad) input += line + "\n";
     input += "go depth 2\nquit\n";
-    const EngineRun run = run_engine({"-uci"}, input, dir.path(), E2E_DEADLINE);
-    EXPECT_EQ(run.status, 0);
-    const std::vector<std::string> infos = lines_starting(run.output, "info string ");
-    ASSERT_EQ(infos.size(), bad.size()) << run.output;
+    const std::string output = session(dir, input, {"-uci"});
+    const std::vector<std::string> infos = lines_starting(output, "info string ");
+    ASSERT_EQ(infos.size(), bad.size()) << output;
     for (std::size_t i = 0; i < bad.size(); ++i)
         EXPECT_NE(infos[i].find(bad[i].second), std::string::npos) << bad[i].first << " -> " << infos[i];
-    const std::vector<std::string> best = lines_starting(run.output, "bestmove ");
-    ASSERT_EQ(best.size(), 1u) << run.output;
+    const std::vector<std::string> best = lines_starting(output, "bestmove ");
+    ASSERT_EQ(best.size(), 1u) << output;
     EXPECT_TRUE(legal_from("startpos", {"e2e4", answer_of(best[0]).move})) << best[0];
 }
 

@@ -17,12 +17,7 @@ namespace {
 // The engine's tables once, then a new protocol game without a book.
 void protocol_game() {
     init_front_once();
-    xboard_mode = 1;
-    xboard_connect_search();
-    book_loaded = 0;
-    new_game();
-    engine_side = BLACK;
-    force_mode = 0;
+    start_protocol_game();
 }
 
 // Handles a line as the loop would (the handler may write into its buffer).
@@ -57,52 +52,62 @@ TEST(XboardLines, ClockCommandsSetSecondsAndIgnoreMissingNumbers) {
     }
 }
 
-TEST(XboardLines, LevelSetsPeriodAndClocks) {
-    struct Case {
-        const char* line;
-        int moves_to_go;
-        long period_moves, base_minutes, extra_seconds;
-        double period_time, increment;
-    };
-    // Before each line: 3 moves, a base of 4:15 and an increment of 7.
-    const Case cases[] = {
-        {"level 40 5 0", 40, 40, 5, 0, 300.0, 0.0},
-        {"level 0 2 12", 0, 0, 2, 0, 120.0, 12.0},
-        {"level 0 2 0.25", 0, 0, 2, 0, 120.0, 0.25},
-        // A base of minutes and seconds, then the increment after it.
-        {"level 40 5:30 0", 40, 40, 5, 30, 330.0, 0.0},
-        {"level 40 0:30 0", 40, 40, 0, 30, 30.0, 0.0},
-        {"level 0 0:10 0.1", 0, 0, 0, 10, 10.0, 0.1},
-        {"level 0 1:05 2.5", 0, 0, 1, 5, 65.0, 2.5},
-        {"level 0 2:00", 0, 0, 2, 0, 120.0, 7.0},  // no increment: it keeps its value
-        // Missing numbers keep their variables, the seconds of the base included.
-        {"level", 3, 3, 4, 15, 255.0, 7.0},
-        {"level ", 3, 3, 4, 15, 255.0, 7.0},
-        {"level 40", 40, 40, 4, 15, 255.0, 7.0},
-        {"level x 5 1", 3, 3, 4, 15, 255.0, 7.0},
-        // Seconds that cannot be read: the minutes count, the increment is not read.
-        {"level 40 5: 3", 40, 40, 5, 0, 300.0, 7.0},
-        {"level 40 5:-30 3", 40, 40, 5, 0, 300.0, 7.0},
-        {"level 40 5:x 3", 40, 40, 5, 0, 300.0, 7.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+// What "level" leaves: the moves to go, the period and its base, and the
+// clocks, all three at the period's time.
+struct LevelOutcome {
+    int moves_to_go;
+    long period_moves, base_minutes, extra_seconds;
+    double period_time, increment;
+};
+
+// Handles each line in a new game with 3 moves to go, a base of 4:15 and an
+// increment of 7; each must leave the outcome.
+void expect_level(const std::vector<const char*>& lines, const LevelOutcome& want) {
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
         protocol_game();
         moves_to_go = 3;
         base_minutes = 4;
         base_extra_seconds = 15;
         time_increment = 7.0;
         opponent_time = 1.0;
-        EXPECT_EQ(handle(c.line), 1);
-        EXPECT_EQ(moves_to_go, c.moves_to_go);
-        EXPECT_EQ(period_moves, c.period_moves);
-        EXPECT_EQ(base_minutes, c.base_minutes);
-        EXPECT_EQ(base_extra_seconds, c.extra_seconds);
-        EXPECT_DOUBLE_EQ(period_time, c.period_time);
-        EXPECT_DOUBLE_EQ(time_left, c.period_time);
-        EXPECT_DOUBLE_EQ(opponent_time, c.period_time);
-        EXPECT_DOUBLE_EQ(time_increment, c.increment);
+        EXPECT_EQ(handle(line), 1);
+        EXPECT_EQ(moves_to_go, want.moves_to_go);
+        EXPECT_EQ(period_moves, want.period_moves);
+        EXPECT_EQ(base_minutes, want.base_minutes);
+        EXPECT_EQ(base_extra_seconds, want.extra_seconds);
+        EXPECT_DOUBLE_EQ(period_time, want.period_time);
+        EXPECT_DOUBLE_EQ(time_left, want.period_time);
+        EXPECT_DOUBLE_EQ(opponent_time, want.period_time);
+        EXPECT_DOUBLE_EQ(time_increment, want.increment);
     }
+}
+
+TEST(XboardLines, LevelSetsPeriodAndClocks) {
+    struct Case {
+        const char* line;
+        LevelOutcome want;
+    };
+    const Case cases[] = {
+        {"level 40 5 0", {40, 40, 5, 0, 300.0, 0.0}},
+        {"level 0 2 12", {0, 0, 2, 0, 120.0, 12.0}},
+        {"level 0 2 0.25", {0, 0, 2, 0, 120.0, 0.25}},
+        // A base of minutes and seconds, then the increment after it.
+        {"level 40 5:30 0", {40, 40, 5, 30, 330.0, 0.0}},
+        {"level 40 0:30 0", {40, 40, 0, 30, 30.0, 0.0}},
+        {"level 0 0:10 0.1", {0, 0, 0, 10, 10.0, 0.1}},
+        {"level 0 1:05 2.5", {0, 0, 1, 5, 65.0, 2.5}},
+        {"level 0 2:00", {0, 0, 2, 0, 120.0, 7.0}},  // no increment: it keeps its value
+    };
+    for (const Case& c : cases) expect_level({c.line}, c.want);
+}
+
+TEST(XboardLines, LevelKeepsWhatItCannotRead) {
+    // Missing numbers keep their variables, the seconds of the base included.
+    expect_level({"level", "level ", "level x 5 1"}, {3, 3, 4, 15, 255.0, 7.0});
+    expect_level({"level 40"}, {40, 40, 4, 15, 255.0, 7.0});
+    // Seconds that cannot be read: the minutes count, the increment is not read.
+    expect_level({"level 40 5: 3", "level 40 5:-30 3", "level 40 5:x 3"}, {40, 40, 5, 0, 300.0, 7.0});
 }
 
 TEST(XboardLines, NewKeepsThePeriodButResetsClocksAndGame) {

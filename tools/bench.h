@@ -18,6 +18,9 @@ void bench_init();
 // every move). Stops at the first argument it does not understand and leaves
 // pos there. Returns false, after printing a message, on a bad FEN or move.
 bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos);
+// The same for a POSITION that must fill args from pos to the end; false,
+// after a message, when an argument is left over.
+bool bench_setup_whole_position(const std::vector<std::string>& args, std::size_t pos);
 
 // Perft helpers (bench_common.cpp): whether list[i] is the generator's second
 // copy of the en-passant capture before it, and the number of leaves of the

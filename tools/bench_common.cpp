@@ -126,17 +126,19 @@ std::vector<std::string> split_words(const std::string& text) {
     return words;
 }
 
-// Sets a POSITION argument string up; false (with a message) when it fails.
-bool setup_from_text(const std::string& text) {
-    std::vector<std::string> words = split_words(text);
-    std::size_t pos = 0;
-    if (!bench_setup_position(words, pos)) return false;
-    if (pos != words.size()) {
-        std::printf("Unexpected argument: %s\n", words[pos].c_str());
+// Sets up the POSITION that fills args from pos to the end; false, after a
+// message, on a bad position or an argument left over.
+bool bench_setup_whole_position(const std::vector<std::string>& args, std::size_t pos) {
+    if (!bench_setup_position(args, pos)) return false;
+    if (pos != args.size()) {
+        std::fprintf(stderr, "Unexpected argument: %s\n", args[pos].c_str());
         return false;
     }
     return true;
 }
+
+// Sets a POSITION argument string up; false (with a message) when it fails.
+bool setup_from_text(const std::string& text) { return bench_setup_whole_position(split_words(text), 0); }
 
 // Empties the table completely (every field, not only what a new game
 // clears) and restarts the search generation, so that a bench does not

@@ -110,12 +110,7 @@ int bench_see(const std::vector<std::string>& args) {
         std::fprintf(stderr, "Bad squares: %s %s\n", args[0].c_str(), args[1].c_str());
         return 1;
     }
-    std::size_t pos = 2;
-    if (!bench_setup_position(args, pos)) return 1;
-    if (pos < args.size()) {
-        std::fprintf(stderr, "Unexpected argument: %s\n", args[pos].c_str());
-        return 1;
-    }
+    if (!bench_setup_whole_position(args, 2)) return 1;
     if (board[from] > LAST_PIECE_CODE) {
         std::fprintf(stderr, "No piece on %s\n", args[0].c_str());
         return 1;

@@ -24,12 +24,7 @@ int bench_perft(const std::vector<std::string>& args) {
         std::fprintf(stderr, "perft: DEPTH must be a number from 1 to %d\n", MAX_PLY - 2);
         return 1;
     }
-    std::size_t pos = 1;
-    if (!bench_setup_position(args, pos)) return 1;
-    if (pos != args.size()) {
-        std::fprintf(stderr, "perft: unexpected argument: %s\n", args[pos].c_str());
-        return 1;
-    }
+    if (!bench_setup_whole_position(args, 1)) return 1;
     captures_only = 0;
     const auto start = std::chrono::steady_clock::now();
     Move list[MAX_MOVES];

@@ -82,12 +82,7 @@ int bench_search(const std::vector<std::string>& args) {
         std::fprintf(stderr, "ITERATIONS must be 1 to %d\n", MAX_ITERATION);
         return 1;
     }
-    std::size_t pos = 1;
-    if (!bench_setup_position(args, pos)) return 1;
-    if (pos != args.size()) {
-        std::fprintf(stderr, "Unexpected argument: %s\n", args[pos].c_str());
-        return 1;
-    }
+    if (!bench_setup_whole_position(args, 1)) return 1;
     const int saved_post = post_enabled;
     post_enabled = 0;
     reset_table_and_counters();

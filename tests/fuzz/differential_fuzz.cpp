@@ -71,7 +71,7 @@ void unmake_search_move() {
     rep_pop();
     --ply;
     unmake_move(&e.move, 0);
-    FUZZ_CHECK_SAME(e.before, take_snapshot(), IGNORE_MARKERS, "after unmaking a search move");
+    FUZZ_CHECK_SAME(e.before, take_snapshot(), MARKERS_MAY_CLEAR, "after unmaking a search move");
     check_position("after unmaking a search move");
 }
 
@@ -86,7 +86,7 @@ void play_game_move(const Move& m) {
     const PositionSnapshot after_make = take_snapshot();
     --ply;
     unmake_move(&made, 0);
-    FUZZ_CHECK_SAME(before, take_snapshot(), IGNORE_MARKERS, "after make and unmake at the root");
+    FUZZ_CHECK_SAME(before, take_snapshot(), MARKERS_MAY_CLEAR, "after make and unmake at the root");
 
     char text[MOVE_TEXT_SIZE];
     move_text(m, text);

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = 1; n <= SEARCH_ITERATIONS && game_result == RESULT_NONE; ++n) {
         const Move best = search_iteration(n);
         FUZZ_CHECK(ply == 1, "the search returns at the root");
-        FUZZ_CHECK_SAME(loaded, take_snapshot(), IGNORE_MARKERS, "after a search");
+        FUZZ_CHECK_SAME(loaded, take_snapshot(), MARKERS_MAY_CLEAR, "after a search");
         FUZZ_CHECK((best.from == 0) == (count == 0), "the search has a move exactly when one is legal");
     }
     return 0;

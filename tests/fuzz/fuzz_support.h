@@ -1,6 +1,7 @@
 // Shared by the fuzz targets: the engine's one-time set-up, the input cut into
-// lines as the line reader cuts them, and the position checks that compare
-// the incrementally kept state with a recomputation.
+// lines as the line reader cuts them, the protocol targets' line loop, and
+// the position checks that compare the incrementally kept state with a
+// recomputation (the snapshots they compare are in ../engine_state.h).
 //
 // A target is a file tests/fuzz/NAME_fuzz.cpp defining LLVMFuzzerTestOneInput;
 // tests/fuzz/README.md says what else a new target brings along.
@@ -11,11 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "front/front.h"
-#include "hash/hash.h"
-#include "position/position.h"
-#include "search/search.h"
+#include "../engine_state.h"
 
 inline constexpr const char* FUZZ_START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -64,95 +63,22 @@ void for_each_line(const std::uint8_t* data, std::size_t size, Handle handle) {
 
 // ---- Position checks ---------------------------------------------------------
 
-// The checks' own loops are left out of the coverage feedback: they are not
-// the code under test, and tracing their comparisons would cost most of the
-// time of a run.
-#if defined(__clang__)
-#define FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
-#else
-#define FUZZ_UNTRACED
-#endif
-
-// What a position consists of, as make/unmake and the game move keep it. The
-// castling and en-passant state are those of index ply - 1 (the position's own).
-struct PositionSnapshot {
-    int board[BOARD_SIZE];
-    int touch[BOARD_SIZE];
-    int slots[MAX_PIECES + 1];
-    int slot_count;
-    int side, white_king, black_king, fifty;
-    std::uint32_t lock, key;
-    CastleState castle[2];
-    int ep;
-};
-
-FUZZ_UNTRACED inline PositionSnapshot take_snapshot() {
-    PositionSnapshot s{};
-    std::memcpy(s.board, board, sizeof board);
-    std::memcpy(s.touch, touch_count, sizeof touch_count);
-    std::memcpy(s.slots, piece_squares, sizeof piece_squares);
-    s.slots[0] = 0;  // scratch
-    s.slot_count = piece_count;
-    s.side = side_to_move;
-    s.white_king = white_king_square;
-    s.black_king = black_king_square;
-    s.fifty = fifty_count;
-    s.lock = hash_lock;
-    s.key = hash_key;
-    s.castle[WHITE] = castle_state[WHITE][ply - 1];
-    s.castle[BLACK] = castle_state[BLACK][ply - 1];
-    s.ep = ep_square[ply - 1];
-    return s;
-}
-
-// How strictly two snapshots must agree. An unmake does not put back an
-// en-passant marker that its make cleared (generation also works from the
-// en-passant square), and the game move renumbers the piece slots.
-enum SnapshotCompare : unsigned {
-    COMPARE_ALL = 0,
-    IGNORE_MARKERS = 1,
-    IGNORE_SLOTS = 2,
-};
-
-// The first part in which a and b differ, or nullptr.
-FUZZ_UNTRACED inline const char* snapshot_difference(const PositionSnapshot& a, const PositionSnapshot& b, unsigned how) {
-    auto plain = [how](int code) {
-        return (how & IGNORE_MARKERS) && (code == WHITE_EP_MARKER || code == BLACK_EP_MARKER) ? EMPTY : code;
-    };
-    for (int s = 0; s < BOARD_SIZE; ++s)
-        if (plain(a.board[s]) != plain(b.board[s])) return "board";
-    if (std::memcmp(a.touch, b.touch, sizeof a.touch) != 0) return "touch_count";
-    if (!(how & IGNORE_SLOTS) &&
-        (a.slot_count != b.slot_count || std::memcmp(a.slots, b.slots, sizeof a.slots) != 0))
-        return "piece list";
-    if (a.side != b.side) return "side to move";
-    if (a.white_king != b.white_king || a.black_king != b.black_king) return "king squares";
-    if (a.fifty != b.fifty) return "fifty-move count";
-    if (a.lock != b.lock || a.key != b.key) return "hash words";
-    for (int c = 0; c < 2; ++c) {
-        const CastleState &x = a.castle[c], &y = b.castle[c];
-        if (x.kingside_right != y.kingside_right || x.queenside_right != y.queenside_right ||
-            x.castled_side != y.castled_side)
-            return "castling state";
-    }
-    if (a.ep != b.ep) return "en-passant square";
-    return nullptr;
-}
-
-#define FUZZ_CHECK_SAME(a, b, how, when)                                         \
-    do {                                                                         \
-        const char* differs = snapshot_difference(a, b, how);                   \
-        if (differs != nullptr) {                                                \
-            std::fprintf(stderr, "fuzz check failed: %s differs %s (%s:%d)\n", differs, when, \
-                         __FILE__, __LINE__);                                    \
-            std::abort();                                                        \
-        }                                                                        \
+// The later snapshot b agrees with a as `how` allows; else the parts that
+// differ are named.
+#define FUZZ_CHECK_SAME(a, b, how, when)                                                \
+    do {                                                                                \
+        const std::string differs = snapshot_differences(a, b, how);                   \
+        if (!differs.empty()) {                                                         \
+            std::fprintf(stderr, "fuzz check failed:%s differ %s (%s:%d)\n", differs.c_str(), when, \
+                         __FILE__, __LINE__);                                           \
+            std::abort();                                                               \
+        }                                                                               \
     } while (false)
 
 // The position at index ply - 1 is whole: board and piece lists agree when
 // recounted, one king each stands where the king squares say, and (unless
 // with_hash is false) the hash words equal a computation from scratch.
-FUZZ_UNTRACED inline void check_position(const char* when, bool with_hash = true) {
+UNTRACED_CHECK inline void check_position(const char* when, bool with_hash = true) {
     if (!position_is_ok()) {
         std::fprintf(stderr, "fuzz check failed: board and piece list disagree %s\n", when);
         std::abort();
@@ -197,7 +123,7 @@ inline int checked_try_move(Move* list, int i, const PositionSnapshot& before) {
     FUZZ_CHECK(legal == 0 || legal == 1, "legality answer");
     --ply;
     unmake_move(list, i);
-    FUZZ_CHECK_SAME(before, take_snapshot(), IGNORE_MARKERS, "after make and unmake");
+    FUZZ_CHECK_SAME(before, take_snapshot(), MARKERS_MAY_CLEAR, "after make and unmake");
     return legal;
 }
 
@@ -211,4 +137,26 @@ inline int checked_legal_moves(Move* legal) {
     for (int i = 0; i < count; ++i)
         if (checked_try_move(list, i, before)) legal[n++] = list[i];
     return n;
+}
+
+// ---- Protocol lines ----------------------------------------------------------
+
+// Feeds every line of the input to the protocol handler of a game that
+// start_protocol_game began, except the lines that begin with `skipped`,
+// and checks the position and the take-back history after each; stops at
+// "quit". "white" and "black" set the side to move and leave the hash words
+// as they are, by design: from then on only "new" surely makes them whole
+// again, and until then the hash words are not checked.
+inline void fuzz_protocol_lines(const std::uint8_t* data, std::size_t size, const char* skipped, const char* when) {
+    const std::size_t skipped_length = std::strlen(skipped);
+    bool side_set = false;
+    for_each_line(data, size, [&](char* text) {
+        if (std::strncmp(text, skipped, skipped_length) == 0) return true;
+        if (std::strcmp(text, "new") == 0) side_set = false;
+        if (std::strcmp(text, "white") == 0 || std::strcmp(text, "black") == 0) side_set = true;
+        const int go_on = xboard_handle_line(text);
+        check_position(when, !side_set);
+        FUZZ_CHECK(game_history_count >= 0 && game_history_count <= GAME_HISTORY_CAPACITY, "take-back history size");
+        return go_on != 0;
+    });
 }
