@@ -24,8 +24,8 @@ int castling_terms() {
     int t = 0;
 
     // C-pawn blocked by a minor piece in a d4 opening. Deliberately not
-    //    mirrored for Black: both colours test for a White pawn on d4 and none
-    //    on e4, and the step assigns rather than adds.
+    // mirrored for Black: both colours test for a White pawn on d4 and none
+    // on e4, and the step assigns rather than adds.
     constexpr int D4 = square_named("d4"), E4 = square_named("e4");
     if (board[D4] == W_PAWN && board[E4] != W_PAWN && board[home_c] == PAWN_CODE &&
         (board[home_c + UP] == piece_code(KNIGHT, C) || board[home_c + UP] == piece_code(BISHOP, C)))
@@ -40,7 +40,7 @@ int castling_terms() {
     if (board[queen_home] != piece_code(QUEEN, C) && any_right) t -= SIGN * 12;
 
     // Shelterless files (no own pawn on the two ranks in front of the
-    //    king's rank) on each wing.
+    // king's rank) on each wing.
     const int* own_rear = C == WHITE ? white_pawn_min_rank : black_pawn_max_rank;
     auto shelterless = [&](int f) { return (C == WHITE ? own_rear[f] : 9 - own_rear[f]) > 3; };
     const int q = shelterless(1) + shelterless(2) + shelterless(3) + shelterless(4);
@@ -61,7 +61,7 @@ int castling_terms() {
     }
 
     // Rights lost without castling (or by castling): dearer for the side
-    //    the search runs for, and twice as dear while the enemy has a queen.
+    // the search runs for, and twice as dear while the enemy has a queen.
     if (!any_right) {
         const int u = count_by_code[piece_code(QUEEN, THEM)] != 0 ? 2 : 1;
         t -= SIGN * (root_side == C ? 40 : 20) * u;

@@ -507,15 +507,15 @@ int evaluate(int alpha, int beta) {
     }
 
     // Closing terms.
-    // 1 Blocked pawns weigh on the side the search runs for only.
+    // Blocked pawns weigh on the side the search runs for only.
     if (root_side == WHITE && count_by_code[W_PAWN] > 5) w.score -= blocked_pawns_penalty[w.blocked_pawn_pairs];
     if (root_side == BLACK && count_by_code[B_PAWN] > 5) w.score += blocked_pawns_penalty[w.blocked_pawn_pairs];
-    // 2 King attack.
+    // King attack.
     w.score += king_attack_table[w.attack[WHITE] - KING_ATTACK_MIN] - king_attack_table[w.attack[BLACK] - KING_ATTACK_MIN];
-    // 3 Bishop pair.
+    // Bishop pair.
     if (count_by_code[W_BISHOP] == 2) w.score += 25;
     if (count_by_code[B_BISHOP] == 2) w.score -= 25;
-    // 4 Kings on opposite wings.
+    // Kings on opposite wings.
     if (middlegame_phase && file_distance(white_king_square, black_king_square) >= 3) {
         opposite_wing_terms<WHITE>(w);
         opposite_wing_terms<BLACK>(w);

@@ -27,8 +27,8 @@ int material_imbalance() {
         return major_gap > 0 ? 160 : -160;
     }
     // Unequal minors: more minors count when the majors are level, or
-    //    when they outnumber the major deficit (one rook is worth two minors,
-    //    two majors three).
+    // when they outnumber the major deficit (one rook is worth two minors,
+    // two majors three).
     if (major_gap == 0) return minor_gap > 0 ? 160 : -160;
     if (major_gap == 1 || major_gap == -1) {
         if (minor_gap > 1) return 160;

@@ -13,7 +13,7 @@ void set_eval_phase() {
     lazy_margin = LAZY_MARGIN_START;
 
     // Count the pieces. A slot emptied by a capture points at square 0,
-    //    which holds OFF_BOARD and is skipped.
+    // which holds OFF_BOARD and is skipped.
     std::memset(count_by_code, 0, sizeof count_by_code);
     non_pawn_count = 0;
     for (int slot = 1; slot <= piece_count; ++slot) {
@@ -38,7 +38,7 @@ void set_eval_phase() {
         middlegame_phase = 1;
     } else {
         // Endgame: pawns count double on their squares; the king reads the
-        //    endgame tables directly, so active_king_table is left alone.
+        // endgame tables directly, so active_king_table is left alone.
         for (int colour = 0; colour < 2; ++colour)
             for (int s = 0; s < BOARD_SIZE; ++s) active_pawn_table[colour][s] = 2 * pawn_square_table[colour][s];
         middlegame_phase = 0;

@@ -124,10 +124,7 @@ int make_move(Move* list, int i) {
     clear_ep_markers();
 
     // A double step leaves its marker on the passed square.
-    if (mover == W_PAWN && t == f + 2 * UP)
-        board[f + UP] = WHITE_EP_MARKER;
-    else if (mover == B_PAWN && t == f - 2 * UP)
-        board[f - UP] = BLACK_EP_MARKER;
+    if (const int over = ep_square[ply]; over != 0) board[over] = mover == W_PAWN ? WHITE_EP_MARKER : BLACK_EP_MARKER;
 
     if (m.castling != CASTLE_NONE) {
         // The rook's part; the king moves below as a plain move.
