@@ -97,8 +97,9 @@ namespace {
 
 // Walks the pseudo-legal tree (legal moves are entered) checking, after
 // every make and ply increase, the incremental hash against a full
-// computation, out of check the legality shortcut against the full test,
-// and, after every unmake, the restored state. Counts failures.
+// computation and the predicted key of ordinary moves, out of check the
+// legality shortcut against the full test, and, after every unmake, the
+// restored state. Counts failures.
 void walk(int depth, int& failures, std::string& first_failure, std::string line) {
     const PositionSnapshot node = take_snapshot();
     const bool node_in_check = in_check() != 0;
@@ -109,7 +110,15 @@ void walk(int depth, int& failures, std::string& first_failure, std::string line
         char text[MOVE_TEXT_SIZE];
         move_text(list[i], text);
         const std::string here = line + " " + text;
+        const std::uint32_t predicted = key_after(list[i]);
         make_move(list, i);
+        // The early bucket load aims at the right bucket for every move but
+        // castling, en passant and moves that change castling rights.
+        const bool ordinary = list[i].castling == CASTLE_NONE && list[i].en_passant == 0 &&
+                              !castle_state[WHITE][ply].rights_changed && !castle_state[BLACK][ply].rights_changed;
+        if (ordinary && predicted != hash_key) {
+            if (failures++ == 0) first_failure = "key_after for" + here;
+        }
         const int legal = legal_after_make(list, i);
         if (!node_in_check && legal_after_make_not_in_check(list, i) != legal) {
             if (failures++ == 0) first_failure = "legality shortcut after" + here;
