@@ -35,8 +35,7 @@ long process_clock_ms();                     // processor clock in milliseconds
 
 // ---- Game moves and move text (gamemove.cpp) -------------------------------
 inline constexpr int GAME_LINE_SIZE = 101;
-extern int book_ply;             // game moves since the new game (21 without a book)
-inline constexpr int BOOK_OFF_PLY = 21;  // a book_ply that keeps the book off all game
+extern int book_ply;             // game moves since the new game (NO_BOOK_PLY without a book)
 extern char game_line[GAME_LINE_SIZE];
 
 struct TextMatch {
@@ -191,3 +190,6 @@ Move choose_book_move();
 
 // ---- New game (newgame.cpp) ---------------------------------------------------
 void new_game();
+// The position on the board starts a game: result, book state and take-back
+// history are reset; the book is used only when with_book is set.
+void start_game_from_position(bool with_book);

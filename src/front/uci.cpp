@@ -284,9 +284,7 @@ PositionRequest current_position;
 std::string set_up(const PositionRequest& r) {
     if (!load_fen(r.from_start ? START_FEN : r.fen.c_str())) return "Illegal position: " + r.fen;
     captures_only = 0;
-    game_result = RESULT_NONE;
-    book_ply = r.from_start && book_loaded ? 0 : BOOK_OFF_PLY;
-    game_line[0] = '\0';
+    start_game_from_position(r.from_start);
     for (const std::string& m : r.moves)
         if (!looks_like_move(m) || play_text_move(m.c_str()) == 0) return "Illegal move: " + m;
     return "";

@@ -81,10 +81,7 @@ void set_board(const char* fen) {
         std::printf("%s", ILLEGAL_POSITION);
         return;
     }
-    game_result = RESULT_NONE;
-    book_ply = NO_BOOK_PLY;
-    game_line[0] = '\0';
-    start_game_history();
+    start_game_from_position(false);
 }
 
 // "memory N": the table sized from N megabytes by the same rule as at
