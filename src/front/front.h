@@ -61,7 +61,7 @@ int play_text_move(const char* text);
 // The protocol-1 thinking line, the reporter both front ends install.
 void print_thinking_line(const ThinkingLine& t);
 Move engine_move();                          // book move or think()
-Move timed_engine_move();                    // counters and clocks started, then engine_move
+Move timed_engine_move();                    // clocks started, then engine_move
 void charge_move_time();                     // the move's time measured and charged to time_left
 
 // ---- Display (display.cpp) --------------------------------------------------

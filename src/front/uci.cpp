@@ -533,16 +533,15 @@ Move search(const GoRequest& g) {
     }
     running.node_limit = g.nodes;
     if (!g.ponder && g.movetime >= 0) running.time_limit_ms = g.movetime;
-    node_count = 0;
-    qnode_count = 0;
-    singular_count = 0;
     ply = 0;
     think_start_time = now_ms();
-    // The engine's clock rules the search unless it ponders, analyses or has a fixed time.
+    // The engine's clock rules the search unless it ponders, analyses or has
+    // a fixed time; think resets the search counters itself.
     if (running.clock && !g.ponder && !g.infinite && g.movetime < 0) {
         set_clock(g);
         return think(limits);
     }
+    reset_search_counters();
     return run_search(limits, think_start_time);
 }
 

@@ -216,8 +216,7 @@ void xboard2_analyse() {
     const int result = game_result;
     think_start_time = now_ms();
     best_score = -INFINITE_SCORE;
-    node_count = 0;
-    qnode_count = 0;
+    reset_node_counters();
     root_incomplete = 0;
     SearchLimits limits;
     limits.stop_at_mate = false;

@@ -14,8 +14,7 @@
 // threat), and the engine's next own search judges the game afresh.
 void ponder() {
     best_score = -INFINITE_SCORE;
-    node_count = 0;
-    qnode_count = 0;
+    reset_node_counters();
     root_incomplete = 0;
     const int result_before = game_result;
     SearchLimits limits;

@@ -58,7 +58,9 @@ inline constexpr double DEFAULT_CLOCK_SECONDS = 300.0;  // both clocks of a new 
 // The clock of a new game: five minutes each, no move count, no increment,
 // an empty time bank.
 void reset_clock();
-// The per-search counters: node_count, qnode_count, singular_count.
+// The node counters: node_count and qnode_count.
+void reset_node_counters();
+// Every per-search counter: the node counters and singular_count.
 void reset_search_counters();
 
 // ---- How the search reports (state.cpp) ------------------------------------
