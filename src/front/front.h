@@ -47,6 +47,8 @@ void apply_game_move(Move m);
 void set_game_ep_square(int from, int to);
 void move_text(const Move& m, char* buf);    // buf: at least 6 bytes
 int square_from_text(int letter, int digit);
+// Indices of the legal moves of list whose text is text (at most room of them).
+int legal_text_matches(const char* text, Move* list, int count, int* found, int room);
 TextMatch match_move_text(const char* text, Move* list, int count);
 // The shape of a coordinate move text: four square characters and an
 // optional promotion letter q, r, b or n (legality is not asked).
