@@ -2,7 +2,6 @@
 // young, otherwise the search on the clock; the clocks of the move; and the
 // thinking line both front ends print.
 #include <cstdio>
-#include <ctime>
 
 #include "front/front.h"
 

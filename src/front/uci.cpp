@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <string>
 #include <vector>
@@ -191,8 +190,6 @@ bool parse_number(const std::string& text, long long low, long long high, long l
 
 // ---- Options ----------------------------------------------------------------
 
-int hash_megabytes = HASH_MB_DEFAULT;
-bool ponder_option = false;  // the GUI may send "go ponder"; nothing else depends on it
 bool own_book = true;
 
 void print_identity_and_options() {
@@ -241,17 +238,18 @@ void set_option(const std::vector<std::string>& words) {
                       std::to_string(HASH_MB_MAX));
             return;
         }
-        hash_megabytes = static_cast<int>(mb);
         // The sizing rule prints its own line; under UCI it goes out as an info string.
         std::fputs("info string ", stdout);
-        set_hash_size(static_cast<std::uint32_t>(hash_megabytes) * BYTES_PER_MB);
+        set_hash_size(static_cast<std::uint32_t>(mb) * BYTES_PER_MB);
     } else if (equal_ignoring_case(name, "Ponder") || equal_ignoring_case(name, "OwnBook")) {
         bool on = false;
         if (!has_value || !parse_check(value, &on)) {
             bad_value("true or false");
             return;
         }
-        (equal_ignoring_case(name, "Ponder") ? ponder_option : own_book) = on;
+        // Ponder is checked and otherwise ignored: the GUI sends "go ponder"
+        // when it wants a ponder search, and nothing else depends on it.
+        if (equal_ignoring_case(name, "OwnBook")) own_book = on;
     } else if (equal_ignoring_case(name, "Clear Hash")) {
         if (has_value) {
             bad_value("a button takes no value");
@@ -283,7 +281,6 @@ PositionRequest current_position;
 // restores the previous one.
 std::string set_up(const PositionRequest& r) {
     if (!load_fen(r.from_start ? START_FEN : r.fen.c_str())) return "Illegal position: " + r.fen;
-    captures_only = 0;
     start_game_from_position(r.from_start);
     for (const std::string& m : r.moves)
         if (!looks_like_move(m) || play_text_move(m.c_str()) == 0) return "Illegal move: " + m;
@@ -471,7 +468,7 @@ void ponderhit() {
         running.time_limit_ms = elapsed_ms() + g.movetime;
     } else if (running.clock) {
         set_clock(g);
-        running.time_limit_ms = elapsed_ms() + static_cast<long long>(allocate_time() * 1000.0);
+        running.time_limit_ms = elapsed_ms() + static_cast<long long>(allot_move_time().seconds * 1000.0);
     }
 }
 

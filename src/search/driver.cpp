@@ -170,5 +170,3 @@ Allotment allot_move_time() {
     time_bank = a.bank;
     return a;
 }
-
-double allocate_time() { return allot_move_time().seconds; }

@@ -1,7 +1,5 @@
 // Pondering: iterative deepening of the current position while the engine
 // waits for input, to fill the table and post thinking lines.
-#include <ctime>
-
 #include "search/search.h"
 
 // Searches the current position until the input poll stops an iteration

@@ -175,7 +175,6 @@ extern int root_incomplete;
 // The engine's own move on the clock: counters reset, time allotted, then
 // run_search, then the time bank. The front end's book step comes first.
 Move think(const SearchLimits& rules = SearchLimits{});
-double allocate_time();  // the seconds of allot_move_time()
 
 // ---- Time source and allotment (clock.cpp) ---------------------------------
 // Monotonic clock in milliseconds: the one time source of the search and of
