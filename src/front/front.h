@@ -164,12 +164,6 @@ void xboard2_unknown_line(const char* line);
 // Whether pondering may run: in protocol 2 not in force mode, where the
 // engine takes no part in the game.
 bool xboard2_may_ponder();
-// The engine's move begins: a fixed time per move ("st") counts from here.
-void xboard2_note_move_start();
-// The search's input poll under the protocol: input waiting, or the fixed
-// time per move used up (which also ends the search after the running
-// iteration).
-unsigned xboard2_poll();
 // Analysis: searches the game position without end, posting thinking lines
 // and never moving, until a line arrives or the position is exhausted.
 void xboard2_analyse();

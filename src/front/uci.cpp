@@ -499,16 +499,15 @@ void take_search_commands(bool block) {
     if (input.ended && (running.request.infinite || running.pondering)) running.stop = true;
 }
 
-// The search's input poll: commands, then the limits, which wait while
-// pondering. A search on the clock ends when its allotment has passed.
-// Non-zero ends the running search.
+// The search's input poll: commands, then the go's node and time limits,
+// which wait while pondering (a search on the clock keeps its allotment
+// itself). Non-zero ends the running search.
 unsigned poll_during_search() {
     take_search_commands(false);
     if (!running.pondering) {
         const long ms = elapsed_ms();
         if (running.node_limit > 0 && node_count >= running.node_limit) running.stop = true;
         if (running.time_limit_ms >= 0 && ms >= running.time_limit_ms) running.stop = true;
-        if (search_limits.timed && ms >= search_limits.seconds * 1000.0) running.stop = true;
     }
     return running.stop ? 1 : 0;
 }

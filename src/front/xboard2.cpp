@@ -2,7 +2,6 @@
 // with N of 2 or more. Before that only "protover" itself is looked at here,
 // so a version-1 GUI meets none of it and its conversation stays unchanged.
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -184,23 +183,6 @@ int xboard2_handle_line(const char* line) {
 void xboard2_unknown_line(const char* line) {
     if (protocol_version < FIRST_PROTOCOL_WITH_FEATURES || line[0] == '\0') return;
     reply_error("unknown command", line);
-}
-
-namespace {
-std::chrono::steady_clock::time_point move_start;  // when the engine's move began
-}
-
-void xboard2_note_move_start() { move_start = std::chrono::steady_clock::now(); }
-
-// The calendar seconds of the search's own time test can overrun a fixed time
-// per move by up to a second; the steady clock here keeps the move within it.
-unsigned xboard2_poll() {
-    if (search_limits.timed && seconds_per_move > 0.0 &&
-        std::chrono::steady_clock::now() - move_start >= std::chrono::duration<double>(seconds_per_move)) {
-        search_limits.max_iteration = 0;
-        return 1;
-    }
-    return input_waiting();
 }
 
 bool xboard2_may_ponder() { return protocol_version < FIRST_PROTOCOL_WITH_FEATURES || force_mode == 0; }

@@ -70,7 +70,7 @@ struct ThinkingLine {
     bool iteration_done;     // false: a new best root move within an iteration
     int iteration;
     int score;               // side to move's view, centipawns
-    long seconds;            // whole calendar seconds: from think_start_time for a
+    long seconds;            // whole wall-clock seconds: from think_start_time for a
                              // new best move, from the search's start at an
                              // iteration's end
     long milliseconds;       // since the search's start, monotonic clock
@@ -91,7 +91,7 @@ inline constexpr double NO_TIME_CEILING = 1.0e9;       // no limit on an early i
 struct SearchLimits {
     int max_iteration = MAX_ITERATION;  // last iteration started (depth limit)
     bool timed = false;                 // the allotment below rules the search
-    double seconds = 0.0;               // calendar-clock allotment: no iteration
+    double seconds = 0.0;               // wall-clock allotment: no iteration
                                         // from the fifth on starts after two thirds
                                         // of it, none after all of it, and every
                                         // iteration may use what is left
