@@ -194,15 +194,6 @@ bool xboard2_may_ponder() { return protocol_version < FIRST_PROTOCOL_WITH_FEATUR
 // the game is left as it was (analysis judges no game). Thinking lines count
 // their time from the analysis' start.
 void xboard2_analyse() {
-    const int result = game_result;
     think_start_time = now_ms();
-    best_score = -INFINITE_SCORE;
-    reset_node_counters();
-    root_incomplete = 0;
-    SearchLimits limits;
-    limits.stop_at_mate = false;
-    limits.stop_when_polled = true;
-    limits.report_every_iteration = true;
-    run_search(limits, think_start_time);
-    game_result = result;
+    search_until_input(true, think_start_time);
 }

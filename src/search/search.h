@@ -236,8 +236,13 @@ struct MoveOrder {
 // counted from since. Only called while posting.
 void report_thinking(bool iteration_done, int n, int score, std::int64_t since);
 inline bool posting() { return post_enabled != 0 && thinking_reporter != nullptr; }
-// Pondering: the current position searched until input arrives. It never
-// decides the game: game_result is as on entry afterwards.
+// The current position searched until input arrives, thinking lines counted
+// from start; with report_every_iteration every finished iteration is posted
+// (analysis), otherwise the iterations that count from the fourth on
+// (pondering). It never decides the game: game_result is as on entry
+// afterwards, and singular_count is left alone.
+void search_until_input(bool report_every_iteration, std::int64_t start);
+// Pondering: search_until_input from now, posting as the engine's own search does.
 void ponder();
 // Shared by think, ponder and the bench tools.
 // Per-search reset: history cleared, pv from pv_blank, set_eval_phase,
