@@ -110,7 +110,7 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
         time_increment = c.increment;
         time_bank = c.bank;
         moves_to_go = c.to_go;
-        EXPECT_NEAR(allocate_time(), c.allotted, 1e-12) << c.left << " " << c.to_go << " " << c.xboard;
+        EXPECT_NEAR(allot_move_time().seconds, c.allotted, 1e-12) << c.left << " " << c.to_go << " " << c.xboard;
         EXPECT_DOUBLE_EQ(time_bank, c.bank_after) << c.left;
         EXPECT_EQ(moves_to_go, c.to_go_after);
     }

@@ -65,10 +65,10 @@ TEST(UciPosition, BookIsOnlyForGamesFromTheStart) {
     EXPECT_EQ(book_ply, 2);
     EXPECT_STREQ(game_line, "e2e4e7e5");
     command("position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
-    EXPECT_GE(book_ply, BOOK_OFF_PLY);
+    EXPECT_GE(book_ply, NO_BOOK_PLY);
     book_loaded = 0;
     command("position startpos moves e2e4 e7e5");
-    EXPECT_GE(book_ply, BOOK_OFF_PLY);
+    EXPECT_GE(book_ply, NO_BOOK_PLY);
 }
 
 TEST(UciPosition, RejectedLineLeavesTheGameAsItWas) {

@@ -77,20 +77,6 @@ int load_book_from(std::FILE* file) {
     return 1;
 }
 
-// Appends to candidates (room for room entries) the index of every generated
-// move of list whose text is text and that is legal in the position.
-static void add_legal_matches(Move* list, int count, const char* text, int* candidates, int* candidate_count,
-                              int room) {
-    for (int j = 0; j < count; ++j) {
-        char generated[MOVE_TEXT_SIZE];
-        move_text(list[j], generated);
-        if (std::strcmp(generated, text) != 0) continue;
-        make_move(list, j);
-        if (legal_after_make(list, j) != 0 && *candidate_count < room) candidates[(*candidate_count)++] = j;
-        unmake_move(list, j);
-    }
-}
-
 // Returns a book move for the side to move, or the empty move when no stored
 // line follows the game (game_line, book_ply) to a legal next move. Every
 // matching line is one equally likely vote for its next move. The first move
@@ -120,8 +106,7 @@ Move choose_book_move() {
         const Move& first = first_moves[std::rand() % FIRST_MOVE_COUNT];
         char text[MOVE_TEXT_SIZE];
         move_text(first, text);
-        add_legal_matches(list, count, text, candidates, &candidate_count, CANDIDATE_ROOM);
-        if (candidate_count > 0) return first;
+        if (legal_text_matches(text, list, count, candidates, CANDIDATE_ROOM) > 0) return first;
     }
 
     // Every line that agrees with the game so far names its next move;
@@ -135,7 +120,8 @@ Move choose_book_move() {
         if (static_cast<int>(std::strlen(text)) <= played) continue;
         char next[BOOK_MOVE_CHARS + 1] = {};
         std::strncpy(next, text + played, BOOK_MOVE_CHARS);
-        add_legal_matches(list, count, next, candidates, &candidate_count, CANDIDATE_ROOM);
+        candidate_count +=
+            legal_text_matches(next, list, count, candidates + candidate_count, CANDIDATE_ROOM - candidate_count);
     }
 
     // One draw among all votes.

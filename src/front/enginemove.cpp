@@ -2,7 +2,6 @@
 // young, otherwise the search on the clock; the clocks of the move; and the
 // thinking line both front ends print.
 #include <cstdio>
-#include <ctime>
 
 #include "front/front.h"
 
@@ -23,12 +22,15 @@ void print_thinking_line(const ThinkingLine& t) {
 }
 
 // A book move while book_ply is below BOOK_PLIES and the book knows one,
-// announced by "0 0 0 0 (Book Move)"; otherwise think(). The caller has set
-// think_start_time and reset node_count and ply.
+// announced by "0 0 0 0 (Book Move)"; otherwise think(), which resets the
+// search counters. The caller has set think_start_time and ply.
 Move engine_move() {
     if (book_ply < BOOK_PLIES) {
         const Move book = choose_book_move();
         if (book.from != 0) {
+            // A book move searches no node; singular_count keeps the last
+            // search's count (the console's statistics print it).
+            reset_node_counters();
             std::printf("0 0 0 0 (Book Move)\n");
             return book;
         }
@@ -36,11 +38,9 @@ Move engine_move() {
     return think();
 }
 
-// The engine's move with its clocks started: node and quiescence counts and
-// ply reset, think_start_clock and think_start_time noted, then engine_move.
+// The engine's move with its clocks started: ply reset, think_start_clock
+// and think_start_time noted, then engine_move.
 Move timed_engine_move() {
-    node_count = 0;
-    qnode_count = 0;
     ply = 0;
     think_start_clock = process_clock_ms();
     think_start_time = now_ms();

@@ -35,8 +35,7 @@ long process_clock_ms();                     // processor clock in milliseconds
 
 // ---- Game moves and move text (gamemove.cpp) -------------------------------
 inline constexpr int GAME_LINE_SIZE = 101;
-extern int book_ply;             // game moves since the new game (21 without a book)
-inline constexpr int BOOK_OFF_PLY = 21;  // a book_ply that keeps the book off all game
+extern int book_ply;             // game moves since the new game (NO_BOOK_PLY without a book)
 extern char game_line[GAME_LINE_SIZE];
 
 struct TextMatch {
@@ -48,6 +47,8 @@ void apply_game_move(Move m);
 void set_game_ep_square(int from, int to);
 void move_text(const Move& m, char* buf);    // buf: at least 6 bytes
 int square_from_text(int letter, int digit);
+// Indices of the legal moves of list whose text is text (at most room of them).
+int legal_text_matches(const char* text, Move* list, int count, int* found, int room);
 TextMatch match_move_text(const char* text, Move* list, int count);
 // The shape of a coordinate move text: four square characters and an
 // optional promotion letter q, r, b or n (legality is not asked).
@@ -62,7 +63,7 @@ int play_text_move(const char* text);
 // The protocol-1 thinking line, the reporter both front ends install.
 void print_thinking_line(const ThinkingLine& t);
 Move engine_move();                          // book move or think()
-Move timed_engine_move();                    // counters and clocks started, then engine_move
+Move timed_engine_move();                    // clocks started, then engine_move
 void charge_move_time();                     // the move's time measured and charged to time_left
 
 // ---- Display (display.cpp) --------------------------------------------------
@@ -163,12 +164,6 @@ void xboard2_unknown_line(const char* line);
 // Whether pondering may run: in protocol 2 not in force mode, where the
 // engine takes no part in the game.
 bool xboard2_may_ponder();
-// The engine's move begins: a fixed time per move ("st") counts from here.
-void xboard2_note_move_start();
-// The search's input poll under the protocol: input waiting, or the fixed
-// time per move used up (which also ends the search after the running
-// iteration).
-unsigned xboard2_poll();
 // Analysis: searches the game position without end, posting thinking lines
 // and never moving, until a line arrives or the position is exhausted.
 void xboard2_analyse();
@@ -191,3 +186,6 @@ Move choose_book_move();
 
 // ---- New game (newgame.cpp) ---------------------------------------------------
 void new_game();
+// The position on the board starts a game: result, book state and take-back
+// history are reset; the book is used only when with_book is set.
+void start_game_from_position(bool with_book);

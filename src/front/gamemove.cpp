@@ -37,23 +37,32 @@ void move_text(const Move& m, char* buf) {
 // Square number of a typed file letter and rank digit (character codes).
 int square_from_text(int letter, int digit) { return make_square(letter - 'a', digit - '1'); }
 
-// Looks for a legal move of list (the current position's generate_moves
-// list, ply 1) whose move_text is exactly `text`. Every matching move is made,
-// tested and unmade; the position and hash words are left as they were.
-TextMatch match_move_text(const char* text, Move* list, int count) {
-    TextMatch result{0, 0};
+// Writes to found (room for room entries) the index of every move of list
+// (the current position's generate_moves list, ply 1) whose move_text is
+// exactly `text` and that is legal; returns how many were written. Every
+// matching move is made, tested and unmade, also once found is full; the
+// position and hash words are left as they were.
+int legal_text_matches(const char* text, Move* list, int count, int* found, int room) {
+    int written = 0;
     char buf[MOVE_TEXT_SIZE];
     for (int i = 0; i < count; ++i) {
         move_text(list[i], buf);
         if (std::strcmp(buf, text) != 0) continue;
         make_move(list, i);
-        const int legal = legal_after_make(list, i);
+        if (legal_after_make(list, i) != 0 && written < room) found[written++] = i;
         unmake_move(list, i);
-        if (legal != 0) {
-            result.found = 1;
-            if (list[i].en_passant == 1) result.en_passant = 1;
-        }
     }
+    return written;
+}
+
+// Looks for a legal move of list (the current position's generate_moves
+// list, ply 1) whose move_text is exactly `text`.
+TextMatch match_move_text(const char* text, Move* list, int count) {
+    int found[MAX_MOVES];
+    const int n = legal_text_matches(text, list, count, found, MAX_MOVES);
+    TextMatch result{n > 0 ? 1 : 0, 0};
+    for (int k = 0; k < n; ++k)
+        if (list[found[k]].en_passant == 1) result.en_passant = 1;
     return result;
 }
 

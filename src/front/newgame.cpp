@@ -9,8 +9,8 @@
 static const char* const EMPTY_RECORD_TEXT = "...";
 
 // Resets the game: board, hash words, repetition history, piece list, table,
-// record, clocks, the result flags and the take-back history, in this fixed
-// order. Reads book_loaded and xboard_mode; leaves computer_side,
+// record, clocks, the result flags, the book line and the take-back history,
+// in this fixed order. Reads book_loaded and xboard_mode; leaves computer_side,
 // engine_side, force_mode, ponder_enabled, the "level" period values and the
 // statistics alone.
 void new_game() {
@@ -33,9 +33,7 @@ void new_game() {
     hash_lock = h.lock;
     hash_key = h.key;
     // The repetition history holds just the initial position.
-    rep_clear();
-    int occurrences = 0;
-    rep_push(hash_lock, hash_key, &occurrences);
+    rep_restart(hash_lock, hash_key);
     // No square has seen a move (castling reads these counts).
     for (int s = 0; s < BOARD_SIZE; ++s) touch_count[s] = 0;
     // Empty game record.
@@ -49,13 +47,10 @@ void new_game() {
         }
     // Piece list from the board.
     build_piece_list();
-    // The book is consulted from the first move only when it was loaded.
-    book_ply = book_loaded == 1 ? 0 : NO_BOOK_PLY;
     // Game counters and flags.
     fifty_count = 0;
     new_game_requested = 0;
     move_number = 1;
-    game_result = RESULT_NONE;
     game_over = 0;
     // King squares.
     white_king_square = E1;
@@ -63,8 +58,20 @@ void new_game() {
     // Thinking output on, default clocks, empty time bank.
     post_enabled = 1;
     reset_clock();
-    // The game's take-back history starts from this position.
-    start_game_history();
+    // No result yet, the book from the first move, and the take-back history
+    // starts from this position.
+    start_game_from_position(true);
     // The console starts every game on a clear screen.
     if (xboard_mode == 0) clear_screen();
+}
+
+// The game starts afresh from the position on the board: no result yet, the
+// book consulted from the first move only when with_book is set and a book
+// was loaded, an empty book line, and a take-back history that starts here.
+// Reads the position state at index 0.
+void start_game_from_position(bool with_book) {
+    game_result = RESULT_NONE;
+    book_ply = with_book && book_loaded == 1 ? 0 : NO_BOOK_PLY;
+    game_line[0] = '\0';
+    start_game_history();
 }

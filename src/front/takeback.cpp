@@ -60,9 +60,7 @@ int take_back_plies(int n) {
     std::memcpy(game_line, s.game_line, sizeof game_line);
     ply = 1;
     build_piece_list();
-    rep_clear();
-    int occurrences = 0;
-    rep_push(hash_lock, hash_key, &occurrences);
+    rep_restart(hash_lock, hash_key);
     game_result = RESULT_NONE;
 
     game_history_count = 0;

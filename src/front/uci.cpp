@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <string>
 #include <vector>
@@ -191,8 +190,6 @@ bool parse_number(const std::string& text, long long low, long long high, long l
 
 // ---- Options ----------------------------------------------------------------
 
-int hash_megabytes = HASH_MB_DEFAULT;
-bool ponder_option = false;  // the GUI may send "go ponder"; nothing else depends on it
 bool own_book = true;
 
 void print_identity_and_options() {
@@ -241,17 +238,18 @@ void set_option(const std::vector<std::string>& words) {
                       std::to_string(HASH_MB_MAX));
             return;
         }
-        hash_megabytes = static_cast<int>(mb);
         // The sizing rule prints its own line; under UCI it goes out as an info string.
         std::fputs("info string ", stdout);
-        set_hash_size(static_cast<std::uint32_t>(hash_megabytes) * BYTES_PER_MB);
+        set_hash_size(static_cast<std::uint32_t>(mb) * BYTES_PER_MB);
     } else if (equal_ignoring_case(name, "Ponder") || equal_ignoring_case(name, "OwnBook")) {
         bool on = false;
         if (!has_value || !parse_check(value, &on)) {
             bad_value("true or false");
             return;
         }
-        (equal_ignoring_case(name, "Ponder") ? ponder_option : own_book) = on;
+        // Ponder is checked and otherwise ignored: the GUI sends "go ponder"
+        // when it wants a ponder search, and nothing else depends on it.
+        if (equal_ignoring_case(name, "OwnBook")) own_book = on;
     } else if (equal_ignoring_case(name, "Clear Hash")) {
         if (has_value) {
             bad_value("a button takes no value");
@@ -283,10 +281,7 @@ PositionRequest current_position;
 // restores the previous one.
 std::string set_up(const PositionRequest& r) {
     if (!load_fen(r.from_start ? START_FEN : r.fen.c_str())) return "Illegal position: " + r.fen;
-    captures_only = 0;
-    game_result = RESULT_NONE;
-    book_ply = r.from_start && book_loaded ? 0 : BOOK_OFF_PLY;
-    game_line[0] = '\0';
+    start_game_from_position(r.from_start);
     for (const std::string& m : r.moves)
         if (!looks_like_move(m) || play_text_move(m.c_str()) == 0) return "Illegal move: " + m;
     return "";
@@ -473,7 +468,7 @@ void ponderhit() {
         running.time_limit_ms = elapsed_ms() + g.movetime;
     } else if (running.clock) {
         set_clock(g);
-        running.time_limit_ms = elapsed_ms() + static_cast<long long>(allocate_time() * 1000.0);
+        running.time_limit_ms = elapsed_ms() + static_cast<long long>(allot_move_time().seconds * 1000.0);
     }
 }
 
@@ -504,16 +499,15 @@ void take_search_commands(bool block) {
     if (input.ended && (running.request.infinite || running.pondering)) running.stop = true;
 }
 
-// The search's input poll: commands, then the limits, which wait while
-// pondering. A search on the clock ends when its allotment has passed.
-// Non-zero ends the running search.
+// The search's input poll: commands, then the go's node and time limits,
+// which wait while pondering (a search on the clock keeps its allotment
+// itself). Non-zero ends the running search.
 unsigned poll_during_search() {
     take_search_commands(false);
     if (!running.pondering) {
         const long ms = elapsed_ms();
         if (running.node_limit > 0 && node_count >= running.node_limit) running.stop = true;
         if (running.time_limit_ms >= 0 && ms >= running.time_limit_ms) running.stop = true;
-        if (search_limits.timed && ms >= search_limits.seconds * 1000.0) running.stop = true;
     }
     return running.stop ? 1 : 0;
 }
@@ -535,16 +529,15 @@ Move search(const GoRequest& g) {
     }
     running.node_limit = g.nodes;
     if (!g.ponder && g.movetime >= 0) running.time_limit_ms = g.movetime;
-    node_count = 0;
-    qnode_count = 0;
-    singular_count = 0;
     ply = 0;
     think_start_time = now_ms();
-    // The engine's clock rules the search unless it ponders, analyses or has a fixed time.
+    // The engine's clock rules the search unless it ponders, analyses or has
+    // a fixed time; think resets the search counters itself.
     if (running.clock && !g.ponder && !g.infinite && g.movetime < 0) {
         set_clock(g);
         return think(limits);
     }
+    reset_search_counters();
     return run_search(limits, think_start_time);
 }
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "front/front.h"
 #include "search/search.h"
@@ -37,7 +36,6 @@ static const char* result_line() {
 // the statistics, and (when the game goes on) the position and side_to_move.
 void xboard_engine_turn() {
     // Search (or the book).
-    xboard2_note_move_start();
     const Move m = timed_engine_move();
     // One move less in the period; at its end a new period begins.
     moves_to_go -= 1;
@@ -182,12 +180,12 @@ int xboard_handle_line(char* line) {
 }
 
 // What the search reads from the protocol front end: thinking lines go to
-// the protocol's printer, waiting input (or the end of a fixed time per
-// move) stops an iteration, and the opponent's clock counts in the time
-// allocation.
+// the protocol's printer, waiting input stops an iteration (a fixed time per
+// move is the search's own limit), and the opponent's clock counts in the
+// time allocation.
 void xboard_connect_search() {
     thinking_reporter = print_thinking_line;
-    input_poll = xboard2_poll;
+    input_poll = input_waiting;
     use_opponent_clock = 1;
 }
 

@@ -2,11 +2,9 @@
 // with N of 2 or more. Before that only "protover" itself is looked at here,
 // so a version-1 GUI meets none of it and its conversation stays unchanged.
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "front/front.h"
 #include "hash/hash.h"
@@ -81,10 +79,7 @@ void set_board(const char* fen) {
         std::printf("%s", ILLEGAL_POSITION);
         return;
     }
-    game_result = RESULT_NONE;
-    book_ply = NO_BOOK_PLY;
-    game_line[0] = '\0';
-    start_game_history();
+    start_game_from_position(false);
 }
 
 // "memory N": the table sized from N megabytes by the same rule as at
@@ -190,23 +185,6 @@ void xboard2_unknown_line(const char* line) {
     reply_error("unknown command", line);
 }
 
-namespace {
-std::chrono::steady_clock::time_point move_start;  // when the engine's move began
-}
-
-void xboard2_note_move_start() { move_start = std::chrono::steady_clock::now(); }
-
-// The calendar seconds of the search's own time test can overrun a fixed time
-// per move by up to a second; the steady clock here keeps the move within it.
-unsigned xboard2_poll() {
-    if (search_limits.timed && seconds_per_move > 0.0 &&
-        std::chrono::steady_clock::now() - move_start >= std::chrono::duration<double>(seconds_per_move)) {
-        search_limits.max_iteration = 0;
-        return 1;
-    }
-    return input_waiting();
-}
-
 bool xboard2_may_ponder() { return protocol_version < FIRST_PROTOCOL_WITH_FEATURES || force_mode == 0; }
 
 // Searches the game position until input arrives (the first four iterations
@@ -216,16 +194,6 @@ bool xboard2_may_ponder() { return protocol_version < FIRST_PROTOCOL_WITH_FEATUR
 // the game is left as it was (analysis judges no game). Thinking lines count
 // their time from the analysis' start.
 void xboard2_analyse() {
-    const int result = game_result;
     think_start_time = now_ms();
-    best_score = -INFINITE_SCORE;
-    node_count = 0;
-    qnode_count = 0;
-    root_incomplete = 0;
-    SearchLimits limits;
-    limits.stop_at_mate = false;
-    limits.stop_when_polled = true;
-    limits.report_every_iteration = true;
-    run_search(limits, think_start_time);
-    game_result = result;
+    search_until_input(true, think_start_time);
 }

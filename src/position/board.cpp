@@ -203,9 +203,7 @@ bool load_fen(const char* fen) {
     const KeyPair h = compute_hash();
     hash_lock = h.lock;
     hash_key = h.key;
-    rep_clear();
-    int count = 0;
-    rep_push(hash_lock, hash_key, &count);
+    rep_restart(hash_lock, hash_key);
     return true;
 }
 

@@ -268,6 +268,7 @@ extern RepEntry rep_stack[REP_CAPACITY];
 extern int rep_stack_count;
 
 void rep_clear();
+void rep_restart(std::uint32_t lock, std::uint32_t key);  // the history holds just this position
 int rep_find_or_add(std::uint32_t lock, std::uint32_t key);
 int rep_push(std::uint32_t lock, std::uint32_t key, int* count);
 // Entries a game push keeps free for the deepest search path behind it.

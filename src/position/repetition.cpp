@@ -24,6 +24,14 @@ void rep_clear() {
     rep_overflow = 0;
 }
 
+// Starts the history afresh with one position (a new game or a set-up
+// position): the stack and the tree hold just it, counted once.
+void rep_restart(std::uint32_t lock, std::uint32_t key) {
+    rep_clear();
+    int count = 0;
+    rep_push(lock, key, &count);
+}
+
 // Returns the tree node of (lock, key), adding 1 to its count, or appends a
 // new node with count 1 linked under the node where the search stopped.
 // Precondition: rep_tree_count < REP_CAPACITY (rep_push checks it).
@@ -112,9 +120,7 @@ int rep_push_game(std::uint32_t lock, std::uint32_t key, int* count) {
     if (REP_CAPACITY - (rep_stack_count + 1) < REP_SEARCH_RESERVE) rep_clear();
     const int result = rep_push(lock, key, count);
     if (*count >= REP_GAME_COUNT_LIMIT) {
-        rep_clear();
-        int fresh = 0;
-        rep_push(lock, key, &fresh);
+        rep_restart(lock, key);
     }
     return result;
 }

@@ -1,6 +1,4 @@
 // Alpha-beta search of interior nodes, and the null move it tries.
-#include <ctime>
-
 #include "eval/eval.h"
 #include "hash/hash.h"
 #include "search/search.h"

@@ -37,9 +37,13 @@ void reset_clock() {
     time_bank = 0.0;
 }
 
-void reset_search_counters() {
+void reset_node_counters() {
     node_count = 0;
     qnode_count = 0;
+}
+
+void reset_search_counters() {
+    reset_node_counters();
     singular_count = 0;
 }
 
@@ -120,10 +124,10 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
 
 // The engine's move on the clock, or in seconds_per_move when that is set,
 // under rules for everything but the clock (a depth limit, polling) and at
-// most depth_limit iterations deep when that is set. The front end has set
-// think_start_time and reset node_count and ply (and asked the book). Writes
-// the search state, best_score, time_budget, time_bank and possibly
-// moves_to_go.
+// most depth_limit iterations deep when that is set. Resets the per-search
+// counters; the front end has set think_start_time and ply (and asked the
+// book). Writes the search state, best_score, time_budget, time_bank and
+// possibly moves_to_go.
 Move think(const SearchLimits& rules) {
     best_score = -INFINITE_SCORE;
     reset_search_counters();
@@ -166,5 +170,3 @@ Allotment allot_move_time() {
     time_bank = a.bank;
     return a;
 }
-
-double allocate_time() { return allot_move_time().seconds; }

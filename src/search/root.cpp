@@ -1,7 +1,5 @@
 // Root search: one iteration over every legal move, new best moves reported, game-end
 // recognition and the root's table store.
-#include <ctime>
-
 #include "eval/eval.h"
 #include "hash/hash.h"
 #include "search/search.h"

@@ -58,7 +58,9 @@ inline constexpr double DEFAULT_CLOCK_SECONDS = 300.0;  // both clocks of a new 
 // The clock of a new game: five minutes each, no move count, no increment,
 // an empty time bank.
 void reset_clock();
-// The per-search counters: node_count, qnode_count, singular_count.
+// The node counters: node_count and qnode_count.
+void reset_node_counters();
+// Every per-search counter: the node counters and singular_count.
 void reset_search_counters();
 
 // ---- How the search reports (state.cpp) ------------------------------------
@@ -68,7 +70,7 @@ struct ThinkingLine {
     bool iteration_done;     // false: a new best root move within an iteration
     int iteration;
     int score;               // side to move's view, centipawns
-    long seconds;            // whole calendar seconds: from think_start_time for a
+    long seconds;            // whole wall-clock seconds: from think_start_time for a
                              // new best move, from the search's start at an
                              // iteration's end
     long milliseconds;       // since the search's start, monotonic clock
@@ -89,7 +91,7 @@ inline constexpr double NO_TIME_CEILING = 1.0e9;       // no limit on an early i
 struct SearchLimits {
     int max_iteration = MAX_ITERATION;  // last iteration started (depth limit)
     bool timed = false;                 // the allotment below rules the search
-    double seconds = 0.0;               // calendar-clock allotment: no iteration
+    double seconds = 0.0;               // wall-clock allotment: no iteration
                                         // from the fifth on starts after two thirds
                                         // of it, none after all of it, and every
                                         // iteration may use what is left
@@ -173,7 +175,6 @@ extern int root_incomplete;
 // The engine's own move on the clock: counters reset, time allotted, then
 // run_search, then the time bank. The front end's book step comes first.
 Move think(const SearchLimits& rules = SearchLimits{});
-double allocate_time();  // the seconds of allot_move_time()
 
 // ---- Time source and allotment (clock.cpp) ---------------------------------
 // Monotonic clock in milliseconds: the one time source of the search and of
@@ -235,8 +236,13 @@ struct MoveOrder {
 // counted from since. Only called while posting.
 void report_thinking(bool iteration_done, int n, int score, std::int64_t since);
 inline bool posting() { return post_enabled != 0 && thinking_reporter != nullptr; }
-// Pondering: the current position searched until input arrives. It never
-// decides the game: game_result is as on entry afterwards.
+// The current position searched until input arrives, thinking lines counted
+// from start; with report_every_iteration every finished iteration is posted
+// (analysis), otherwise the iterations that count from the fourth on
+// (pondering). It never decides the game: game_result is as on entry
+// afterwards, and singular_count is left alone.
+void search_until_input(bool report_every_iteration, std::int64_t start);
+// Pondering: search_until_input from now, posting as the engine's own search does.
 void ponder();
 // Shared by think, ponder and the bench tools.
 // Per-search reset: history cleared, pv from pv_blank, set_eval_phase,
