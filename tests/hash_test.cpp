@@ -54,9 +54,6 @@ TEST(HashSizing, BudgetsGiveTheDocumentedSizes) {
         EXPECT_EQ(sizing_line(c.budget), c.line) << c.budget;
         EXPECT_EQ(hash_size, c.primary);
         EXPECT_EQ(pawn_hash_size, c.pawn);
-        // The pawn cache holds the pawn share's bytes, in cache-line entries.
-        EXPECT_EQ(static_cast<std::size_t>(pawn_cache_entries) * PAWN_ENTRY_BYTES,
-                  static_cast<std::size_t>(c.pawn) * sizeof(HashEntry));
         ASSERT_NE(hash_table, nullptr);
         ASSERT_NE(pawn_hash_table, nullptr);
         EXPECT_EQ(hash_table[hash_size - 1].lock, 0u);
@@ -64,7 +61,6 @@ TEST(HashSizing, BudgetsGiveTheDocumentedSizes) {
     // Budgets too small for the pawn share still give a usable table.
     sizing_line(10);
     EXPECT_GE(hash_size, 2);
-    EXPECT_GE(pawn_cache_entries, 1);
     ASSERT_NE(hash_table, nullptr);
     ASSERT_NE(pawn_hash_table, nullptr);
     sizing_line(DEFAULT_HASH_BYTES);

@@ -38,6 +38,26 @@ extern int pawn_file_min, pawn_file_max;
 extern std::uint64_t pawn_data_key;
 extern int pawn_data_phase;
 extern int pawn_data_score, pawn_data_blocked_pairs;
+// The pawn-structure cache: what the evaluation derives from the pawns alone,
+// for one pawn_key in one game phase, an entry to a cache line. A fixed 4 MB
+// is ample (a search meets a few thousand pawn structures); the entries start
+// empty and are never cleared, as each is checked against its key and phase.
+inline constexpr int PAWN_FILES = 8;
+struct alignas(64) PawnEntry {
+    std::uint32_t check;                // upper word of pawn_key
+    std::int32_t score;                 // the pawn terms, White-positive
+    std::uint8_t phase;                 // middlegame_phase + 1; 0 marks an empty entry
+    std::uint8_t blocked_pairs;         // White pawns with a Black pawn right in front
+    std::uint8_t pawns_on_colour[2][2]; // [colour][square colour]
+    std::uint8_t file_min, file_max;    // outermost files holding a pawn
+    // Files a..h: pawn counts, lowest and highest pawn rank, per colour.
+    std::uint8_t count[2][PAWN_FILES];
+    std::uint8_t min_rank[2][PAWN_FILES];
+    std::uint8_t max_rank[2][PAWN_FILES];
+};
+static_assert(sizeof(PawnEntry) == 64);
+inline constexpr int PAWN_CACHE_ENTRIES = 65536;  // a power of two
+extern PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
 // Whether evaluate takes the pawn structure from the pawn cache (on by
 // default; off only to check the cache against the evaluation without it).
 extern bool pawn_cache_enabled;

@@ -5,24 +5,6 @@
 
 #include "eval/eval.h"
 #include "eval/tables.h"
-#include "hash/hash.h"
-
-// One entry of the pawn-structure cache: what the evaluation derives from the
-// pawns alone, for one pawn_key in one game phase.
-inline constexpr int PAWN_FILES = 8;
-struct PawnEntry {
-    std::uint32_t check;                // upper word of pawn_key
-    std::int32_t score;                 // the pawn terms, White-positive
-    std::uint8_t phase;                 // middlegame_phase + 1; 0 marks an empty entry
-    std::uint8_t blocked_pairs;         // White pawns with a Black pawn right in front
-    std::uint8_t pawns_on_colour[2][2]; // [colour][square colour]
-    std::uint8_t file_min, file_max;    // outermost files holding a pawn
-    // Files a..h: pawn counts, lowest and highest pawn rank, per colour.
-    std::uint8_t count[2][PAWN_FILES];
-    std::uint8_t min_rank[2][PAWN_FILES];
-    std::uint8_t max_rank[2][PAWN_FILES];
-};
-static_assert(sizeof(PawnEntry) == PAWN_ENTRY_BYTES);
 
 namespace {
 
@@ -422,13 +404,13 @@ EvalWork pawn_structure() {
     EvalWork pawns{0, {0, 0}, 0};
     PawnEntry* e = nullptr;
     const auto check = static_cast<std::uint32_t>(pawn_key >> 32);
-    if (pawn_cache_enabled && pawn_hash_table != nullptr) {
+    if (pawn_cache_enabled) {
         if (pawn_key == pawn_data_key && middlegame_phase + 1 == pawn_data_phase) {
             pawns.score = pawn_data_score;
             pawns.blocked_pawn_pairs = pawn_data_blocked_pairs;
             return pawns;
         }
-        e = &pawn_hash_table[pawn_key & static_cast<std::uint64_t>(pawn_cache_entries - 1)];
+        e = &pawn_cache[pawn_key & static_cast<std::uint64_t>(PAWN_CACHE_ENTRIES - 1)];
         if (e->check == check && e->phase == middlegame_phase + 1) {
             load_pawn_entry(*e);
             pawns.score = e->score;

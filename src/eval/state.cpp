@@ -18,6 +18,7 @@ int pawn_file_min, pawn_file_max;
 std::uint64_t pawn_data_key;
 int pawn_data_phase;                        // 0: the arrays match no remembered structure
 int pawn_data_score, pawn_data_blocked_pairs;
+PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
 bool pawn_cache_enabled = true;             // evaluate reads and fills the pawn cache
 
 // Material by piece code: pawn 100, knight 300, bishop 300, rook 500, queen 900,

@@ -1,7 +1,6 @@
 // Transposition table: two-entry buckets sized from a byte budget.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 inline constexpr int HASH_MISS = -21000;
@@ -20,19 +19,14 @@ struct HashEntry {
     std::uint8_t age;     // hash_age when written
 };
 
-// The evaluation's pawn-structure cache. The table sizes, allocates and
-// releases it together with the main table; what an entry holds is the
-// evaluation's own business, so the type is complete only there. Each entry
-// fills one cache line.
-struct PawnEntry;
-inline constexpr std::size_t PAWN_ENTRY_BYTES = 64;
-
 // ---- Table state (defined in table.cpp) ------------------------------------
 extern HashEntry* hash_table;
 extern long hash_size;            // entries, a power of two
-extern PawnEntry* pawn_hash_table;  // the evaluation's pawn-structure cache
-extern int pawn_hash_size;          // its size as the sizing rule counts it: entries of the main table's layout
-extern int pawn_cache_entries;      // its real entries, a power of two: the same bytes in PAWN_ENTRY_BYTES entries
+// A second table in the main table's layout, allocated and released with it
+// and part of the budget split and the start-up line; nothing reads or
+// writes it (the evaluation keeps its own pawn-structure cache).
+extern HashEntry* pawn_hash_table;
+extern int pawn_hash_size;          // its entries, a power of two
 extern std::uint8_t hash_age;     // search generation, runs 2..251
 extern int store_hits;
 extern int store_evictions;

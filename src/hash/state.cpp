@@ -3,9 +3,8 @@
 
 HashEntry* hash_table;          // hash_size entries, in buckets of two
 long hash_size;
-PawnEntry* pawn_hash_table;     // sized with the main table; the evaluation's pawn cache
+HashEntry* pawn_hash_table;     // sized with the main table, never read
 int pawn_hash_size;
-int pawn_cache_entries;
 std::uint8_t hash_age = 1;      // search generation
 int store_hits;                 // stores dropped because the first entry was as good
 int store_evictions;            // stores that overwrote a used second entry

@@ -19,15 +19,6 @@ constexpr std::uint32_t HASH_ENTRY_BUDGET = 20;
 constexpr std::uint32_t PAWN_SHARE_DIVISOR = 60;
 constexpr int SCORE_FIELD_MAX = 32000;  // the score field holds -32000..32000
 
-// The pawn cache takes the memory the sizing rule gives the pawn table,
-// pawn_hash_size entries of the main table's layout, cut into the
-// evaluation's larger entries (at least one), so that the budget bounds it.
-static_assert(PAWN_ENTRY_BYTES % sizeof(HashEntry) == 0, "pawn cache entries stay a power of two");
-int pawn_cache_entries_for(int pawn_entries) {
-    const auto n = static_cast<std::size_t>(pawn_entries) * sizeof(HashEntry) / PAWN_ENTRY_BYTES;
-    return n > 0 ? static_cast<int>(n) : 1;
-}
-
 // Table size for n: 2 when n is at most 4, otherwise the smallest power of
 // two p of at least 4 with 2p at least n.
 long hash_table_size_for(std::uint32_t n) {
@@ -119,9 +110,8 @@ void alloc_hash() {
     const long wanted = hash_size;
     for (;;) {
         hash_table = static_cast<HashEntry*>(hash_allocate(static_cast<std::size_t>(hash_size) * sizeof(HashEntry)));
-        pawn_cache_entries = pawn_cache_entries_for(pawn_hash_size);
         pawn_hash_table =
-            static_cast<PawnEntry*>(hash_allocate(static_cast<std::size_t>(pawn_cache_entries) * PAWN_ENTRY_BYTES));
+            static_cast<HashEntry*>(hash_allocate(static_cast<std::size_t>(pawn_hash_size) * sizeof(HashEntry)));
         if (hash_table != nullptr && pawn_hash_table != nullptr) break;
         free_hash();
         if (hash_size <= 2) {
