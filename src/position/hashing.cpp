@@ -107,6 +107,27 @@ std::uint64_t compute_pawn_key() {
     return k;
 }
 
+namespace {
+
+// The toggles every move makes, read from the board before it: the mover
+// leaves `from`, whatever stood on `to` goes, the arriving piece comes,
+// `from` is empty, the side to move changes, and the en-passant square goes
+// from the previous ply's to new_ep.
+inline KeyPair plain_move_keys(const Move& m, int new_ep) {
+    const int f = m.from, t = m.to;
+    const int mover = board[f];
+    const KeyPair& a = piece_keys[mover][f];
+    const KeyPair& b = piece_keys[board[t]][t];
+    const KeyPair& c = piece_keys[m.promotion != 0 ? m.promotion : mover][t];
+    const KeyPair& d = piece_keys[EMPTY][f];
+    const KeyPair& e = ep_keys[ep_square[ply - 1]];
+    const KeyPair& g = ep_keys[new_ep];
+    return KeyPair{a.lock ^ b.lock ^ c.lock ^ d.lock ^ side_keys[BLACK].lock ^ side_keys[WHITE].lock ^ e.lock ^ g.lock,
+                   a.key ^ b.key ^ c.key ^ d.key ^ side_keys[BLACK].key ^ side_keys[WHITE].key ^ e.key ^ g.key};
+}
+
+}  // namespace
+
 // Incremental update of hash_lock / hash_key for Move m. Preconditions: the
 // board still shows the position before m; castle_state[*][ply] and
 // ep_square[ply] already describe the position after it. The toggles are
@@ -115,16 +136,13 @@ std::uint64_t compute_pawn_key() {
 void hash_move(const Move& m) {
     const int f = m.from, t = m.to;
     const int mover = board[f];
-    std::uint32_t lock = 0, key = 0;
-    auto add = [&lock, &key](const KeyPair& p) {
-        lock ^= p.lock;
-        key ^= p.key;
+    const int p = ply;
+    const KeyPair sum = plain_move_keys(m, ep_square[p]);
+    std::uint32_t lock = sum.lock, key = sum.key;
+    auto add = [&lock, &key](const KeyPair& k) {
+        lock ^= k.lock;
+        key ^= k.key;
     };
-    // Mover leaves f, whatever stood on t goes, the arriving piece comes, f is empty.
-    add(piece_keys[mover][f]);
-    add(piece_keys[board[t]][t]);
-    add(piece_keys[m.promotion != 0 ? m.promotion : mover][t]);
-    add(piece_keys[EMPTY][f]);
     // The pawn taken en passant, or the castling rook.
     if (m.en_passant != 0) {
         if (mover == W_PAWN) {
@@ -141,13 +159,6 @@ void hash_move(const Move& m) {
         add(piece_keys[EMPTY][r.to]);
         add(piece_keys[r.code][r.to]);
     }
-    // Side to move changes.
-    add(side_keys[BLACK]);
-    add(side_keys[WHITE]);
-    // En-passant square, old and new.
-    const int p = ply;
-    add(ep_keys[ep_square[p - 1]]);
-    add(ep_keys[ep_square[p]]);
     // Castling rights of each colour whose rights this move changed.
     for (int c = 0; c < 2; ++c) {
         const CastleState& now = castle_state[c][p];
@@ -176,10 +187,5 @@ void hash_null_move() {
 // promotions and double steps. Castling, en passant and lost castling rights
 // are left out, which costs no more than a load that does not help.
 std::uint32_t key_after(const Move& m) {
-    const int f = m.from, t = m.to;
-    const int mover = board[f];
-    return hash_key ^ piece_keys[mover][f].key ^ piece_keys[board[t]][t].key ^
-           piece_keys[m.promotion != 0 ? m.promotion : mover][t].key ^ piece_keys[EMPTY][f].key ^
-           side_keys[BLACK].key ^ side_keys[WHITE].key ^ ep_keys[ep_square[ply - 1]].key ^
-           ep_keys[passed_square(mover, f, t)].key;
+    return hash_key ^ plain_move_keys(m, passed_square(board[m.from], m.from, m.to)).key;
 }
