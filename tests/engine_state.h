@@ -31,6 +31,7 @@ struct PositionSnapshot {
     int slot_count, side, white_king, black_king, fifty;
     std::uint32_t lock, key;
     std::uint64_t pawns;
+    std::uint64_t occupied[2];
     CastleState castle[2];
     int ep;
 };
@@ -52,6 +53,8 @@ UNTRACED_CHECK inline PositionSnapshot take_snapshot() {
     s.lock = hash_lock;
     s.key = hash_key;
     s.pawns = pawn_key;
+    s.occupied[BLACK] = occupied_by[BLACK];
+    s.occupied[WHITE] = occupied_by[WHITE];
     s.castle[WHITE] = castle_state[WHITE][ply - 1];
     s.castle[BLACK] = castle_state[BLACK][ply - 1];
     s.ep = ep_square[ply - 1];
@@ -98,6 +101,7 @@ UNTRACED_CHECK inline std::string snapshot_differences(const PositionSnapshot& a
     if (a.fifty != b.fifty) add("fifty_count");
     if (a.lock != b.lock || a.key != b.key) add("hash words");
     if (a.pawns != b.pawns) add("pawn_key");
+    if (a.occupied[BLACK] != b.occupied[BLACK] || a.occupied[WHITE] != b.occupied[WHITE]) add("occupied_by");
     for (int c = 0; c < 2; ++c) {
         const CastleState &x = a.castle[c], &y = b.castle[c];
         if (x.kingside_right != y.kingside_right || x.queenside_right != y.queenside_right ||

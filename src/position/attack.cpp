@@ -10,16 +10,11 @@ namespace {
 
 static_assert(LAST_PIECE_CODE < OFF_BOARD && OFF_BOARD < EMPTY && EMPTY < BLACK_EP_MARKER);
 
-// First code met walking from `square` in direction D through EMPTY and
-// markers (OFF_BOARD at the edge), checking whether it is `slider` or `queen`.
+// Whether the first piece in direction D from `square` is `slider` or
+// `queen` (the edge reads as OFF_BOARD, which is neither).
 template <int D>
 inline bool ray_hits(int square, int slider, int queen) {
-    int s = square + D;
-    int code = board[s];
-    while (code > OFF_BOARD) {  // EMPTY or a marker
-        s += D;
-        code = board[s];
-    }
+    const int code = board[first_piece_from<D>(square)];
     return code == slider || code == queen;
 }
 
@@ -44,8 +39,7 @@ int attacked_by(int square) {
     if (b[1] == king || b[-1] == king || b[11] == king || b[-11] == king || b[12] == king ||
         b[-12] == king || b[13] == king || b[-13] == king)
         return 1;
-    // Sliders: the first piece along each line. OFF_BOARD (22) is below EMPTY
-    // and the markers, so one comparison continues the walk.
+    // Sliders: the first piece along each line.
     return ray_hits<12>(square, rook, queen) || ray_hits<-12>(square, rook, queen) ||
            ray_hits<-1>(square, rook, queen) || ray_hits<1>(square, rook, queen) ||
            ray_hits<13>(square, bishop, queen) || ray_hits<-13>(square, bishop, queen) ||

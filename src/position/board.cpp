@@ -6,14 +6,22 @@
 
 #include "position/position.h"
 
+// Sets occupied_by from the pieces on board.
+void set_occupancy_from_board() {
+    occupied_by[BLACK] = occupied_by[WHITE] = 0;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
+        if (board[s] <= LAST_PIECE_CODE) occupied_by[board[s] & 3] |= square_bit(s);
+}
+
 // Rebuilds piece_squares, piece_count and piece_index from board, slots in
-// ascending square order, and the colour slot lists, piece_census and
-// pawn_key with them: every set-up of a position ends here. Squares outside 26..117 are not touched.
+// ascending square order, and the colour slot lists, piece_census,
+// occupied_by and pawn_key with them: every set-up of a position ends here. Squares outside 26..117 are not touched.
 void build_piece_list() {
     piece_count = 0;
     piece_squares[0] = 0;
     for (int& n : piece_census) n = 0;
     colour_slot_count[BLACK] = colour_slot_count[WHITE] = 0;
+    set_occupancy_from_board();
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
         if (board[s] <= LAST_PIECE_CODE) {
             ++piece_census[board[s]];
@@ -180,8 +188,12 @@ bool load_fen(const char* fen) {
     int saved_board[BOARD_SIZE];
     std::memcpy(saved_board, board, sizeof board);
     std::memcpy(board, new_board, sizeof board);
+    const std::uint64_t saved_occupied[2] = {occupied_by[BLACK], occupied_by[WHITE]};
+    set_occupancy_from_board();
     if (is_attacked(king_sq[1 - side], side)) {
         std::memcpy(board, saved_board, sizeof board);
+        occupied_by[BLACK] = saved_occupied[BLACK];
+        occupied_by[WHITE] = saved_occupied[WHITE];
         return false;
     }
 
@@ -213,6 +225,7 @@ bool position_is_ok() {
     if (side_to_move != WHITE && side_to_move != BLACK) return false;
     if (piece_count < 0 || piece_count > MAX_PIECES) return false;
     if (board[0] != OFF_BOARD) return false;
+    std::uint64_t occupied[2] = {0, 0};
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
         const int code = board[s];
         if (!is_playing_square(s)) {
@@ -220,6 +233,7 @@ bool position_is_ok() {
             continue;
         }
         if (code <= LAST_PIECE_CODE) {
+            occupied[code & 3] |= square_bit(s);
             const int k = piece_index[s];
             if (k < 1 || k > piece_count || piece_squares[k] != s) return false;
         } else if (code != EMPTY && code != WHITE_EP_MARKER && code != BLACK_EP_MARKER) {
@@ -234,5 +248,6 @@ bool position_is_ok() {
                        piece_index[s] != k))
             return false;
     }
+    if (occupied[BLACK] != occupied_by[BLACK] || occupied[WHITE] != occupied_by[WHITE]) return false;
     return board[white_king_square] == W_KING && board[black_king_square] == B_KING;
 }

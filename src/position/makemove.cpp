@@ -36,27 +36,18 @@ bool drop_right(CastleState& s, std::int8_t CastleState::*right) {
 
 }  // namespace
 
-// Copies both colours' castle_state from index ply - 1 to ply and clears the
-// rights that Move m gives up (king's first move, a rook leaving or being
-// captured on its home square, castling). Must run before the board changes.
-// Reads side_to_move (the mover), touch_count. Works on local copies that
-// are stored once at the end.
-void update_castle_state(const Move& m) {
+namespace {
+
+// The rights a move from or to a king or rook home square gives up, for
+// update_castle_state. Kept out of line: most moves never get here.
+[[gnu::noinline]] void update_castle_state_at_home(const Move& m) {
+    const int p = ply;
     const int c = side_to_move;
     const int o = 1 - c;
-    const int p = ply;
-    // Carry both records forward.
     CastleState mine = castle_state[c][p - 1];
     CastleState theirs = castle_state[o][p - 1];
     mine.rights_changed = 0;
     theirs.rights_changed = 0;
-    // Only a move from or to a king or rook home square can change a right
-    // (castling starts on the king's square); most moves stop here.
-    if (!home_square[m.from] && !home_square[m.to]) {
-        castle_state[c][p] = mine;
-        castle_state[o][p] = theirs;
-        return;
-    }
     if (touch_count[king_home[c]] == 0 && m.from == king_home[c]) {
         // The king's first move clears both rights.
         drop_right(mine, &CastleState::kingside_right);
@@ -80,11 +71,32 @@ void update_castle_state(const Move& m) {
     castle_state[o][p] = theirs;
 }
 
-// Plays list[i] at the current ply (the caller raises ply afterwards):
-// writes castle_state / ep_square / fifty_saved at index ply, the hash words,
-// board, king squares, piece list (captured slot into list[i].captured_index),
-// touch_count, fifty_count, markers and side_to_move. Always returns 1.
-int make_move(Move* list, int i) {
+}  // namespace
+
+// Copies both colours' castle_state from index ply - 1 to ply and clears the
+// rights that Move m gives up (king's first move, a rook leaving or being
+// captured on its home square, castling). Must run before the board changes.
+// Reads side_to_move (the mover), touch_count.
+void update_castle_state(const Move& m) {
+    // Only a move from or to a king or rook home square can change a right
+    // (castling starts on the king's square); most moves just carry both
+    // records forward.
+    if (home_square[m.from] || home_square[m.to]) {
+        update_castle_state_at_home(m);
+        return;
+    }
+    const int p = ply;
+    castle_state[WHITE][p] = castle_state[WHITE][p - 1];
+    castle_state[BLACK][p] = castle_state[BLACK][p - 1];
+    castle_state[WHITE][p].rights_changed = 0;
+    castle_state[BLACK][p].rights_changed = 0;
+}
+
+namespace {
+
+// make_move, with or without the update of the hash words.
+template <bool KEEP_HASH>
+int make_move_with(Move* list, int i) {
     assert(position_is_ok());
     Move& m = list[i];
     const int f = m.from, t = m.to;
@@ -93,7 +105,7 @@ int make_move(Move* list, int i) {
     // Per-ply state, then the hash, both from the board before the move.
     update_castle_state(m);
     ep_square[ply] = passed_square(mover, f, t);
-    hash_move(m);
+    if constexpr (KEEP_HASH) hash_move(m);
     // The pawn hash changes when a pawn moves, promotes or is captured.
     pawn_key_saved[ply] = pawn_key;
     if (mover <= W_PAWN) {
@@ -102,6 +114,13 @@ int make_move(Move* list, int i) {
         if (m.en_passant != 0) pawn_key ^= pawn_square_key(1 - mover, mover == W_PAWN ? t - UP : t + UP);
     }
     if (board[t] <= W_PAWN) pawn_key ^= pawn_square_key(board[t], t);
+
+    // Occupancy: the mover's bits, and the bit of a piece captured on t.
+    const int mover_colour = mover & 3;
+    occupied_saved[ply][BLACK] = occupied_by[BLACK];
+    occupied_saved[ply][WHITE] = occupied_by[WHITE];
+    occupied_by[mover_colour] ^= square_bit(f) | square_bit(t);
+    occupied_by[1 - mover_colour] &= ~square_bit(t);
 
     // Piece list: the mover keeps its slot; a captured piece's slot empties.
     const int captured_slot = piece_index[t];
@@ -130,6 +149,7 @@ int make_move(Move* list, int i) {
         // The rook's part; the king moves below as a plain move.
         const CastlingRook& r = castling_rook[m.castling];
         move_rook(r.from, r.to, r.code);
+        occupied_by[r.colour] ^= square_bit(r.from) | square_bit(r.to);
         ++touch_count[r.from];
         ++touch_count[r.to];
         castle_state[r.colour][ply].castled_side = castled_side_of(m.castling);
@@ -139,6 +159,7 @@ int make_move(Move* list, int i) {
         board[t] = mover;
         board[f] = EMPTY;
         board[q] = EMPTY;
+        occupied_by[1 - mover_colour] &= ~square_bit(q);
         ++touch_count[t];
         ++touch_count[f];
         ++touch_count[q];
@@ -174,6 +195,20 @@ int make_move(Move* list, int i) {
     return 1;
 }
 
+}  // namespace
+
+// Plays list[i] at the current ply (the caller raises ply afterwards):
+// writes castle_state / ep_square / fifty_saved at index ply, the hash words,
+// board, king squares, piece list (captured slot into list[i].captured_index),
+// touch_count, fifty_count, markers and side_to_move. Always returns 1.
+int make_move(Move* list, int i) { return make_move_with<true>(list, i); }
+
+// make_move leaving hash_lock and hash_key as they are. For the quiescence
+// search: nothing below a quiescence node reads the hash words (it neither
+// probes the table nor looks for repetitions), and unmake_move takes them
+// back from the repetition stack whichever way the move was made.
+int make_move_unhashed(Move* list, int i) { return make_move_with<false>(list, i); }
+
 // Takes list[i] back; called with the same ply as its make_move, on the
 // position that make produced. The hash words come from rep_top, which must
 // be the position before the move. A marker cleared by the make is not put
@@ -196,9 +231,11 @@ int unmake_move(Move* list, int i) {
     piece_squares[m.captured_index] = t;
     piece_squares[k] = f;
 
-    // Fifty-move counter and pawn hash.
+    // Fifty-move counter, pawn hash and occupancy.
     fifty_count = fifty_saved[ply];
     pawn_key = pawn_key_saved[ply];
+    occupied_by[BLACK] = occupied_saved[ply][BLACK];
+    occupied_by[WHITE] = occupied_saved[ply][WHITE];
 
     if (m.castling != CASTLE_NONE) {
         // The rook goes home; the king follows below as a plain move.

@@ -1,16 +1,14 @@
 // Pseudo-legal move generation in the fixed order the search and the front
 // ends rely on: piece-list order, then each piece's steps in table order.
+#include <array>
+#include <cstddef>
+
 #include "position/position.h"
 
 namespace {
 
 constexpr int knight_steps[8] = {10, -10, 14, -14, 23, -23, 25, -25};
 constexpr int king_steps[8] = {1, -1, 11, -11, 12, -12, 13, -13};
-// The rook takes the horizontal rays as +1, -1, the queen as -1, +1: both
-// orders are part of the generation order, so they are kept as they are.
-constexpr int rook_rays[4] = {12, -12, 1, -1};
-constexpr int queen_rays[8] = {12, -12, -1, 1, 13, -13, 11, -11};
-constexpr int bishop_rays[4] = {13, -13, 11, -11};
 
 // Appends one Move. A list never grows past MAX_MOVES: a position with more
 // pseudo-legal moves than that loses the excess instead of corrupting memory.
@@ -34,10 +32,44 @@ inline int target(Move* list, int& n, int from, int to) {
     return 1;
 }
 
-template <int C, bool CAPTURES>
-inline void slide(Move* list, int& n, int from, int d) {
-    for (int to = from + d; target<C, CAPTURES>(list, n, from, to); to += d) {
+// One ray of a slider of colour C. Captures alone need only the first piece
+// on the ray, which the occupancy gives without walking the empty squares.
+template <int C, bool CAPTURES, int STEP>
+inline void slide(Move* list, int& n, int from) {
+    if constexpr (CAPTURES) {
+        const int to = first_piece_from<STEP>(from);
+        const int t = board[to];  // OFF_BOARD when the ray meets no piece
+        if (t <= LAST_PIECE_CODE && (t & 3) != C) add_move(list, n, from, to, t, 0, 0, 0);
+    } else {
+        for (int to = from + STEP; target<C, CAPTURES>(list, n, from, to); to += STEP) {
+        }
     }
+}
+
+// The rays of one slider, in the order given.
+template <int C, bool CAPTURES, int... STEPS>
+inline void slide_rays(Move* list, int& n, int from) {
+    (slide<C, CAPTURES, STEPS>(list, n, from), ...);
+}
+
+// Knight and king steps as bits: in the captures mode a piece none of whose
+// steps reaches an enemy piece is passed over without trying each step.
+template <std::size_t N>
+constexpr std::array<std::uint64_t, 64> make_step_squares(const int (&steps)[N]) {
+    std::array<std::uint64_t, 64> t{};
+    for (int b = 0; b < 64; ++b)
+        for (const int d : steps)
+            if (is_playing_square(square_of_bit[b] + d)) t[b] |= square_bit(square_of_bit[b] + d);
+    return t;
+}
+constexpr auto knight_step_squares = make_step_squares(knight_steps);
+constexpr auto king_step_squares = make_step_squares(king_steps);
+
+// A knight or king of colour C on s, its steps in table order.
+template <int C, bool CAPTURES, std::size_t N>
+inline void step_moves(Move* list, int& n, int s, const int (&steps)[N], const std::array<std::uint64_t, 64>& squares) {
+    if (CAPTURES && (squares[bit_of[s]] & occupied_by[1 - C]) == 0) return;
+    for (const int d : steps) target<C, CAPTURES>(list, n, s, s + d);
 }
 
 // The four promotions of one pawn move, queen first.
@@ -126,20 +158,22 @@ int generate(Move* list) {
                 pawn_moves<C, CAPTURES>(list, n, s);
                 break;
             case KNIGHT:
-                for (const int d : knight_steps) target<C, CAPTURES>(list, n, s, s + d);
+                step_moves<C, CAPTURES>(list, n, s, knight_steps, knight_step_squares);
                 break;
             case KING:
-                for (const int d : king_steps) target<C, CAPTURES>(list, n, s, s + d);
+                step_moves<C, CAPTURES>(list, n, s, king_steps, king_step_squares);
                 if (!CAPTURES) castling_moves<C>(list, n, s);
                 break;
+            // The rook takes the horizontal rays as +1, -1, the queen as
+            // -1, +1: both orders are part of the generation order.
             case ROOK:
-                for (const int d : rook_rays) slide<C, CAPTURES>(list, n, s, d);
+                slide_rays<C, CAPTURES, 12, -12, 1, -1>(list, n, s);
                 break;
             case QUEEN:
-                for (const int d : queen_rays) slide<C, CAPTURES>(list, n, s, d);
+                slide_rays<C, CAPTURES, 12, -12, -1, 1, 13, -13, 11, -11>(list, n, s);
                 break;
             default:  // BISHOP
-                for (const int d : bishop_rays) slide<C, CAPTURES>(list, n, s, d);
+                slide_rays<C, CAPTURES, 13, -13, 11, -11>(list, n, s);
                 break;
         }
     }

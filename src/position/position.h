@@ -3,6 +3,7 @@
 // repetition history of the game and the line being searched.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // ---- Colours, piece kinds and codes ---------------------------------------
@@ -151,8 +152,79 @@ extern int piece_census[CODE_COUNT];
 extern int colour_slots[2][MAX_PIECES];
 extern int colour_slot_count[2];
 
+// ---- Occupancy: the pieces of each colour as one bit per playing square ---
+// a1 is bit 0, b1 bit 1, ..., h8 bit 63. En-passant markers are not pieces.
+// Set by build_piece_list, kept by make/unmake. It lets a walk along a line
+// find its first piece with one bit scan; every answer is the one the walk
+// over the board would give.
+extern std::uint64_t occupied_by[2];
+extern std::uint64_t occupied_saved[MAX_PLY][2];  // occupied_by before the move made at each ply
+
+struct BitTable { int v[BOARD_SIZE]; constexpr int operator[](int s) const { return v[s]; } };
+constexpr BitTable make_bit_of() {
+    BitTable t{};
+    for (int s = 0; s < BOARD_SIZE; ++s) t.v[s] = is_playing_square(s) ? (s % 12 - 2) + 8 * (s / 12 - 2) : -1;
+    return t;
+}
+inline constexpr BitTable bit_of = make_bit_of();  // -1 off the playing area
+struct SquareOfBit { int v[64]; constexpr int operator[](int b) const { return v[b]; } };
+constexpr SquareOfBit make_square_of_bit() {
+    SquareOfBit t{};
+    for (int b = 0; b < 64; ++b) t.v[b] = make_square(b % 8, b / 8);
+    return t;
+}
+inline constexpr SquareOfBit square_of_bit = make_square_of_bit();
+constexpr std::uint64_t square_bit(int s) { return std::uint64_t{1} << bit_of[s]; }
+
+// The squares a step of STEP (a line direction of the mailbox) passes from
+// each playing square to the edge, nearest first.
+// `length` counts them.
+struct RayTable {
+    std::uint64_t v[64];
+    std::int8_t length[64];
+};
+template <int STEP>
+constexpr RayTable make_ray_table() {
+    RayTable t{};
+    for (int b = 0; b < 64; ++b)
+        for (int s = square_of_bit[b] + STEP; is_playing_square(s); s += STEP) {
+            t.v[b] |= std::uint64_t{1} << bit_of[s];
+            ++t.length[b];
+        }
+    return t;
+}
+template <int STEP>
+inline constexpr RayTable ray_squares = make_ray_table<STEP>();
+
+// The first square holding a piece met going from playing square s in
+// direction STEP, or 0 (where board holds OFF_BOARD) when the line reaches
+// the edge first: where a walk through empty and marker squares would stop.
+template <int STEP>
+inline int first_piece_from(int s) {
+    const std::uint64_t hits = ray_squares<STEP>.v[bit_of[s]] & (occupied_by[0] | occupied_by[1]);
+    if (hits == 0) return 0;
+    // Steps that go up the board go up the bit order as well.
+    return square_of_bit[STEP > 0 ? std::countr_zero(hits) : 63 - std::countl_zero(hits)];
+}
+
+// first_piece_from for a direction known only at run time (one of the eight
+// line steps of ray_offsets below).
+inline int first_piece_along(int s, int step) {
+    switch (step) {
+        case 12: return first_piece_from<12>(s);
+        case -12: return first_piece_from<-12>(s);
+        case 1: return first_piece_from<1>(s);
+        case -1: return first_piece_from<-1>(s);
+        case 13: return first_piece_from<13>(s);
+        case -13: return first_piece_from<-13>(s);
+        case 11: return first_piece_from<11>(s);
+        default: return first_piece_from<-11>(s);
+    }
+}
+
 // Rebuilds piece_squares / piece_count / piece_index from board, ascending squares.
 void build_piece_list();
+void set_occupancy_from_board();  // occupied_by from board alone
 
 // Sets the whole position from a FEN string (six fields; the last two may be
 // missing). Returns true on success; a malformed or impossible position is
@@ -163,7 +235,7 @@ inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB
 
 // Debug check: board, piece list and king squares agree (recounted from
 // scratch). Hash words are not checked: inside the quiescence search they
-// are stale by design.
+// stay those of the last full-width node by design.
 bool position_is_ok();
 
 // ---- Hashing (hashing.cpp) -------------------------------------------------
@@ -228,6 +300,7 @@ inline void clear_ep_markers() {
     for (int s = RANK6_FIRST; s <= RANK6_LAST; ++s) board[s] = board[s] == BLACK_EP_MARKER ? EMPTY : board[s];
 }
 int make_move(Move* list, int i);
+int make_move_unhashed(Move* list, int i);  // the hash words stay as they are
 int unmake_move(Move* list, int i);
 void update_castle_state(const Move& m);
 

@@ -20,6 +20,8 @@ int captures_only;                     // generator lists only captures and prom
 std::uint64_t pawn_key;                // hash of the pawns alone
 std::uint64_t pawn_key_saved[MAX_PLY]; // pawn_key before the move made at each ply
 int piece_census[CODE_COUNT];          // pieces on the board by code
+std::uint64_t occupied_by[2];           // pieces of each colour, a bit per square
+std::uint64_t occupied_saved[MAX_PLY][2];  // occupied_by before the move made at each ply
 int colour_slots[2][MAX_PIECES];       // slots of each colour, ascending
 int colour_slot_count[2];
 

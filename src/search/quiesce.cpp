@@ -10,7 +10,8 @@ constexpr int QUIESCE_MARGIN = 150;  // how far behind alpha a capture may leave
 // Fail-soft quiescence at the current ply. Reads the position; writes
 // node_count, qnode_count, pv, pv_length and (around its generation)
 // captures_only. Returns with the position and ply as on entry; the hash
-// words are stale inside (nothing here reads them).
+// words stay those of the calling node throughout (nothing here reads them,
+// so its moves are made without updating them).
 int quiesce(int alpha, int beta, int qdepth) {
     // Depth exhausted.
     if (qdepth <= 0) return beta;
@@ -77,7 +78,7 @@ int quiesce(int alpha, int beta, int qdepth) {
     for (int k = 0; k < n; ++k) {
         const int i = accepted[ordering.index_at(k)];
         if (k == 1) in_chk = in_check();
-        make_move(moves, i);
+        make_move_unhashed(moves, i);
         ++ply;
         const int legal = in_chk == 0 ? legal_after_make_not_in_check(moves, i) : legal_after_make(moves, i);
         int s = 0;
