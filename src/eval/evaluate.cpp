@@ -279,13 +279,11 @@ inline void half_open_terms(EvalWork& w) {
 }
 
 // Squares reached from s along one diagonal before the first piece or the
-// border. The step is a template argument so each of the four walks compiles
-// with a constant step instead of looping over a list of steps kept in memory.
+// border (empty and marker squares count), from the occupancy.
 template <int STEP>
 inline int diagonal_reach(int s) {
-    int n = 0;
-    for (int t = s + STEP; board[t] > OFF_BOARD; t += STEP) ++n;
-    return n;
+    const int p = first_piece_from<STEP>(s);
+    return p == 0 ? ray_squares<STEP>.length[bit_of[s]] : (p - s) / STEP - 1;
 }
 
 // Fills the pawn working data (per-file counts and extreme ranks, pawns per

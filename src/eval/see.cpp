@@ -33,9 +33,6 @@ inline void see_remove_at(AttackerLists& lists, int colour, int i) {
     for (; i < n; ++i) list[i] = list[i + 1];
 }
 
-// A code that sliders pass over: EMPTY or an en-passant marker.
-inline bool see_passable(int code) { return code > OFF_BOARD; }
-
 // The first piece along line K of ray_offsets from t, if it attacks t: an
 // adjacent king, or a queen or the line's own slider (rook orthogonally, bishop
 // diagonally). K is a template argument so the step and the slider kind are
@@ -44,14 +41,12 @@ template <int K>
 inline void gather_line(int t, AttackerLists& lists) {
     constexpr int step = ray_offsets[K];
     constexpr int line_slider = K < FIRST_DIAGONAL ? ROOK : BISHOP;
-    int s = t + step;
-    const int code = board[s];
-    if (code == B_KING || code == W_KING) {
-        see_append(lists, code & 3, s);
+    const int s = first_piece_from<step>(t);
+    const int found = board[s];  // OFF_BOARD when the line meets no piece
+    if (found == B_KING || found == W_KING) {
+        if (s == t + step) see_append(lists, found & 3, s);
         return;
     }
-    while (see_passable(board[s])) s += step;
-    const int found = board[s];
     if (found > LAST_PIECE_CODE) return;
     // Codes are never negative, so the shift is the kind without the sign
     // fix-up a division would carry.
@@ -84,9 +79,7 @@ void gather_attackers(int t, AttackerLists& lists) {
 // Appends the slider, of either colour, that stands next beyond s in direction
 // k (an index into ray_offsets) and moves along that line. Reads board.
 void add_xray_attacker(int s, int k, AttackerLists& lists) {
-    const int step = ray_offsets[k];
-    int x = s + step;
-    while (see_passable(board[x])) x += step;
+    const int x = first_piece_along(s, ray_offsets[k]);
     const int found = board[x];
     if (found > LAST_PIECE_CODE) return;
     const int kind = found / 4;

@@ -114,8 +114,7 @@ int legal_after_make_not_in_check(Move* list, int i) {
     const int enemy = side_to_move;
     const bool straight = step == 1 || step == -1 || step == UP || step == -UP;
     const int slider = piece_code(straight ? ROOK : BISHOP, enemy);
-    int s = king + step;
-    while (board[s] > OFF_BOARD) s += step;  // EMPTY or a marker
+    const int s = first_piece_along(king, step);
     return board[s] != slider && board[s] != piece_code(QUEEN, enemy);
 }
 
