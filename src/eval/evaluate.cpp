@@ -99,6 +99,27 @@ inline void pawn_terms(int s, EvalWork& w) {
     }
 }
 
+// Squares reached from s along one diagonal before the first piece or the
+// border (empty and marker squares count), from the occupancy.
+template <int STEP>
+inline int diagonal_reach(int b, std::uint64_t occupied) {
+    const std::uint64_t hits = ray_squares<STEP>.v[b] & occupied;
+    if (hits == 0) return ray_squares<STEP>.length[b];
+    // Along a diagonal the squares passed are the ranks between.
+    if constexpr (STEP > 0)
+        return (std::countr_zero(hits) >> 3) - (b >> 3) - 1;
+    else
+        return (b >> 3) - ((63 - std::countl_zero(hits)) >> 3) - 1;
+}
+
+// bishop_mobility, inlined into the bishop terms.
+inline int diagonal_squares(int s) {
+    const int b = bit_of[s];
+    const std::uint64_t occupied = occupied_by[BLACK] | occupied_by[WHITE];
+    return diagonal_reach<13>(b, occupied) + diagonal_reach<-13>(b, occupied) + diagonal_reach<11>(b, occupied) +
+           diagonal_reach<-11>(b, occupied);
+}
+
 // Whether a bishop of `code` stands on a square of colour `colour` (1 dark,
 // 0 light). Asked only for knights on outposts, so the piece list is scanned
 // then rather than at every evaluation.
@@ -138,7 +159,7 @@ inline void knight_terms(int s, EvalWork& w) {
 template <int C>
 inline void bishop_terms(int s, EvalWork& w) {
     using S = Side<C>;
-    w.score += S::SIGN * (bishop_square_table[C][s] + 2 * bishop_mobility(s));
+    w.score += S::SIGN * (bishop_square_table[C][s] + 2 * diagonal_squares(s));
     if (count_by_code[piece_code(BISHOP, C)] == 1) {
         const int* own_pawns_on = C == WHITE ? white_pawns_on_colour : black_pawns_on_colour;
         w.score -= S::SIGN * 4 * own_pawns_on[square_colour[s]];
@@ -276,14 +297,6 @@ inline void half_open_terms(EvalWork& w) {
     if (enemy_count[f - 1] == 0) w.score -= S::SIGN * 4;
     if (enemy_count[f] == 0) w.score -= S::SIGN * 5;
     if (enemy_count[f + 1] == 0) w.score -= S::SIGN * 4;
-}
-
-// Squares reached from s along one diagonal before the first piece or the
-// border (empty and marker squares count), from the occupancy.
-template <int STEP>
-inline int diagonal_reach(int s) {
-    const int p = first_piece_from<STEP>(s);
-    return p == 0 ? ray_squares<STEP>.length[bit_of[s]] : (p - s) / STEP - 1;
 }
 
 // Fills the pawn working data (per-file counts and extreme ranks, pawns per
@@ -432,9 +445,7 @@ EvalWork pawn_structure() {
 
 // Squares a bishop on s reaches along its four diagonals, stopping before the
 // first piece or the border (empty and en-passant marker squares count). Reads board.
-int bishop_mobility(int s) {
-    return diagonal_reach<13>(s) + diagonal_reach<-13>(s) + diagonal_reach<11>(s) + diagonal_reach<-11>(s);
-}
+int bishop_mobility(int s) { return diagonal_squares(s); }
 
 // Static score of the current position for the side to move. Fail-hard lazy
 // exit: returns beta or alpha itself when material alone lies lazy_margin
