@@ -61,23 +61,24 @@ void order_moves(Move* list, int count, std::uint32_t hash_move_packed) {
 
 namespace {
 
-// One partition step of the sort on scores[lo..hi] and the parallel
-// permutation: afterwards [lo..*j] holds scores at or above the pivot,
-// [*i..hi] scores at or below it, and anything between is in place.
-inline void partition(int* scores, std::uint8_t* order, int lo, int hi, int* i_out, int* j_out) {
-    const int pivot = scores[(lo + hi) / 2];
+// One partition step of the sort on keys[lo..hi]: afterwards [lo..*j] holds
+// scores at or above the pivot's, [*i..hi] scores at or below it, and
+// anything between is in place. Only the scores are compared; the index in
+// a key's low byte rides along, so moving a key moves the score and its
+// move together.
+inline void partition(SortKey* keys, int lo, int hi, int* i_out, int* j_out) {
+    const int pivot = key_score(keys[(lo + hi) / 2]);
+    const SortKey above = sort_key(pivot, MAX_MOVES - 1);  // a key beyond has a higher score
+    const SortKey below = sort_key(pivot, 0);              // a key short of it has a lower one
     int i = lo;
     int j = hi;
     for (;;) {
-        while (scores[i] > pivot) ++i;
-        while (scores[j] < pivot) --j;
+        while (keys[i] > above) ++i;
+        while (keys[j] < below) --j;
         if (i > j) break;
-        const int ts = scores[i];
-        scores[i] = scores[j];
-        scores[j] = ts;
-        const std::uint8_t to = order[i];
-        order[i] = order[j];
-        order[j] = to;
+        const SortKey t = keys[i];
+        keys[i] = keys[j];
+        keys[j] = t;
         ++i;
         --j;
         if (i > j) break;
@@ -89,11 +90,11 @@ inline void partition(int* scores, std::uint8_t* order, int lo, int hi, int* i_o
 // The whole sort: partition, then the upper part, then the lower part. The
 // two parts are disjoint, so the order in which they are sorted does not
 // change the result (MoveOrder relies on that).
-void sort_scores(int* scores, std::uint8_t* order, int lo, int hi) {
+void sort_keys(SortKey* keys, int lo, int hi) {
     while (hi > lo) {
         int i, j;
-        partition(scores, order, lo, hi, &i, &j);
-        sort_scores(scores, order, i, hi);
+        partition(keys, lo, hi, &i, &j);
+        sort_keys(keys, i, hi);
         hi = j;
     }
 }
@@ -103,17 +104,18 @@ void sort_scores(int* scores, std::uint8_t* order, int lo, int hi) {
 // Sorts moves[lo..hi] and their scores together, highest score first. This
 // exact partition scheme fixes the order of equal scores, which the search's
 // tie-breaks depend on; do not replace it with another sort. The sort runs on
-// the scores and a permutation of indices; the moves are rearranged once at
-// the end.
+// keys of score and index; the moves are rearranged once at the end.
 void sort_moves(Move* list, int* scores, int lo, int hi) {
     if (hi <= lo) return;
-    static_assert(MAX_MOVES <= 256, "move indices are kept in bytes");
-    std::uint8_t order[MAX_MOVES];
+    SortKey keys[MAX_MOVES];
     Move moved[MAX_MOVES];
     const int n = hi - lo + 1;
-    for (int k = 0; k < n; ++k) order[k] = static_cast<std::uint8_t>(k);
-    sort_scores(scores + lo, order, 0, n - 1);
-    for (int k = 0; k < n; ++k) moved[k] = list[lo + order[k]];
+    for (int k = 0; k < n; ++k) keys[k] = sort_key(scores[lo + k], k);
+    sort_keys(keys, 0, n - 1);
+    for (int k = 0; k < n; ++k) {
+        moved[k] = list[lo + key_index(keys[k])];
+        scores[lo + k] = key_score(keys[k]);
+    }
     for (int k = 0; k < n; ++k) list[lo + k] = moved[k];
 }
 
@@ -145,7 +147,7 @@ int MoveOrder::index_at(int k) {
             if (unique) return best;
         }
         // Set the sort up and bring it to where an eager sort would be.
-        for (int i = 0; i < count; ++i) order[i] = static_cast<std::uint8_t>(i);
+        for (int i = 0; i < count; ++i) keys[i] = sort_key(scores[i], i);
         pending = 0;
         if (count > 1) {
             pending_lo[0] = 0;
@@ -156,7 +158,7 @@ int MoveOrder::index_at(int k) {
         for (int p = 0; p < k; ++p) settle(p);
     }
     settle(k);
-    return order[k];
+    return key_index(keys[k]);
 }
 
 // Makes position k final: partitions the leftmost unsorted range while it
@@ -168,7 +170,7 @@ void MoveOrder::settle(int k) {
         const int lo = pending_lo[pending];
         const int hi = pending_hi[pending];
         int i, j;
-        partition(scores, order, lo, hi, &i, &j);
+        partition(keys, lo, hi, &i, &j);
         if (hi > i) {  // the upper part waits below the lower one
             pending_lo[pending] = static_cast<std::uint8_t>(i);
             pending_hi[pending] = static_cast<std::uint8_t>(hi);

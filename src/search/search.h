@@ -217,9 +217,17 @@ void score_moves(const Move* list, int count, std::uint32_t hash_move_packed, in
 // cuts off after its first moves never sorts the rest. Fill scores[0..count),
 // call start(count), then ask index_at(0), index_at(1), ... in turn; each
 // gives the index in the unsorted list of the move at that position.
+// A sort key: a move's score above, its index in the unsorted list in the
+// low byte. Keys compare as their scores do wherever the scores differ.
+using SortKey = std::int64_t;
+static_assert(MAX_MOVES <= 256, "move indices are kept in a byte");
+constexpr SortKey sort_key(int score, int index) { return SortKey{score} * 256 + index; }
+constexpr int key_score(SortKey key) { return static_cast<int>(key >> 8); }
+constexpr int key_index(SortKey key) { return static_cast<int>(key & 255); }
+
 struct MoveOrder {
     int scores[MAX_MOVES];
-    std::uint8_t order[MAX_MOVES];           // unsorted index by position
+    SortKey keys[MAX_MOVES];                 // score and unsorted index by position
     std::uint8_t pending_lo[MAX_MOVES];      // ranges still to sort, the
     std::uint8_t pending_hi[MAX_MOVES];      // leftmost on top
     int pending;
