@@ -582,3 +582,71 @@ TEST(Attack, RayDirections) {
     EXPECT_EQ(ray_direction[A1][A1 - 1], NO_LINE);  // border square
     EXPECT_EQ(ray_direction[A1 - 13][H8], NO_LINE);
 }
+
+// The occupancy bits stand for the pieces on the board (not the markers) after
+// every make and unmake, and a line's first piece read from them is the one a
+// walk along the board meets. Random games from positions with castling, en
+// passant and promotions.
+TEST(Occupancy, MatchesTheBoardAndTheWalkThroughRandomGames) {
+    auto check_position = [](const std::string& where) {
+        std::uint64_t pieces[2] = {0, 0};
+        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
+            if (is_playing_square(s) && board[s] <= LAST_PIECE_CODE) pieces[board[s] & 3] |= std::uint64_t{1} << bit_of[s];
+        ASSERT_EQ(occupied_by[BLACK], pieces[BLACK]) << where;
+        ASSERT_EQ(occupied_by[WHITE], pieces[WHITE]) << where;
+        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+            if (!is_playing_square(s)) continue;
+            for (const int step : ray_offsets) {
+                int t = s + step;
+                while (board[t] > OFF_BOARD) t += step;  // through empty squares and markers
+                const int walked = board[t] == OFF_BOARD ? 0 : t;
+                ASSERT_EQ(first_piece_along(s, step), walked) << where << " square " << s << " step " << step;
+            }
+        }
+    };
+    const char* fens[] = {
+        START,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+    };
+    unsigned seed = 2026;
+    for (const char* fen : fens) {
+        setup_fen(fen);
+        check_position(fen);
+        for (int game = 0; game < 8; ++game) {
+            std::vector<std::vector<Move>> lists;
+            std::vector<int> made;
+            for (int p = 0; p < 40; ++p) {
+                lists.push_back(generate());
+                std::vector<Move>& list = lists.back();
+                int chosen = -1;
+                for (std::size_t tries = 0; tries < list.size() && chosen < 0; ++tries) {
+                    seed = seed * 1103515245u + 12345u;
+                    const int i = static_cast<int>((seed >> 16) % list.size());
+                    make_move(list.data(), i);
+                    ++ply;
+                    if (legal_after_make(list.data(), i) == 1) {
+                        chosen = i;
+                    } else {
+                        --ply;
+                        unmake_move(list.data(), i);
+                    }
+                }
+                if (chosen < 0) {
+                    lists.pop_back();
+                    break;
+                }
+                made.push_back(chosen);
+                check_position(std::string(fen) + " after " + text_of(list[chosen]));
+            }
+            while (!made.empty()) {
+                --ply;
+                unmake_move(lists.back().data(), made.back());
+                check_position(std::string(fen) + " after unmaking " + text_of(lists.back()[made.back()]));
+                lists.pop_back();
+                made.pop_back();
+            }
+        }
+    }
+}
