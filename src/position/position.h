@@ -177,8 +177,7 @@ inline constexpr SquareOfBit square_of_bit = make_square_of_bit();
 constexpr std::uint64_t square_bit(int s) { return std::uint64_t{1} << bit_of[s]; }
 
 // The squares a step of STEP (a line direction of the mailbox) passes from
-// each playing square to the edge, nearest first.
-// `length` counts them.
+// each playing square to the edge, as bits; `length` counts them.
 struct RayTable {
     std::uint64_t v[64];
     std::int8_t length[64];
@@ -201,7 +200,7 @@ inline constexpr RayTable ray_squares = make_ray_table<STEP>();
 // the edge first: where a walk through empty and marker squares would stop.
 template <int STEP>
 inline int first_piece_from(int s) {
-    const std::uint64_t hits = ray_squares<STEP>.v[bit_of[s]] & (occupied_by[0] | occupied_by[1]);
+    const std::uint64_t hits = ray_squares<STEP>.v[bit_of[s]] & (occupied_by[BLACK] | occupied_by[WHITE]);
     if (hits == 0) return 0;
     // Steps that go up the board go up the bit order as well.
     return square_of_bit[STEP > 0 ? std::countr_zero(hits) : 63 - std::countl_zero(hits)];
