@@ -10,9 +10,14 @@ namespace {
 // ply below MAX_PLY, and only keeps a misuse from writing past the arrays.
 int rep_overflow = 0;
 
-// Order of positions: by lock word, then by key word, both unsigned.
+// Order of positions: by lock word, then by key word, both unsigned; the
+// same as comparing the two words as one 64-bit number, which compiles
+// without branches (the side a walk takes is a coin toss to the processor).
+inline std::uint64_t position_word(std::uint32_t lock, std::uint32_t key) {
+    return static_cast<std::uint64_t>(lock) << 32 | key;
+}
 inline bool greater(std::uint32_t lock, std::uint32_t key, const RepNode& n) {
-    return lock > n.lock || (lock == n.lock && key > n.key);
+    return position_word(lock, key) > position_word(n.lock, n.key);
 }
 
 }  // namespace
@@ -41,15 +46,14 @@ int rep_find_or_add(std::uint32_t lock, std::uint32_t key) {
         int n = 0;
         while (n != REP_NONE) {
             RepNode& node = rep_tree[n];
-            parent = n;
-            if (greater(lock, key, node)) {
-                n = node.right;
-            } else if (lock == node.lock && key == node.key) {
+            if (lock == node.lock && key == node.key) {
                 ++node.count;
                 return n;
-            } else {
-                n = node.left;
             }
+            parent = n;
+            // Right when greater, else left, chosen by a mask, not a jump.
+            const int mask = -static_cast<int>(greater(lock, key, node));
+            n = node.left ^ ((node.left ^ node.right) & mask);
         }
     }
     const int added = rep_tree_count++;
@@ -94,10 +98,8 @@ void rep_pop() {
     }
     if (node.parent != REP_NONE) {
         RepNode& parent = rep_tree[node.parent];
-        if (greater(node.lock, node.key, parent))
-            parent.right = REP_NONE;
-        else
-            parent.left = REP_NONE;
+        int& link = greater(node.lock, node.key, parent) ? parent.right : parent.left;
+        link = REP_NONE;
     }
     --rep_tree_count;
 }
