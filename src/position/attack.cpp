@@ -33,11 +33,16 @@ int attacked_by(int square) {
     constexpr int pawn_b = C == WHITE ? -11 : 11;
     const int* b = board + square;
     if (b[pawn_a] == pawn || b[pawn_b] == pawn) return 1;
-    if (b[10] == knight || b[-10] == knight || b[14] == knight || b[-14] == knight || b[23] == knight ||
-        b[-23] == knight || b[25] == knight || b[-25] == knight)
+    // Knights and the king are looked for only where C has a piece a step
+    // away, which around a square under test is seldom.
+    const int bit = bit_of[square];
+    if ((knight_step_squares[bit] & occupied_by[C]) != 0 &&
+        (b[10] == knight || b[-10] == knight || b[14] == knight || b[-14] == knight || b[23] == knight ||
+         b[-23] == knight || b[25] == knight || b[-25] == knight))
         return 1;
-    if (b[1] == king || b[-1] == king || b[11] == king || b[-11] == king || b[12] == king ||
-        b[-12] == king || b[13] == king || b[-13] == king)
+    if ((king_step_squares[bit] & occupied_by[C]) != 0 &&
+        (b[1] == king || b[-1] == king || b[11] == king || b[-11] == king || b[12] == king || b[-12] == king ||
+         b[13] == king || b[-13] == king))
         return 1;
     // Sliders: the first piece along each line.
     return ray_hits<12>(square, rook, queen) || ray_hits<-12>(square, rook, queen) ||

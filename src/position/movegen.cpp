@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int knight_steps[8] = {10, -10, 14, -14, 23, -23, 25, -25};
+// The king's steps in generation order (knights use knight_offsets).
 constexpr int king_steps[8] = {1, -1, 11, -11, 12, -12, 13, -13};
 
 // Appends one Move. A list never grows past MAX_MOVES: a position with more
@@ -52,20 +52,9 @@ inline void slide_rays(Move* list, int& n, int from) {
     (slide<C, CAPTURES, STEPS>(list, n, from), ...);
 }
 
-// Knight and king steps as bits: in the captures mode a piece none of whose
-// steps reaches an enemy piece is passed over without trying each step.
-template <std::size_t N>
-constexpr std::array<std::uint64_t, 64> make_step_squares(const int (&steps)[N]) {
-    std::array<std::uint64_t, 64> t{};
-    for (int b = 0; b < 64; ++b)
-        for (const int d : steps)
-            if (is_playing_square(square_of_bit[b] + d)) t[b] |= square_bit(square_of_bit[b] + d);
-    return t;
-}
-constexpr auto knight_step_squares = make_step_squares(knight_steps);
-constexpr auto king_step_squares = make_step_squares(king_steps);
-
-// A knight or king of colour C on s, its steps in table order.
+// A knight or king of colour C on s, its steps in table order. In the
+// captures mode a piece none of whose steps reaches an enemy piece is passed
+// over without trying each step.
 template <int C, bool CAPTURES, std::size_t N>
 inline void step_moves(Move* list, int& n, int s, const int (&steps)[N], const std::array<std::uint64_t, 64>& squares) {
     if (CAPTURES && (squares[bit_of[s]] & occupied_by[1 - C]) == 0) return;
@@ -158,7 +147,7 @@ int generate(Move* list) {
                 pawn_moves<C, CAPTURES>(list, n, s);
                 break;
             case KNIGHT:
-                step_moves<C, CAPTURES>(list, n, s, knight_steps, knight_step_squares);
+                step_moves<C, CAPTURES>(list, n, s, knight_offsets, knight_step_squares);
                 break;
             case KING:
                 step_moves<C, CAPTURES>(list, n, s, king_steps, king_step_squares);

@@ -3,7 +3,9 @@
 // repetition history of the game and the line being searched.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 // ---- Colours, piece kinds and codes ---------------------------------------
@@ -306,6 +308,17 @@ void update_castle_state(const Move& m);
 // ---- Attacks and legality (attack.cpp) -------------------------------------
 inline constexpr int ray_offsets[8] = {12, -12, -1, 1, 13, -13, 11, -11};
 inline constexpr int knight_offsets[8] = {10, -10, 14, -14, 23, -23, 25, -25};
+// The squares one step of `steps` leads to from each playing square, as bits.
+template <std::size_t N>
+constexpr std::array<std::uint64_t, 64> make_step_squares(const int (&steps)[N]) {
+    std::array<std::uint64_t, 64> t{};
+    for (int b = 0; b < 64; ++b)
+        for (const int d : steps)
+            if (is_playing_square(square_of_bit[b] + d)) t[b] |= square_bit(square_of_bit[b] + d);
+    return t;
+}
+inline constexpr auto knight_step_squares = make_step_squares(knight_offsets);
+inline constexpr auto king_step_squares = make_step_squares(ray_offsets);  // a king steps along every line
 inline constexpr int NO_LINE = -1;
 extern int ray_direction[BOARD_SIZE][BOARD_SIZE];  // direction index a->b, or NO_LINE
 
