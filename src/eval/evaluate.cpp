@@ -444,7 +444,8 @@ EvalWork pawn_structure() {
 }  // namespace
 
 // Squares a bishop on s reaches along its four diagonals, stopping before the
-// first piece or the border (empty and en-passant marker squares count). Reads board.
+// first piece or the border (empty and en-passant marker squares count).
+// Reads board and occupied_by.
 int bishop_mobility(int s) { return diagonal_squares(s); }
 
 // Static score of the current position for the side to move. Fail-hard lazy

@@ -36,7 +36,8 @@ inline void see_remove_at(AttackerLists& lists, int colour, int i) {
 // The first piece along line K of ray_offsets from t, if it attacks t: an
 // adjacent king, or a queen or the line's own slider (rook orthogonally, bishop
 // diagonally). K is a template argument so the step and the slider kind are
-// constants in the hottest loop of the exchange evaluator. Reads board.
+// constants in the hottest loop of the exchange evaluator. Reads board and
+// occupied_by.
 template <int K>
 inline void gather_line(int t, AttackerLists& lists) {
     constexpr int step = ray_offsets[K];
@@ -62,7 +63,8 @@ inline void gather_lines(int t, AttackerLists& lists, std::integer_sequence<int,
 
 // Fills both lists from scratch with the pieces attacking t: adjacent kings and
 // the first slider along each line (orthogonal directions first), then pawns,
-// then knights. The append order decides ties between equal values. Reads board.
+// then knights. The append order decides ties between equal values. Reads
+// board and occupied_by.
 void gather_attackers(int t, AttackerLists& lists) {
     lists.count[WHITE] = lists.count[BLACK] = 0;
     gather_lines(t, lists, std::make_integer_sequence<int, LINE_COUNT>{});
@@ -77,7 +79,8 @@ void gather_attackers(int t, AttackerLists& lists) {
 }
 
 // Appends the slider, of either colour, that stands next beyond s in direction
-// k (an index into ray_offsets) and moves along that line. Reads board.
+// k (an index into ray_offsets) and moves along that line. Reads board and
+// occupied_by.
 void add_xray_attacker(int s, int k, AttackerLists& lists) {
     const int x = first_piece_along(s, ray_offsets[k]);
     const int found = board[x];
@@ -90,8 +93,8 @@ void add_xray_attacker(int s, int k, AttackerLists& lists) {
 
 // Material balance for `side` (the colour of the piece on from) of capturing on
 // to with that piece and then recapturing with the least valuable attacker, each
-// side free to stop. Pins, checks and legality are ignored. Reads board and
-// ray_direction; changes nothing.
+// side free to stop. Pins, checks and legality are ignored. Reads board,
+// ray_direction and occupied_by; changes nothing.
 int static_exchange(int from, int to, int side) {
     AttackerLists lists;
     int swap[SWAP_ROOM];

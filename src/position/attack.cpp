@@ -67,7 +67,8 @@ constexpr auto line_step = make_line_steps();
 }  // namespace
 
 // 1 if a piece of `colour` attacks `square` (a playing square) on the current
-// board, else 0. The content of the square itself is not looked at.
+// board (and occupied_by), else 0. The content of the square itself is not
+// looked at.
 int is_attacked(int square, int colour) {
     return colour == WHITE ? attacked_by<WHITE>(square) : attacked_by<BLACK>(square);
 }
