@@ -188,12 +188,10 @@ bool load_fen(const char* fen) {
     int saved_board[BOARD_SIZE];
     std::memcpy(saved_board, board, sizeof board);
     std::memcpy(board, new_board, sizeof board);
-    const std::uint64_t saved_occupied[2] = {occupied_by[BLACK], occupied_by[WHITE]};
     set_occupancy_from_board();
     if (is_attacked(king_sq[1 - side], side)) {
         std::memcpy(board, saved_board, sizeof board);
-        occupied_by[BLACK] = saved_occupied[BLACK];
-        occupied_by[WHITE] = saved_occupied[WHITE];
+        set_occupancy_from_board();
         return false;
     }
 

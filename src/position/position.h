@@ -162,13 +162,12 @@ extern int colour_slot_count[2];
 extern std::uint64_t occupied_by[2];
 extern std::uint64_t occupied_saved[MAX_PLY][2];  // occupied_by before the move made at each ply
 
-struct BitTable { int v[BOARD_SIZE]; constexpr int operator[](int s) const { return v[s]; } };
-constexpr BitTable make_bit_of() {
-    BitTable t{};
+constexpr SquareTable make_bit_of() {
+    SquareTable t{};
     for (int s = 0; s < BOARD_SIZE; ++s) t.v[s] = is_playing_square(s) ? (s % 12 - 2) + 8 * (s / 12 - 2) : -1;
     return t;
 }
-inline constexpr BitTable bit_of = make_bit_of();  // -1 off the playing area
+inline constexpr SquareTable bit_of = make_bit_of();  // -1 off the playing area
 struct SquareOfBit { int v[64]; constexpr int operator[](int b) const { return v[b]; } };
 constexpr SquareOfBit make_square_of_bit() {
     SquareOfBit t{};
@@ -189,7 +188,7 @@ constexpr RayTable make_ray_table() {
     RayTable t{};
     for (int b = 0; b < 64; ++b)
         for (int s = square_of_bit[b] + STEP; is_playing_square(s); s += STEP) {
-            t.v[b] |= std::uint64_t{1} << bit_of[s];
+            t.v[b] |= square_bit(s);
             ++t.length[b];
         }
     return t;

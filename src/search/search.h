@@ -212,11 +212,6 @@ void sort_moves(Move* list, int* scores, int lo, int hi);
 // The ordering scores of a fresh list, which order_moves sorts by (reads
 // and writes follow_pv as order_moves does).
 void score_moves(const Move* list, int count, std::uint32_t hash_move_packed, int* scores);
-// The order sort_moves produces, worked out one position at a time: asking
-// for position k partitions only as far as position k needs, so a node that
-// cuts off after its first moves never sorts the rest. Fill scores[0..count),
-// call start(count), then ask index_at(0), index_at(1), ... in turn; each
-// gives the index in the unsorted list of the move at that position.
 // A sort key: a move's score above, its index in the unsorted list in the
 // low byte. Keys compare as their scores do wherever the scores differ.
 using SortKey = std::int64_t;
@@ -225,6 +220,11 @@ constexpr SortKey sort_key(int score, int index) { return SortKey{score} * 256 +
 constexpr int key_score(SortKey key) { return static_cast<int>(key >> 8); }
 constexpr int key_index(SortKey key) { return static_cast<int>(key & 255); }
 
+// The order sort_moves produces, worked out one position at a time: asking
+// for position k partitions only as far as position k needs, so a node that
+// cuts off after its first moves never sorts the rest. Fill scores[0..count),
+// call start(count), then ask index_at(0), index_at(1), ... in turn; each
+// gives the index in the unsorted list of the move at that position.
 struct MoveOrder {
     int scores[MAX_MOVES];
     SortKey keys[MAX_MOVES];                 // score and unsorted index by position

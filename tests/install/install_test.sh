@@ -25,12 +25,18 @@ done
 [ -x "$program" ] && [ -x "$prefix/games/brantock-bench" ] || fail "programs not executable"
 cmp -s "$source_dir/book.opn" "$prefix/share/games/brantock/book.opn" || fail "installed book differs"
 
-# The xboard registration names the installed command.
-expected_eng="plugin spec 0.0
-\"$configured/games/brantock -xboard\"
-chess"
+# The xboard registration is the template with the installed command filled in.
+expected_eng=$(sed "s|@BRANTOCK_INSTALLED_PROGRAM@|$configured/games/brantock|" "$source_dir/doc/brantock.eng.in")
 [ "$(cat "$prefix/share/games/plugins/xboard/brantock.eng")" = "$expected_eng" ] \
   || fail "brantock.eng: $(cat "$prefix/share/games/plugins/xboard/brantock.eng")"
+# xboard lists an engine only under its own header line: the one every other
+# engine registered on this machine starts with, when there is one.
+for other in /usr/share/games/plugins/xboard/*.eng; do
+  [ -f "$other" ] && [ "$(basename "$other")" != brantock.eng ] || continue
+  [ "$(head -n 1 "$prefix/share/games/plugins/xboard/brantock.eng")" = "$(head -n 1 "$other")" ] \
+    || fail "brantock.eng header differs from $other"
+  break
+done
 
 # The engine's reply as Black to a2a3 under the protocol, run from folder $2.
 # Prints the whole conversation; the caller picks the move line.
