@@ -1,0 +1,781 @@
+// The board page: a game or an analysis against the engine behind the
+// server's WebSocket. The board is chessground's, the rules chessops'.
+import { Chessground } from '@lichess-org/chessground';
+import { Chess, normalizeMove } from 'chessops/chess';
+import { chessgroundDests, chessgroundMove } from 'chessops/compat';
+import { INITIAL_FEN, makeFen, parseFen } from 'chessops/fen';
+import { ChildNode, defaultGame, makePgn, parsePgn, startingPosition } from 'chessops/pgn';
+import { makeSan, makeSanAndPlay, parseSan } from 'chessops/san';
+import { makeUci, opposite, parseUci } from 'chessops/util';
+
+const $ = (id) => document.getElementById(id);
+const THINKING_LINES_KEPT = 40;
+const CLOCK_TICK_MS = 100;
+// Where the graph and the bar stop: beyond ten pawns the game is decided.
+const EVAL_CAP_CP = 1000;
+const MATE_SCORE_CP = EVAL_CAP_CP;
+
+// Every preset control: base time in seconds, increment in seconds, and the
+// moves per period (0: the base time is for the whole game).
+const CONTROLS = {
+  '60+0': { base: 60, inc: 0, moves: 0 },
+  '180+2': { base: 180, inc: 2, moves: 0 },
+  '300+0': { base: 300, inc: 0, moves: 0 },
+  '900+10': { base: 900, inc: 10, moves: 0 },
+  '40/1200': { base: 1200, inc: 0, moves: 40 },
+};
+
+const state = {
+  mode: 'idle', // idle: a free board; game; over: a finished game; analysis
+  startFen: INITIAL_FEN,
+  moves: [], // { move, uci, san } from the start position on
+  pos: Chess.default(),
+  human: 'white',
+  control: null,
+  clocks: { white: 0, black: 0 },
+  movesMade: { white: 0, black: 0 },
+  clockSide: null,
+  clockSince: 0,
+  result: null, // { pgn: '1-0' | '0-1' | '1/2-1/2', text, termination }
+  evals: [], // { ply, cp } White's view after each engine move
+  engineName: 'Brantock',
+  engineReady: false,
+  options: [],
+};
+
+// Every `go` the page sends gets exactly one `bestmove` back, in order: the
+// queue pairs them, and a search the page no longer wants is marked stale so
+// that its lines and its move are dropped.
+const searches = [];
+let ws;
+
+const cg = Chessground($('board'), {
+  movable: { free: false, showDests: true, events: { after: onBoardMove } },
+  premovable: { enabled: false },
+  highlight: { lastMove: true, check: true },
+  animation: { duration: 150 },
+});
+
+// ---- Positions and moves -------------------------------------------------
+
+function positionFrom(fen) {
+  const setup = parseFen(fen);
+  if (setup.isErr) return { error: `not a FEN: ${setup.error.message}` };
+  const pos = Chess.fromSetup(setup.value);
+  if (pos.isErr) return { error: `not a legal position: ${pos.error.message}` };
+  return { pos: pos.value };
+}
+
+function replay() {
+  const pos = positionFrom(state.startFen).pos;
+  for (const m of state.moves) pos.play(m.move);
+  state.pos = pos;
+}
+
+// The engine names castling by the king's two-square step.
+function engineUci(pos, move) {
+  const piece = pos.board.get(move.from);
+  const target = pos.board.get(move.to);
+  if (piece?.role === 'king' && target?.role === 'rook' && target.color === piece.color) {
+    return makeUci({ from: move.from, to: move.to > move.from ? move.from + 2 : move.from - 2 });
+  }
+  return makeUci(move);
+}
+
+function playMove(move) {
+  const pos = state.pos;
+  const entry = { move, uci: engineUci(pos, move), san: makeSan(pos, move) };
+  pos.play(move);
+  state.moves.push(entry);
+}
+
+function repetitionKey(pos) {
+  return makeFen(pos.toSetup(), { epd: true });
+}
+
+function repetitions() {
+  const pos = positionFrom(state.startFen).pos;
+  const now = repetitionKey(state.pos);
+  let count = repetitionKey(pos) === now ? 1 : 0;
+  for (const m of state.moves) {
+    pos.play(m.move);
+    if (repetitionKey(pos) === now) count++;
+  }
+  return count;
+}
+
+const colourName = (c) => (c === 'white' ? 'White' : 'Black');
+const winFor = (c) => (c === 'white' ? '1-0' : '0-1');
+
+// The result of the position on the board, if the game ends there. Mate
+// comes first: a mate on the hundredth half-move still wins.
+function judge() {
+  const pos = state.pos;
+  if (pos.isCheckmate()) {
+    const winner = opposite(pos.turn);
+    return { pgn: winFor(winner), text: `Checkmate: ${colourName(winner)} wins`, termination: 'normal' };
+  }
+  if (pos.isStalemate()) return { pgn: '1/2-1/2', text: 'Stalemate: draw', termination: 'normal' };
+  if (pos.isInsufficientMaterial()) return { pgn: '1/2-1/2', text: 'Draw: too little material to mate', termination: 'normal' };
+  if (pos.halfmoves >= 100) return { pgn: '1/2-1/2', text: 'Draw: fifty moves without a capture or pawn move', termination: 'normal' };
+  if (repetitions() >= 3) return { pgn: '1/2-1/2', text: 'Draw: the same position a third time', termination: 'normal' };
+  return null;
+}
+
+// ---- Engine connection ---------------------------------------------------
+
+function send(line) {
+  if (ws?.readyState === WebSocket.OPEN) ws.send(line);
+}
+
+function positionCommand() {
+  const base = state.startFen === INITIAL_FEN ? 'position startpos' : `position fen ${state.startFen}`;
+  return state.moves.length ? `${base} moves ${state.moves.map((m) => m.uci).join(' ')}` : base;
+}
+
+function startSearch(kind, goArgs) {
+  send(positionCommand());
+  send(`go ${goArgs}`);
+  searches.push({ kind, ply: state.moves.length, root: state.pos.clone(), stale: false, last: null, started: performance.now() });
+  clearThinking();
+}
+
+function stopSearches() {
+  let any = false;
+  for (const s of searches) if (!s.stale) { s.stale = true; any = true; }
+  if (any) send('stop');
+}
+
+function connect() {
+  ws = new WebSocket(`${location.protocol === 'https:' ? 'wss' : 'ws'}://${location.host}/engine`);
+  ws.onopen = () => send('uci');
+  ws.onmessage = (ev) => onEngineLine(String(ev.data));
+  ws.onclose = () => {
+    state.engineReady = false;
+    if (!state.serverMessage) setStatus('The connection to the engine is closed: reload the page to start another.');
+    updateControls();
+  };
+}
+
+function onEngineLine(line) {
+  const words = line.split(' ');
+  switch (words[0]) {
+    case 'server': onServerLine(words[1], words.slice(2).join(' ')); break;
+    case 'id': if (words[1] === 'name') state.engineName = words.slice(2).join(' '); break;
+    case 'option': state.options.push(parseOption(line)); break;
+    case 'uciok': renderOptions(); send('isready'); break;
+    case 'readyok':
+      if (!state.engineReady) {
+        state.engineReady = true;
+        setStatus(`${state.engineName} is ready: choose a side and a control, then New game; or Analyse.`);
+        updateControls();
+      }
+      break;
+    case 'info': onInfo(line); break;
+    case 'bestmove': onBestMove(words[1]); break;
+    default: break;
+  }
+}
+
+function onServerLine(kind, text) {
+  state.serverMessage = true;
+  if (kind === 'busy') setStatus(`The server is busy: ${text}`);
+  else if (kind === 'refused') setStatus(`The server refused a command: ${text}`);
+  else setStatus(`Engine: ${text}`);
+}
+
+// ---- Thinking ----------------------------------------------------------------
+
+function parseInfo(line) {
+  const t = line.split(/\s+/);
+  const info = {};
+  for (let i = 1; i < t.length; i++) {
+    switch (t[i]) {
+      case 'depth': case 'seldepth': case 'nodes': case 'nps': case 'time': case 'multipv': case 'hashfull':
+        info[t[i]] = Number(t[++i]);
+        break;
+      case 'score':
+        if (t[i + 1] === 'cp') info.cp = Number(t[i + 2]);
+        else if (t[i + 1] === 'mate') info.mate = Number(t[i + 2]);
+        i += 2;
+        if (t[i + 1] === 'lowerbound' || t[i + 1] === 'upperbound') info.bound = t[++i];
+        break;
+      case 'pv': info.pv = t.slice(i + 1); i = t.length; break;
+      case 'string': info.string = t.slice(i + 1).join(' '); i = t.length; break;
+      case 'currmove': case 'currmovenumber': i++; break;
+      default: break;
+    }
+  }
+  return info;
+}
+
+// The principal variation in SAN, as far as its moves are legal.
+function pvSan(root, pv) {
+  const pos = root.clone();
+  const out = [];
+  for (const uci of pv) {
+    const raw = parseUci(uci);
+    if (!raw) break;
+    const move = normalizeMove(pos, raw);
+    if (!pos.isLegal(move)) break;
+    const number = pos.turn === 'white' ? `${pos.fullmoves}. ` : out.length === 0 ? `${pos.fullmoves}… ` : '';
+    out.push(number + makeSanAndPlay(pos, move));
+  }
+  return out.join(' ');
+}
+
+// A score from White's side in centipawns, mates pinned at the cap.
+function whiteCp(info, turn) {
+  const sign = turn === 'white' ? 1 : -1;
+  if (info.mate !== undefined) return sign * (info.mate > 0 ? MATE_SCORE_CP : -MATE_SCORE_CP);
+  return sign * Math.max(-EVAL_CAP_CP, Math.min(EVAL_CAP_CP, info.cp));
+}
+
+function scoreText(info, turn) {
+  const sign = turn === 'white' ? 1 : -1;
+  if (info.mate !== undefined) return `#${sign * info.mate}`;
+  const v = (sign * info.cp) / 100;
+  return `${v > 0 ? '+' : ''}${v.toFixed(2)}`;
+}
+
+const big = (n) => (n >= 1e6 ? `${(n / 1e6).toFixed(1)}M` : n >= 1e4 ? `${Math.round(n / 1e3)}k` : String(n));
+
+function clearThinking() {
+  for (const id of ['t-depth', 't-score', 't-nodes', 't-nps']) $(id).textContent = '-';
+  $('pv').textContent = '';
+  $('thinking-lines').textContent = '';
+}
+
+function onInfo(line) {
+  const search = searches[0];
+  if (!search || search.stale) return;
+  const info = parseInfo(line);
+  if (info.string !== undefined) {
+    const li = document.createElement('li');
+    li.textContent = info.string;
+    $('thinking-lines').prepend(li);
+    return;
+  }
+  if (info.nodes !== undefined) $('t-nodes').textContent = big(info.nodes);
+  if (info.nps !== undefined) $('t-nps').textContent = big(info.nps);
+  if (info.depth === undefined || (info.cp === undefined && info.mate === undefined)) return;
+  const turn = search.root.turn;
+  const san = info.pv ? pvSan(search.root, info.pv) : '';
+  search.last = { ...info, turn };
+  $('t-depth').textContent = info.seldepth ? `${info.depth}/${info.seldepth}` : String(info.depth);
+  $('t-score').textContent = scoreText(info, turn);
+  $('pv').textContent = san;
+  const li = document.createElement('li');
+  li.textContent = `${String(info.depth).padStart(2)} ${scoreText(info, turn).padStart(6)} ${big(info.nodes ?? 0).padStart(6)}  ${san}`;
+  $('thinking-lines').prepend(li);
+  while ($('thinking-lines').children.length > THINKING_LINES_KEPT) $('thinking-lines').lastChild.remove();
+  setEvalBar(whiteCp(info, turn), scoreText(info, turn));
+}
+
+function setEvalBar(cp, text) {
+  const share = 50 + 50 * (2 / (1 + Math.exp(-0.004 * cp)) - 1);
+  $('evalbar-white').style.height = `${share}%`;
+  $('evalbar-text').textContent = text;
+}
+
+function drawGraph() {
+  const svg = $('graph');
+  const W = 300, H = 100;
+  const y = (cp) => H / 2 - (cp / EVAL_CAP_CP) * (H / 2 - 4);
+  const n = state.evals.length;
+  const x = (i) => (n <= 1 ? W / 2 : 6 + (i * (W - 12)) / (n - 1));
+  const points = state.evals.map((e, i) => `${x(i).toFixed(1)},${y(e.cp).toFixed(1)}`);
+  svg.innerHTML =
+    `<line x1="0" y1="${H / 2}" x2="${W}" y2="${H / 2}" stroke="#777" stroke-dasharray="3 3" vector-effect="non-scaling-stroke"/>` +
+    (n > 1 ? `<polyline points="${points.join(' ')}" fill="none" stroke="#9ccc65" stroke-width="2" vector-effect="non-scaling-stroke"/>` : '') +
+    state.evals.map((e, i) => `<circle class="eval-point" cx="${x(i).toFixed(1)}" cy="${y(e.cp).toFixed(1)}" r="2.5" fill="#e8e6e3"><title>ply ${e.ply}: ${(e.cp / 100).toFixed(2)}</title></circle>`).join('');
+}
+
+// ---- Options, read from the engine's own answer to `uci` -------------------
+
+function parseOption(line) {
+  const m = /^option name (.+?) type (\S+)(.*)$/.exec(line);
+  if (!m) return null;
+  const [, name, type, rest] = m;
+  const opt = { name, type, vars: [] };
+  const d = /\bdefault (.*?)(?= min | max | var |$)/.exec(rest);
+  if (d) opt.default = d[1];
+  const min = / min (\S+)/.exec(rest); if (min) opt.min = min[1];
+  const max = / max (\S+)/.exec(rest); if (max) opt.max = max[1];
+  for (const v of rest.matchAll(/ var (.+?)(?= var |$)/g)) opt.vars.push(v[1]);
+  return opt;
+}
+
+function renderOptions() {
+  const box = $('options');
+  box.textContent = '';
+  for (const opt of state.options) {
+    if (!opt) continue;
+    const label = document.createElement('label');
+    let input;
+    if (opt.type === 'button') {
+      input = document.createElement('button');
+      input.textContent = opt.name;
+      input.onclick = () => send(`setoption name ${opt.name}`);
+      label.append(input);
+    } else {
+      if (opt.type === 'check') {
+        input = document.createElement('input');
+        input.type = 'checkbox';
+        input.checked = opt.default === 'true';
+        input.onchange = () => send(`setoption name ${opt.name} value ${input.checked}`);
+      } else if (opt.type === 'combo') {
+        input = document.createElement('select');
+        for (const v of opt.vars) input.add(new Option(v, v, false, v === opt.default));
+        input.onchange = () => send(`setoption name ${opt.name} value ${input.value}`);
+      } else {
+        input = document.createElement('input');
+        input.type = opt.type === 'spin' ? 'number' : 'text';
+        if (opt.min !== undefined) input.min = opt.min;
+        if (opt.max !== undefined) input.max = opt.max;
+        input.value = opt.default ?? '';
+        input.onchange = () => send(`setoption name ${opt.name} value ${input.value}`);
+      }
+      input.dataset.option = opt.name;
+      label.append(`${opt.name} `, input);
+    }
+    box.append(label);
+  }
+}
+
+// ---- Clocks -------------------------------------------------------------
+
+function remaining(side) {
+  const running = state.clockSide === side ? performance.now() - state.clockSince : 0;
+  return state.clocks[side] - running;
+}
+
+function clockText(ms) {
+  const t = Math.max(0, ms);
+  const s = Math.floor(t / 1000);
+  const text = `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
+  return t < 10000 ? `${text}.${Math.floor((t % 1000) / 100)}` : text;
+}
+
+// The side to move has moved: its time is charged, its increment and, at the
+// end of a period, the next period's time are added, and the other clock runs.
+function pressClock() {
+  const side = state.clockSide;
+  if (!side) return;
+  const now = performance.now();
+  state.clocks[side] -= now - state.clockSince;
+  state.clocks[side] += state.control.inc * 1000;
+  state.movesMade[side]++;
+  if (state.control.moves && state.movesMade[side] % state.control.moves === 0) state.clocks[side] += state.control.base * 1000;
+  state.clockSide = opposite(side);
+  state.clockSince = now;
+}
+
+function stopClock() {
+  if (!state.clockSide) return;
+  state.clocks[state.clockSide] = remaining(state.clockSide);
+  state.clockSide = null;
+}
+
+function renderClocks() {
+  const bottom = cg.state.orientation;
+  for (const [id, side] of [['clock-bottom', bottom], ['clock-top', opposite(bottom)]]) {
+    const el = $(id);
+    const who = state.mode === 'game' || state.mode === 'over'
+      ? `${colourName(side)}: ${side === state.human ? 'you' : state.engineName}` : colourName(side);
+    el.querySelector('.who').textContent = who;
+    el.querySelector('.time').textContent = state.control ? clockText(remaining(side)) : '-';
+    el.classList.toggle('running', state.clockSide === side);
+    el.classList.toggle('low', state.control !== null && remaining(side) < 10000);
+    el.dataset.side = side;
+    el.dataset.ms = state.control ? String(Math.round(remaining(side))) : '';
+  }
+}
+
+function tick() {
+  if (state.mode === 'game' && state.clockSide && remaining(state.clockSide) <= 0) {
+    const loser = state.clockSide;
+    state.clocks[loser] = 0;
+    // A flag falls to a draw when the other side could never mate.
+    const other = opposite(loser);
+    finish(state.pos.hasInsufficientMaterial(other)
+      ? { pgn: '1/2-1/2', text: `${colourName(loser)}'s flag fell, but ${colourName(other)} cannot mate: draw`, termination: 'time forfeit' }
+      : { pgn: winFor(other), text: `${colourName(loser)}'s flag fell: ${colourName(other)} wins on time`, termination: 'time forfeit' });
+  }
+  renderClocks();
+}
+
+// ---- Game flow --------------------------------------------------------------
+
+function chosenControl() {
+  const v = $('control-choice').value;
+  if (v !== 'custom') return { ...CONTROLS[v], label: $('control-choice').selectedOptions[0].textContent };
+  const minutes = Number($('custom-minutes').value);
+  const inc = Number($('custom-increment').value);
+  const moves = Math.floor(Number($('custom-moves').value));
+  if (!(minutes > 0) || !(inc >= 0) || !(moves >= 0)) return null;
+  return { base: minutes * 60, inc, moves, label: `${minutes} min${moves ? ` per ${moves} moves` : ''} + ${inc} s` };
+}
+
+function pgnTimeControl(c) {
+  const secs = (s) => String(Math.round(s * 1000) / 1000);
+  return c.moves ? `${c.moves}/${secs(c.base)}${c.inc ? `+${secs(c.inc)}` : ''}` : `${secs(c.base)}+${secs(c.inc)}`;
+}
+
+function newGame() {
+  const control = chosenControl();
+  if (!control) { setStatus('The custom control needs minutes above zero and no negative numbers.'); return; }
+  stopSearches();
+  stopAnalysisMode();
+  if ($('start-choice').value === 'standard') state.startFen = INITIAL_FEN;
+  else { state.startFen = makeFen(state.pos.toSetup()); }
+  state.moves = [];
+  replay();
+  if (state.pos.isEnd()) { setStatus('The game cannot start from a finished position.'); return; }
+  const side = $('side-choice').value;
+  state.human = side === 'random' ? (Math.random() < 0.5 ? 'white' : 'black') : side;
+  state.control = control;
+  state.clocks = { white: control.base * 1000, black: control.base * 1000 };
+  state.movesMade = { white: 0, black: 0 };
+  state.evals = [];
+  state.result = null;
+  state.mode = 'game';
+  state.clockSide = state.pos.turn;
+  state.clockSince = performance.now();
+  cg.set({ orientation: state.human });
+  send('ucinewgame');
+  send('isready');
+  setStatus(`Game on: you play ${colourName(state.human)} at ${control.label}.`);
+  afterChange();
+}
+
+function engineTurn() {
+  const c = state.control;
+  const engineSide = state.pos.turn;
+  const ms = (side) => Math.max(1, Math.round(remaining(side)));
+  let go = `wtime ${ms('white')} btime ${ms('black')} winc ${Math.round(c.inc * 1000)} binc ${Math.round(c.inc * 1000)}`;
+  if (c.moves) go += ` movestogo ${c.moves - (state.movesMade[engineSide] % c.moves)}`;
+  startSearch('game', go);
+}
+
+function onBestMove(uci) {
+  const search = searches.shift();
+  if (!search || search.stale) return;
+  if (search.kind !== 'game' || state.mode !== 'game') return;
+  const raw = uci && parseUci(uci);
+  const move = raw && normalizeMove(state.pos, raw);
+  if (!move || !state.pos.isLegal(move)) {
+    finish({ pgn: winFor(state.human), text: `The engine answered with no legal move (${uci}): you win`, termination: 'rules infraction' });
+    return;
+  }
+  const engineSide = state.pos.turn;
+  // A move that comes after the engine's flag fell does not count.
+  if (remaining(engineSide) <= 0) { tick(); return; }
+  pressClock();
+  if (search.last) state.evals.push({ ply: state.moves.length + 1, cp: whiteCp(search.last, search.last.turn) });
+  else if (state.evals.length) state.evals.push({ ply: state.moves.length + 1, cp: state.evals.at(-1).cp });
+  else state.evals.push({ ply: state.moves.length + 1, cp: 0 });
+  playMove(move);
+  afterChange();
+}
+
+function onBoardMove(orig, dest) {
+  const piece = state.pos.board.get(parseSquareName(orig));
+  const rank = dest[1];
+  if (piece?.role === 'pawn' && (rank === '8' || rank === '1')) {
+    askPromotion(piece.color, (role) => userMove(orig, dest, role));
+  } else {
+    userMove(orig, dest);
+  }
+}
+
+function parseSquareName(name) {
+  return (name.charCodeAt(0) - 97) + 8 * (name.charCodeAt(1) - 49);
+}
+
+function userMove(orig, dest, promotion) {
+  const raw = parseUci(orig + dest + (promotion ? { queen: 'q', rook: 'r', bishop: 'b', knight: 'n' }[promotion] : ''));
+  const move = raw && normalizeMove(state.pos, raw);
+  if (!move || !state.pos.isLegal(move)) { render(); return; }
+  if (state.mode === 'game') {
+    if (state.pos.turn !== state.human) { render(); return; }
+    if (remaining(state.human) <= 0) { tick(); return; }
+    pressClock();
+  }
+  playMove(move);
+  afterChange();
+}
+
+function askPromotion(color, done) {
+  const box = $('promotion');
+  box.textContent = '';
+  const glyphs = color === 'white'
+    ? { queen: '♕', rook: '♖', bishop: '♗', knight: '♘' }
+    : { queen: '♛', rook: '♜', bishop: '♝', knight: '♞' };
+  for (const role of ['queen', 'rook', 'bishop', 'knight']) {
+    const b = document.createElement('button');
+    b.textContent = glyphs[role];
+    b.style.fontSize = '48px';
+    b.dataset.role = role;
+    b.setAttribute('aria-label', role);
+    b.onclick = () => { box.hidden = true; done(role); };
+    box.append(b);
+  }
+  const cancel = document.createElement('button');
+  cancel.textContent = '✕';
+  cancel.setAttribute('aria-label', 'cancel');
+  cancel.onclick = () => { box.hidden = true; render(); };
+  box.append(cancel);
+  box.hidden = false;
+}
+
+function finish(result) {
+  state.result = result;
+  state.mode = 'over';
+  stopClock();
+  stopSearches();
+  setStatus(`${result.text} (${result.pgn})`);
+  fillPgn();
+  render();
+}
+
+// After any change of the game: judge the position, let the engine think
+// when it must, and redraw.
+function afterChange() {
+  if (state.mode === 'game') {
+    const result = judge();
+    if (result) { finish(result); return; }
+    if (state.pos.turn !== state.human) engineTurn();
+    else setStatus(`Your move (${colourName(state.human)}).`);
+  } else if (state.mode === 'analysis') {
+    restartAnalysis();
+  }
+  render();
+}
+
+// ---- Analysis -------------------------------------------------------------
+
+function restartAnalysis() {
+  stopSearches();
+  const result = judge();
+  if (state.pos.isEnd()) { setStatus(`Analysis: ${result ? result.text : 'no legal move'}.`); clearThinking(); return; }
+  setStatus(result ? `Analysis (${result.text.toLowerCase()}): the engine searches without end.` : 'Analysis: the engine searches without end.');
+  startSearch('analysis', 'infinite');
+}
+
+function toggleAnalysis() {
+  if (state.mode === 'game') return;
+  if (state.mode === 'analysis') {
+    stopAnalysisMode();
+    setStatus('Analysis stopped.');
+    render();
+    return;
+  }
+  state.mode = 'analysis';
+  afterChange();
+}
+
+function stopAnalysisMode() {
+  if (state.mode === 'analysis') {
+    stopSearches();
+    state.mode = 'idle';
+  }
+}
+
+function takeBack() {
+  if (state.moves.length === 0) return;
+  if (state.mode === 'game') {
+    stopSearches();
+    // Back to the last position where it was your move, with your move undone.
+    const last = state.moves.length - 1;
+    const lastMover = (state.pos.turn === 'white') ? 'black' : 'white';
+    let count = lastMover === state.human ? 1 : 2;
+    count = Math.min(count, state.moves.length);
+    state.moves.splice(last + 1 - count, count);
+    state.evals = state.evals.filter((e) => e.ply <= state.moves.length);
+    replay();
+    state.clockSide = state.pos.turn;
+    state.clockSince = performance.now();
+    afterChange();
+    return;
+  }
+  if (state.mode === 'over') { state.mode = 'idle'; state.result = null; }
+  state.moves.pop();
+  replay();
+  afterChange();
+}
+
+function resign() {
+  if (state.mode !== 'game') return;
+  finish({ pgn: winFor(opposite(state.human)), text: `You resign: ${colourName(opposite(state.human))} wins`, termination: 'normal' });
+}
+
+function setUpFen() {
+  if (state.mode === 'game') return;
+  const fen = $('fen').value.trim();
+  const { pos, error } = positionFrom(fen);
+  if (error) { setStatus(`That FEN cannot be set up: ${error}`); return; }
+  state.startFen = makeFen(pos.toSetup());
+  state.moves = [];
+  state.evals = [];
+  state.result = null;
+  state.control = null;
+  if (state.mode === 'over') state.mode = 'idle';
+  replay();
+  if (state.mode !== 'analysis') setStatus('Position set up: play a game from it, or Analyse.');
+  afterChange();
+}
+
+// ---- PGN ---------------------------------------------------------------------
+
+function pgnText() {
+  const game = defaultGame();
+  const h = game.headers;
+  const today = new Date();
+  h.set('Event', state.control ? 'Brantock in the browser' : 'Brantock analysis');
+  h.set('Site', location.host);
+  h.set('Date', `${today.getFullYear()}.${String(today.getMonth() + 1).padStart(2, '0')}.${String(today.getDate()).padStart(2, '0')}`);
+  if (state.control) {
+    h.set('White', state.human === 'white' ? 'You' : state.engineName);
+    h.set('Black', state.human === 'black' ? 'You' : state.engineName);
+    h.set('TimeControl', pgnTimeControl(state.control));
+  } else {
+    h.set('White', '?');
+    h.set('Black', '?');
+  }
+  h.set('Result', state.result ? state.result.pgn : '*');
+  if (state.result?.termination) h.set('Termination', state.result.termination);
+  if (state.startFen !== INITIAL_FEN) { h.set('SetUp', '1'); h.set('FEN', state.startFen); }
+  let node = game.moves;
+  for (const m of state.moves) {
+    const child = new ChildNode({ san: m.san });
+    node.children.push(child);
+    node = child;
+  }
+  return makePgn(game);
+}
+
+function fillPgn() {
+  $('pgn').value = pgnText();
+}
+
+async function copyPgn() {
+  fillPgn();
+  try {
+    await navigator.clipboard.writeText($('pgn').value);
+    setStatus('The game is copied as PGN (and shown below the FEN).');
+  } catch {
+    $('pgn').select();
+    setStatus('The PGN is below the FEN: the browser did not let the page copy it, copy it by hand.');
+  }
+}
+
+function loadPgn() {
+  if (state.mode === 'game') return;
+  const games = parsePgn($('pgn').value);
+  if (games.length === 0) { setStatus('No game found in the PGN.'); return; }
+  const game = games[0];
+  const start = startingPosition(game.headers);
+  if (start.isErr) { setStatus(`The PGN's starting position cannot be set up: ${start.error.message}`); return; }
+  const pos = start.value;
+  const startFen = makeFen(pos.toSetup());
+  const moves = [];
+  for (const node of game.moves.mainline()) {
+    const move = parseSan(pos, node.san);
+    if (!move) { setStatus(`The PGN has an illegal move: ${node.san} (move ${pos.fullmoves}).`); return; }
+    moves.push({ move, uci: engineUci(pos, move), san: makeSan(pos, move) });
+    pos.play(move);
+  }
+  state.startFen = startFen;
+  state.moves = moves;
+  state.evals = [];
+  state.control = null;
+  const result = game.headers.get('Result');
+  state.result = result && result !== '*' ? { pgn: result, text: `Game loaded, result ${result}` } : null;
+  if (state.mode === 'over') state.mode = 'idle';
+  replay();
+  if (state.mode !== 'analysis') setStatus(`Game loaded: ${moves.length} half-moves${state.result ? `, result ${result}` : ''}.`);
+  afterChange();
+}
+
+// ---- Drawing ----------------------------------------------------------------
+
+function setStatus(text) {
+  $('status').textContent = text;
+}
+
+function movableColor() {
+  if (state.mode === 'game') return state.pos.turn === state.human ? state.human : undefined;
+  if (state.mode === 'over') return undefined;
+  return state.pos.turn;
+}
+
+function render() {
+  const last = state.moves.at(-1);
+  cg.set({
+    fen: makeFen(state.pos.toSetup()),
+    turnColor: state.pos.turn,
+    check: state.pos.isCheck() ? state.pos.turn : false,
+    lastMove: last ? chessgroundMove(last.move) : undefined,
+    movable: { color: movableColor(), dests: chessgroundDests(state.pos) },
+  });
+  if (document.activeElement !== $('fen')) $('fen').value = makeFen(state.pos.toSetup());
+  const moves = $('moves');
+  moves.textContent = '';
+  const start = positionFrom(state.startFen).pos;
+  let number = start.fullmoves;
+  let turn = start.turn;
+  state.moves.forEach((m, i) => {
+    if (turn === 'white' || i === 0) {
+      const n = document.createElement('span');
+      n.className = 'num';
+      n.textContent = turn === 'white' ? `${number}.` : `${number}…`;
+      moves.append(n);
+    }
+    const s = document.createElement('span');
+    s.className = 'm';
+    s.textContent = m.san;
+    s.dataset.uci = m.uci;
+    moves.append(s);
+    if (turn === 'black') number++;
+    turn = opposite(turn);
+  });
+  moves.scrollTop = moves.scrollHeight;
+  drawGraph();
+  renderClocks();
+  if (state.result) $('pgn').dataset.result = state.result.pgn;
+  const body = document.body.dataset;
+  body.mode = state.mode;
+  body.turn = state.pos.turn;
+  body.result = state.result ? state.result.pgn : '';
+  body.plies = String(state.moves.length);
+  updateControls();
+}
+
+function updateControls() {
+  const inGame = state.mode === 'game';
+  const ready = state.engineReady;
+  $('new-game').disabled = !ready;
+  $('resign').disabled = !inGame;
+  $('takeback').disabled = state.moves.length === 0;
+  $('analyse').disabled = !ready || inGame;
+  $('analyse').setAttribute('aria-pressed', String(state.mode === 'analysis'));
+  $('set-fen').disabled = inGame;
+  $('load-pgn').disabled = inGame;
+  document.body.dataset.ready = String(ready);
+}
+
+$('new-game').onclick = newGame;
+$('takeback').onclick = takeBack;
+$('resign').onclick = resign;
+$('flip').onclick = () => { cg.toggleOrientation(); renderClocks(); };
+$('analyse').onclick = toggleAnalysis;
+$('set-fen').onclick = setUpFen;
+$('fen').onkeydown = (e) => { if (e.key === 'Enter') setUpFen(); };
+$('copy-pgn').onclick = copyPgn;
+$('load-pgn').onclick = loadPgn;
+$('control-choice').onchange = () => { $('custom-control').hidden = $('control-choice').value !== 'custom'; };
+
+setInterval(tick, CLOCK_TICK_MS);
+render();
+connect();
