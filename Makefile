@@ -1,4 +1,4 @@
-# Brantock: the two set-up commands are `make play` and `make test`.
+# Brantock: the set-up commands are `make play`, `make test` and `make web`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
@@ -12,7 +12,12 @@ INSTALL_BUILD := build/install
 # this machine never lends its book to tests that expect none.
 TEST_PREFIX = -DCMAKE_INSTALL_PREFIX=$(CURDIR)/$(1)/test-prefix
 
-.PHONY: play test build build-sanitize fuzz clean install
+.PHONY: play test build build-sanitize fuzz clean install web
+
+# make web [PORT=8080] [WEB_HOST=127.0.0.1]: the board page, served with an
+# engine for each browser page; Ctrl-C stops the server and its engines.
+PORT ?= 8080
+WEB_HOST ?= 127.0.0.1
 
 play: build
 	cd $(CURDIR) && ./$(RELEASE)/brantock
@@ -40,6 +45,11 @@ install:
 		-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)) >/dev/null
 	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target brantock brantock-bench
 	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD)
+
+web: build
+	./scripts/install-deps.sh web
+	./web/install-packages.sh
+	node web/server.js --port $(PORT) --host $(WEB_HOST) --engine $(RELEASE)/brantock
 
 fuzz:
 	./scripts/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)

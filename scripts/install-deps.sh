@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, playing or testing Brantock needs, and nothing that
-# is already there.  Usage: install-deps.sh build|test
+# is already there.  Usage: install-deps.sh build|test|web
 set -euo pipefail
 what=${1:-build}
 
@@ -11,6 +11,14 @@ have_pkg() { dpkg -s "$1" >/dev/null 2>&1; }
 have_cmd g++ || need+=(g++)
 have_cmd cmake || need+=(cmake)
 have_cmd make || need+=(make)
+# The browser page's server runs on Node; its tests drive Debian's Chromium.
+if [ "$what" = test ] || [ "$what" = web ]; then
+  have_cmd node || need+=(nodejs)
+  have_cmd npm || need+=(npm)
+fi
+if [ "$what" = test ]; then
+  have_cmd chromium || need+=(chromium)
+fi
 if [ "$what" = test ]; then
   have_pkg libgtest-dev || need+=(libgtest-dev)
   have_cmd clang++ || need+=(clang)
