@@ -1,0 +1,232 @@
+// The page in a real browser: Debian's Chromium, headless, driven by
+// puppeteer-core. Moves are made by clicking squares, as a person would, and
+// every move the engine makes is checked against chessops.
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { Chess, normalizeMove } from 'chessops/chess';
+import { chessgroundDests } from 'chessops/compat';
+import { INITIAL_FEN, makeFen, parseFen } from 'chessops/fen';
+import { parsePgn, startingPosition } from 'chessops/pgn';
+import { parseSan } from 'chessops/san';
+import { makeSquare, parseUci } from 'chessops/util';
+import { serve } from './helpers.js';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const SHOTS = resolve(process.env.BRANTOCK_WEB_SHOTS ?? join(here, '../../build/gui-web'));
+// Fast controls, as the custom control's minutes and seconds of increment.
+const GAME_CONTROL = { minutes: '0.5', increment: '0.3' };
+const RANDOM_GAME_CONTROL = { minutes: '0.25', increment: '0.1' };
+const ANALYSIS_FEN = 'r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4';
+
+function position(fen) {
+  return Chess.fromSetup(parseFen(fen).unwrap()).unwrap();
+}
+
+// Replays the page's move list with chessops; each engine move must be legal.
+function replayUci(fen, ucis) {
+  const pos = position(fen);
+  for (const [i, uci] of ucis.entries()) {
+    const move = normalizeMove(pos, parseUci(uci));
+    assert.ok(pos.isLegal(move), `move ${i + 1} (${uci}) is legal in ${makeFen(pos.toSetup())}`);
+    pos.play(move);
+  }
+  return pos;
+}
+
+describe('the page in headless Chromium', () => {
+  let server, browser, page, profile;
+
+  before(async () => {
+    server = await serve();
+    profile = mkdtempSync(join(tmpdir(), 'brantock-chromium-'));
+    mkdirSync(SHOTS, { recursive: true });
+    browser = await puppeteer.launch({
+      executablePath: CHROMIUM,
+      headless: true,
+      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`],
+    });
+    page = await browser.newPage();
+    page.on('pageerror', (err) => { throw new Error(`page error: ${err.message}`); });
+    await page.setViewport({ width: 1000, height: 760 });
+    await page.goto(server.url);
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 10000 });
+    // Without the book the engine searches from the first move, so that its
+    // thinking shows at once.
+    await page.click('#options-box summary');
+    const ownBook = await page.$('input[data-option="OwnBook"]');
+    if (ownBook && (await ownBook.evaluate((e) => e.checked))) await ownBook.click();
+    await page.click('#options-box summary');
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (profile) rmSync(profile, { recursive: true, force: true });
+  });
+
+  const dataset = () => page.evaluate(() => ({ ...document.body.dataset }));
+  const moveList = () => page.$$eval('#moves span.m', (els) => els.map((e) => e.dataset.uci));
+  const clockMs = (side) => page.$eval(`.clock[data-side="${side}"]`, (e) => Number(e.dataset.ms));
+
+  async function clickSquare(name) {
+    const box = await (await page.$('#board cg-board')).boundingBox();
+    const orientation = await page.$eval('.cg-wrap', (e) => (e.classList.contains('orientation-black') ? 'black' : 'white'));
+    let file = name.charCodeAt(0) - 97;
+    let rank = Number(name[1]) - 1;
+    if (orientation === 'black') { file = 7 - file; rank = 7 - rank; }
+    await page.mouse.click(box.x + ((file + 0.5) * box.width) / 8, box.y + ((7 - rank + 0.5) * box.height) / 8);
+  }
+
+  async function clickMove(from, to, promotion) {
+    await clickSquare(from);
+    await clickSquare(to);
+    if (promotion) {
+      await page.waitForSelector('#promotion:not([hidden])');
+      await page.click(`#promotion button[data-role="${promotion}"]`);
+    }
+  }
+
+  async function startGame(side, control) {
+    await page.select('#side-choice', side);
+    await page.select('#control-choice', 'custom');
+    for (const [id, value] of [['#custom-minutes', control.minutes], ['#custom-increment', control.increment], ['#custom-moves', '0']]) {
+      await page.$eval(id, (e, v) => { e.value = v; }, value);
+    }
+    await page.select('#start-choice', 'standard');
+    await page.click('#new-game');
+    await page.waitForFunction(() => document.body.dataset.mode === 'game');
+  }
+
+  test('a game as White: three clicked moves, each answered by a legal engine move', async () => {
+    await startGame('white', GAME_CONTROL);
+    const start = { white: await clockMs('white'), black: await clockMs('black') };
+    const wanted = ['e2e4', 'g1f3', 'f1c4', 'd2d4', 'b1c3'];
+    for (let n = 1; n <= 3; n++) {
+      const pos = replayUci(INITIAL_FEN, await moveList());
+      const dests = chessgroundDests(pos);
+      const uci = wanted.find((u) => dests.get(u.slice(0, 2))?.includes(u.slice(2, 4)))
+        ?? [...dests].map(([f, ts]) => f + ts[0])[0];
+      await clickMove(uci.slice(0, 2), uci.slice(2, 4));
+      await page.waitForFunction((p) => Number(document.body.dataset.plies) >= p, { timeout: 20000 }, 2 * n);
+      const moves = await moveList();
+      assert.equal(moves[2 * n - 2], uci, 'the clicked move was played');
+      replayUci(INITIAL_FEN, moves);
+      if ((await dataset()).mode !== 'game') break;
+    }
+    // Your clock ran while you thought; the engine's ran while it did.
+    // With an increment a quick player's clock may gain: each clock must
+    // have moved, and the one running must be going down.
+    assert.notEqual(await clockMs('white'), start.white, 'White\'s clock ran');
+    assert.notEqual(await clockMs('black'), start.black, 'Black\'s clock ran');
+    const before = await clockMs('white');
+    await new Promise((r) => setTimeout(r, 400));
+    assert.ok((await clockMs('white')) < before, 'the clock of the side to move runs');
+    const thinking = await page.$$eval('#thinking-lines li', (els) => els.map((e) => e.textContent));
+    assert.ok(thinking.length > 0, 'thinking lines are shown');
+    assert.match(await page.$eval('#t-depth', (e) => e.textContent), /^\d+/);
+    assert.equal(await page.$$eval('#graph circle.eval-point', (els) => els.length), 3, 'one graph point per engine move');
+    assert.ok(await page.$('#graph polyline'), 'the graph is drawn');
+    // The engine's thinking for its last move, in SAN.
+    assert.match(await page.$eval('#pv', (e) => e.textContent), /[NBRQK]?[a-h]?[1-8]?x?[a-h][1-8]|O-O/);
+    await page.screenshot({ path: join(SHOTS, 'web-game.png') });
+
+    await page.click('#takeback');
+    await page.waitForFunction(() => document.body.dataset.plies === '4');
+    assert.equal((await dataset()).turn, 'white');
+    await page.click('#resign');
+    await page.waitForFunction(() => document.body.dataset.mode === 'over');
+    assert.equal((await dataset()).result, '0-1');
+  });
+
+  test('analysis of a set-up position shows a line, restarted after a move', async () => {
+    await page.$eval('#fen', (e, fen) => { e.value = fen; }, ANALYSIS_FEN);
+    await page.click('#set-fen');
+    await page.click('#analyse');
+    await page.waitForFunction(() => document.body.dataset.mode === 'analysis');
+    await page.waitForFunction(() => /^\d/.test(document.getElementById('t-depth').textContent)
+      && document.getElementById('pv').textContent.length > 0, { timeout: 10000 });
+    const pv = await page.$eval('#pv', (e) => e.textContent);
+    assert.match(pv, /^4\. /, 'the line starts from White\'s fourth move');
+    const first = pv.split(' ')[1];
+    assert.ok(parseSan(position(ANALYSIS_FEN), first), `${first} is legal in the set-up position`);
+
+    await clickMove('e1', 'g1');
+    await page.waitForFunction(() => document.getElementById('pv').textContent.startsWith('4…'), { timeout: 10000 });
+    assert.deepEqual(await moveList(), ['e1g1']);
+    await page.click('#analyse');
+    await page.waitForFunction(() => document.body.dataset.mode === 'idle');
+  });
+
+  test('a game played to its end by random moves gets the right result and a PGN that reads back', async () => {
+    await startGame('black', RANDOM_GAME_CONTROL);
+    const human = 'black';
+    for (let guard = 0; guard < 400; guard++) {
+      await page.waitForFunction((side) => document.body.dataset.mode !== 'game'
+        || (document.body.dataset.turn === side && document.querySelector('cg-board')), { timeout: 30000 }, human);
+      const state = await dataset();
+      if (state.mode !== 'game') break;
+      const pos = replayUci(INITIAL_FEN, await moveList());
+      if (pos.turn !== human) continue;
+      const options = [];
+      for (const [from, tos] of chessgroundDests(pos)) for (const to of tos) options.push([from, to]);
+      // Castling appears twice among the destinations (king to g-file and to
+      // rook): either click makes the same move.
+      const [from, to] = options[Math.floor(Math.random() * options.length)];
+      const piece = pos.board.get(parseUci(from + to).from);
+      const promotion = piece.role === 'pawn' && (to[1] === '1' || to[1] === '8')
+        ? ['queen', 'rook', 'bishop', 'knight'][Math.floor(Math.random() * 4)] : undefined;
+      const plies = Number(state.plies);
+      await clickMove(from, to, promotion);
+      await page.waitForFunction((p) => Number(document.body.dataset.plies) > p || document.body.dataset.mode !== 'game',
+        { timeout: 5000 }, plies);
+    }
+    const { mode, result } = await dataset();
+    assert.equal(mode, 'over', 'the game ended');
+    const moves = await moveList();
+    const final = replayUci(INITIAL_FEN, moves);
+    const status = await page.$eval('#status', (e) => e.textContent);
+    const outcome = final.outcome();
+    if (outcome) {
+      assert.equal(result, outcome.winner === 'white' ? '1-0' : outcome.winner === 'black' ? '0-1' : '1/2-1/2', status);
+    } else if (/flag fell/.test(status)) {
+      const loser = /^White/.test(status) ? 'white' : 'black';
+      assert.equal(await clockMs(loser), 0);
+    } else {
+      assert.match(status, /fifty moves|third time/);
+      assert.equal(result, '1/2-1/2');
+    }
+
+    await page.click('#copy-pgn');
+    const pgn = await page.$eval('#pgn', (e) => e.value);
+    const [game] = parsePgn(pgn);
+    assert.equal(game.headers.get('Result'), result);
+    assert.equal(game.headers.get('TimeControl'), '15+0.1');
+    assert.match(pgn, new RegExp(`${result.replace(/[/]/g, '\\/')}\\s*$`), 'the movetext ends with the result');
+    const pos = startingPosition(game.headers).unwrap();
+    let count = 0;
+    for (const node of game.moves.mainline()) {
+      const move = parseSan(pos, node.san);
+      assert.ok(move, `PGN move ${node.san} reads back`);
+      pos.play(move);
+      count++;
+    }
+    assert.equal(count, moves.length);
+    assert.equal(makeFen(pos.toSetup()), makeFen(final.toSetup()));
+
+    // And the page reads it back too.
+    await page.click('#new-game');
+    await page.click('#resign');
+    await page.$eval('#pgn', (e, text) => { e.value = text; }, pgn);
+    await page.click('#load-pgn');
+    await page.waitForFunction((n) => document.body.dataset.plies === String(n), {}, moves.length);
+    assert.equal(await page.$eval('#fen', (e) => e.value), makeFen(final.toSetup()));
+    console.log(`random game: ${moves.length} half-moves, ${result}: ${status}`);
+  });
+});
