@@ -396,6 +396,7 @@ function tick() {
   if (state.mode === 'game' && state.clockSide && remaining(state.clockSide) <= 0) {
     const loser = state.clockSide;
     state.clocks[loser] = 0;
+    state.clockSide = null;
     // A flag falls to a draw when the other side could never mate.
     const other = opposite(loser);
     finish(state.pos.hasInsufficientMaterial(other)

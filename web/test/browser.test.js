@@ -20,8 +20,8 @@ const here = dirname(fileURLToPath(import.meta.url));
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const SHOTS = resolve(process.env.BRANTOCK_WEB_SHOTS ?? join(here, '../../build/gui-web'));
 // Fast controls, as the custom control's minutes and seconds of increment.
-const GAME_CONTROL = { minutes: '0.5', increment: '0.3' };
-const RANDOM_GAME_CONTROL = { minutes: '0.25', increment: '0.1' };
+const GAME_CONTROL = { minutes: '0.5', increment: '0.3', moves: '40' };
+const RANDOM_GAME_CONTROL = { minutes: '0.25', increment: '0.1', moves: '0' };
 const ANALYSIS_FEN = 'r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4';
 
 function position(fen) {
@@ -53,6 +53,12 @@ describe('the page in headless Chromium', () => {
         '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`],
     });
     page = await browser.newPage();
+    // Keeps every line the page sends to the engine, to check its commands.
+    await page.evaluateOnNewDocument(() => {
+      window.sentLines = [];
+      const send = WebSocket.prototype.send;
+      WebSocket.prototype.send = function (line) { window.sentLines.push(String(line)); return send.call(this, line); };
+    });
     page.on('pageerror', (err) => { throw new Error(`page error: ${err.message}`); });
     await page.setViewport({ width: 1000, height: 760 });
     await page.goto(server.url);
@@ -93,13 +99,13 @@ describe('the page in headless Chromium', () => {
     }
   }
 
-  async function startGame(side, control) {
+  async function startGame(side, control, from = 'standard') {
     await page.select('#side-choice', side);
     await page.select('#control-choice', 'custom');
-    for (const [id, value] of [['#custom-minutes', control.minutes], ['#custom-increment', control.increment], ['#custom-moves', '0']]) {
+    for (const [id, value] of [['#custom-minutes', control.minutes], ['#custom-increment', control.increment], ['#custom-moves', control.moves]]) {
       await page.$eval(id, (e, v) => { e.value = v; }, value);
     }
-    await page.select('#start-choice', 'standard');
+    await page.select('#start-choice', from);
     await page.click('#new-game');
     await page.waitForFunction(() => document.body.dataset.mode === 'game');
   }
@@ -135,6 +141,11 @@ describe('the page in headless Chromium', () => {
     assert.ok(await page.$('#graph polyline'), 'the graph is drawn');
     // The engine's thinking for its last move, in SAN.
     assert.match(await page.$eval('#pv', (e) => e.textContent), /[NBRQK]?[a-h]?[1-8]?x?[a-h][1-8]|O-O/);
+    // The engine is told both clocks, both increments and the moves left in
+    // the period, one fewer after each of its moves.
+    const gos = (await page.evaluate(() => window.sentLines)).filter((l) => l.startsWith('go '));
+    assert.equal(gos.length, 3);
+    gos.forEach((go, i) => assert.match(go, new RegExp(`^go wtime \\d+ btime \\d+ winc 300 binc 300 movestogo ${40 - i}$`)));
     await page.screenshot({ path: join(SHOTS, 'web-game.png') });
 
     await page.click('#takeback');
@@ -162,6 +173,24 @@ describe('the page in headless Chromium', () => {
     assert.deepEqual(await moveList(), ['e1g1']);
     await page.click('#analyse');
     await page.waitForFunction(() => document.body.dataset.mode === 'idle');
+  });
+
+  test('a flag falls: a loss, or a draw when the other side cannot mate', async () => {
+    const cases = [
+      { fen: INITIAL_FEN, result: '0-1', status: /White's flag fell: Black wins on time/ },
+      { fen: '8/8/8/4k3/8/8/8/R3K3 w - - 0 1', result: '1/2-1/2', status: /White's flag fell, but Black cannot mate: draw/ },
+    ];
+    for (const c of cases) {
+      await page.$eval('#fen', (e, fen) => { e.value = fen; }, c.fen);
+      await page.click('#set-fen');
+      await startGame('white', { minutes: '0.01', increment: '0', moves: '0' }, 'board');
+      await page.waitForFunction(() => document.body.dataset.mode === 'over', { timeout: 5000 });
+      assert.equal((await dataset()).result, c.result, c.fen);
+      assert.match(await page.$eval('#status', (e) => e.textContent), c.status);
+      assert.equal(await clockMs('white'), 0);
+      await page.click('#copy-pgn');
+      assert.match(await page.$eval('#pgn', (e) => e.value), /\[Termination "time forfeit"\]/);
+    }
   });
 
   test('a game played to its end by random moves gets the right result and a PGN that reads back', async () => {
