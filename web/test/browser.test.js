@@ -175,6 +175,29 @@ describe('the page in headless Chromium', () => {
     await page.waitForFunction(() => document.body.dataset.mode === 'idle');
   });
 
+  test('the page declares stalemate, too little material, fifty moves and repetition', async () => {
+    const cases = [
+      { fen: 'k7/8/2K5/8/8/8/8/1Q6 w - - 0 1', moves: ['b1b6'], status: /^Stalemate/ },
+      { fen: 'k7/8/8/8/8/8/1r6/KN6 w - - 0 1', moves: ['a1b2'], status: /too little material/ },
+      { fen: 'k7/8/8/8/8/8/8/KR6 w - - 99 80', moves: ['b1b2'], status: /fifty moves/ },
+      // Black's king has one move in each position, so the engine's answers
+      // are forced and the start comes back a third time after eight plies.
+      { fen: '7k/7p/7P/8/8/8/8/K4R2 w - - 0 1', moves: ['a1b1', 'b1a1', 'a1b1', 'b1a1'], status: /third time/ },
+    ];
+    for (const c of cases) {
+      await page.$eval('#fen', (e, fen) => { e.value = fen; }, c.fen);
+      await page.click('#set-fen');
+      await startGame('white', RANDOM_GAME_CONTROL, 'board');
+      for (const [i, uci] of c.moves.entries()) {
+        await page.waitForFunction((p) => document.body.dataset.plies === String(p), { timeout: 20000 }, 2 * i);
+        await clickMove(uci.slice(0, 2), uci.slice(2, 4));
+      }
+      await page.waitForFunction(() => document.body.dataset.mode === 'over', { timeout: 20000 });
+      assert.equal((await dataset()).result, '1/2-1/2', c.fen);
+      assert.match(await page.$eval('#status', (e) => e.textContent), c.status);
+    }
+  });
+
   test('a flag falls: a loss, or a draw when the other side cannot mate', async () => {
     const cases = [
       { fen: INITIAL_FEN, result: '0-1', status: /White's flag fell: Black wins on time/ },
