@@ -3,27 +3,16 @@
 import { Chessground } from '@lichess-org/chessground';
 import { Chess, normalizeMove } from 'chessops/chess';
 import { chessgroundDests, chessgroundMove } from 'chessops/compat';
-import { INITIAL_FEN, makeFen, parseFen } from 'chessops/fen';
-import { ChildNode, defaultGame, makePgn, parsePgn, startingPosition } from 'chessops/pgn';
-import { makeSan, makeSanAndPlay, parseSan } from 'chessops/san';
-import { makeUci, opposite, parseUci } from 'chessops/util';
+import { opposite, parseSquare, parseUci } from 'chessops/util';
+import { CONTROLS, GameClock, clockText, pgnTimeControl } from './clock.js';
+import {
+  INITIAL_FEN, colourName, fenOf, flagResult, gamePgn, judge, positionFrom, readPgn, recordAndPlay, winFor,
+} from './rules.js';
+import { EVAL_CAP_CP, parseInfo, parseOption, pvSan, scoreText, whiteCp } from './uci.js';
 
 const $ = (id) => document.getElementById(id);
 const THINKING_LINES_KEPT = 40;
 const CLOCK_TICK_MS = 100;
-// Where the graph and the bar stop: beyond ten pawns the game is decided.
-const EVAL_CAP_CP = 1000;
-const MATE_SCORE_CP = EVAL_CAP_CP;
-
-// Every preset control: base time in seconds, increment in seconds, and the
-// moves per period (0: the base time is for the whole game).
-const CONTROLS = {
-  '60+0': { base: 60, inc: 0, moves: 0 },
-  '180+2': { base: 180, inc: 2, moves: 0 },
-  '300+0': { base: 300, inc: 0, moves: 0 },
-  '900+10': { base: 900, inc: 10, moves: 0 },
-  '40/1200': { base: 1200, inc: 0, moves: 40 },
-};
 
 const state = {
   mode: 'idle', // idle: a free board; game; over: a finished game; analysis
@@ -31,11 +20,7 @@ const state = {
   moves: [], // { move, uci, san } from the start position on
   pos: Chess.default(),
   human: 'white',
-  control: null,
-  clocks: { white: 0, black: 0 },
-  movesMade: { white: 0, black: 0 },
-  clockSide: null,
-  clockSince: 0,
+  clock: null, // the game's GameClock; null on a free board
   result: null, // { pgn: '1-0' | '0-1' | '1/2-1/2', text, termination }
   evals: [], // { ply, cp } White's view after each engine move
   engineName: 'Brantock',
@@ -58,68 +43,14 @@ const cg = Chessground($('board'), {
 
 // ---- Positions and moves -------------------------------------------------
 
-function positionFrom(fen) {
-  const setup = parseFen(fen);
-  if (setup.isErr) return { error: `not a FEN: ${setup.error.message}` };
-  const pos = Chess.fromSetup(setup.value);
-  if (pos.isErr) return { error: `not a legal position: ${pos.error.message}` };
-  return { pos: pos.value };
-}
-
 function replay() {
   const pos = positionFrom(state.startFen).pos;
   for (const m of state.moves) pos.play(m.move);
   state.pos = pos;
 }
 
-// The engine names castling by the king's two-square step.
-function engineUci(pos, move) {
-  const piece = pos.board.get(move.from);
-  const target = pos.board.get(move.to);
-  if (piece?.role === 'king' && target?.role === 'rook' && target.color === piece.color) {
-    return makeUci({ from: move.from, to: move.to > move.from ? move.from + 2 : move.from - 2 });
-  }
-  return makeUci(move);
-}
-
 function playMove(move) {
-  const pos = state.pos;
-  const entry = { move, uci: engineUci(pos, move), san: makeSan(pos, move) };
-  pos.play(move);
-  state.moves.push(entry);
-}
-
-function repetitionKey(pos) {
-  return makeFen(pos.toSetup(), { epd: true });
-}
-
-function repetitions() {
-  const pos = positionFrom(state.startFen).pos;
-  const now = repetitionKey(state.pos);
-  let count = repetitionKey(pos) === now ? 1 : 0;
-  for (const m of state.moves) {
-    pos.play(m.move);
-    if (repetitionKey(pos) === now) count++;
-  }
-  return count;
-}
-
-const colourName = (c) => (c === 'white' ? 'White' : 'Black');
-const winFor = (c) => (c === 'white' ? '1-0' : '0-1');
-
-// The result of the position on the board, if the game ends there. Mate
-// comes first: a mate on the hundredth half-move still wins.
-function judge() {
-  const pos = state.pos;
-  if (pos.isCheckmate()) {
-    const winner = opposite(pos.turn);
-    return { pgn: winFor(winner), text: `Checkmate: ${colourName(winner)} wins`, termination: 'normal' };
-  }
-  if (pos.isStalemate()) return { pgn: '1/2-1/2', text: 'Stalemate: draw', termination: 'normal' };
-  if (pos.isInsufficientMaterial()) return { pgn: '1/2-1/2', text: 'Draw: too little material to mate', termination: 'normal' };
-  if (pos.halfmoves >= 100) return { pgn: '1/2-1/2', text: 'Draw: fifty moves without a capture or pawn move', termination: 'normal' };
-  if (repetitions() >= 3) return { pgn: '1/2-1/2', text: 'Draw: the same position a third time', termination: 'normal' };
-  return null;
+  state.moves.push(recordAndPlay(state.pos, move));
 }
 
 // ---- Engine connection ---------------------------------------------------
@@ -186,58 +117,6 @@ function onServerLine(kind, text) {
 
 // ---- Thinking ----------------------------------------------------------------
 
-function parseInfo(line) {
-  const t = line.split(/\s+/);
-  const info = {};
-  for (let i = 1; i < t.length; i++) {
-    switch (t[i]) {
-      case 'depth': case 'seldepth': case 'nodes': case 'nps': case 'time': case 'multipv': case 'hashfull':
-        info[t[i]] = Number(t[++i]);
-        break;
-      case 'score':
-        if (t[i + 1] === 'cp') info.cp = Number(t[i + 2]);
-        else if (t[i + 1] === 'mate') info.mate = Number(t[i + 2]);
-        i += 2;
-        if (t[i + 1] === 'lowerbound' || t[i + 1] === 'upperbound') info.bound = t[++i];
-        break;
-      case 'pv': info.pv = t.slice(i + 1); i = t.length; break;
-      case 'string': info.string = t.slice(i + 1).join(' '); i = t.length; break;
-      case 'currmove': case 'currmovenumber': i++; break;
-      default: break;
-    }
-  }
-  return info;
-}
-
-// The principal variation in SAN, as far as its moves are legal.
-function pvSan(root, pv) {
-  const pos = root.clone();
-  const out = [];
-  for (const uci of pv) {
-    const raw = parseUci(uci);
-    if (!raw) break;
-    const move = normalizeMove(pos, raw);
-    if (!pos.isLegal(move)) break;
-    const number = pos.turn === 'white' ? `${pos.fullmoves}. ` : out.length === 0 ? `${pos.fullmoves}… ` : '';
-    out.push(number + makeSanAndPlay(pos, move));
-  }
-  return out.join(' ');
-}
-
-// A score from White's side in centipawns, mates pinned at the cap.
-function whiteCp(info, turn) {
-  const sign = turn === 'white' ? 1 : -1;
-  if (info.mate !== undefined) return sign * (info.mate > 0 ? MATE_SCORE_CP : -MATE_SCORE_CP);
-  return sign * Math.max(-EVAL_CAP_CP, Math.min(EVAL_CAP_CP, info.cp));
-}
-
-function scoreText(info, turn) {
-  const sign = turn === 'white' ? 1 : -1;
-  if (info.mate !== undefined) return `#${sign * info.mate}`;
-  const v = (sign * info.cp) / 100;
-  return `${v > 0 ? '+' : ''}${v.toFixed(2)}`;
-}
-
 const big = (n) => (n >= 1e6 ? `${(n / 1e6).toFixed(1)}M` : n >= 1e4 ? `${Math.round(n / 1e3)}k` : String(n));
 
 function clearThinking() {
@@ -293,19 +172,6 @@ function drawGraph() {
 
 // ---- Options, read from the engine's own answer to `uci` -------------------
 
-function parseOption(line) {
-  const m = /^option name (.+?) type (\S+)(.*)$/.exec(line);
-  if (!m) return null;
-  const [, name, type, rest] = m;
-  const opt = { name, type, vars: [] };
-  const d = /\bdefault (.*?)(?= min | max | var |$)/.exec(rest);
-  if (d) opt.default = d[1];
-  const min = / min (\S+)/.exec(rest); if (min) opt.min = min[1];
-  const max = / max (\S+)/.exec(rest); if (max) opt.max = max[1];
-  for (const v of rest.matchAll(/ var (.+?)(?= var |$)/g)) opt.vars.push(v[1]);
-  return opt;
-}
-
 function renderOptions() {
   const box = $('options');
   box.textContent = '';
@@ -345,37 +211,8 @@ function renderOptions() {
 
 // ---- Clocks -------------------------------------------------------------
 
-function remaining(side) {
-  const running = state.clockSide === side ? performance.now() - state.clockSince : 0;
-  return state.clocks[side] - running;
-}
-
-function clockText(ms) {
-  const t = Math.max(0, ms);
-  const s = Math.floor(t / 1000);
-  const text = `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
-  return t < 10000 ? `${text}.${Math.floor((t % 1000) / 100)}` : text;
-}
-
-// The side to move has moved: its time is charged, its increment and, at the
-// end of a period, the next period's time are added, and the other clock runs.
-function pressClock() {
-  const side = state.clockSide;
-  if (!side) return;
-  const now = performance.now();
-  state.clocks[side] -= now - state.clockSince;
-  state.clocks[side] += state.control.inc * 1000;
-  state.movesMade[side]++;
-  if (state.control.moves && state.movesMade[side] % state.control.moves === 0) state.clocks[side] += state.control.base * 1000;
-  state.clockSide = opposite(side);
-  state.clockSince = now;
-}
-
-function stopClock() {
-  if (!state.clockSide) return;
-  state.clocks[state.clockSide] = remaining(state.clockSide);
-  state.clockSide = null;
-}
+const now = () => performance.now();
+const remaining = (side) => state.clock.remaining(side, now());
 
 function renderClocks() {
   const bottom = cg.state.orientation;
@@ -384,24 +221,19 @@ function renderClocks() {
     const who = state.mode === 'game' || state.mode === 'over'
       ? `${colourName(side)}: ${side === state.human ? 'you' : state.engineName}` : colourName(side);
     el.querySelector('.who').textContent = who;
-    el.querySelector('.time').textContent = state.control ? clockText(remaining(side)) : '-';
-    el.classList.toggle('running', state.clockSide === side);
-    el.classList.toggle('low', state.control !== null && remaining(side) < 10000);
+    el.querySelector('.time').textContent = state.clock ? clockText(remaining(side)) : '-';
+    el.classList.toggle('running', state.clock?.running === side);
+    el.classList.toggle('low', state.clock !== null && remaining(side) < 10000);
     el.dataset.side = side;
-    el.dataset.ms = state.control ? String(Math.round(remaining(side))) : '';
+    el.dataset.ms = state.clock ? String(Math.round(remaining(side))) : '';
   }
 }
 
 function tick() {
-  if (state.mode === 'game' && state.clockSide && remaining(state.clockSide) <= 0) {
-    const loser = state.clockSide;
-    state.clocks[loser] = 0;
-    state.clockSide = null;
-    // A flag falls to a draw when the other side could never mate.
-    const other = opposite(loser);
-    finish(state.pos.hasInsufficientMaterial(other)
-      ? { pgn: '1/2-1/2', text: `${colourName(loser)}'s flag fell, but ${colourName(other)} cannot mate: draw`, termination: 'time forfeit' }
-      : { pgn: winFor(other), text: `${colourName(loser)}'s flag fell: ${colourName(other)} wins on time`, termination: 'time forfeit' });
+  const loser = state.clock?.running;
+  if (state.mode === 'game' && loser && remaining(loser) <= 0) {
+    state.clock.flag(loser);
+    finish(flagResult(state.pos, loser));
   }
   renderClocks();
 }
@@ -418,31 +250,22 @@ function chosenControl() {
   return { base: minutes * 60, inc, moves, label: `${minutes} min${moves ? ` per ${moves} moves` : ''} + ${inc} s` };
 }
 
-function pgnTimeControl(c) {
-  const secs = (s) => String(Math.round(s * 1000) / 1000);
-  return c.moves ? `${c.moves}/${secs(c.base)}${c.inc ? `+${secs(c.inc)}` : ''}` : `${secs(c.base)}+${secs(c.inc)}`;
-}
-
 function newGame() {
   const control = chosenControl();
   if (!control) { setStatus('The custom control needs minutes above zero and no negative numbers.'); return; }
   stopSearches();
   stopAnalysisMode();
   if ($('start-choice').value === 'standard') state.startFen = INITIAL_FEN;
-  else { state.startFen = makeFen(state.pos.toSetup()); }
+  else state.startFen = fenOf(state.pos);
   state.moves = [];
   replay();
   if (state.pos.isEnd()) { setStatus('The game cannot start from a finished position.'); return; }
   const side = $('side-choice').value;
   state.human = side === 'random' ? (Math.random() < 0.5 ? 'white' : 'black') : side;
-  state.control = control;
-  state.clocks = { white: control.base * 1000, black: control.base * 1000 };
-  state.movesMade = { white: 0, black: 0 };
+  state.clock = new GameClock(control, state.pos.turn, now());
   state.evals = [];
   state.result = null;
   state.mode = 'game';
-  state.clockSide = state.pos.turn;
-  state.clockSince = performance.now();
   cg.set({ orientation: state.human });
   send('ucinewgame');
   send('isready');
@@ -451,12 +274,7 @@ function newGame() {
 }
 
 function engineTurn() {
-  const c = state.control;
-  const engineSide = state.pos.turn;
-  const ms = (side) => Math.max(1, Math.round(remaining(side)));
-  let go = `wtime ${ms('white')} btime ${ms('black')} winc ${Math.round(c.inc * 1000)} binc ${Math.round(c.inc * 1000)}`;
-  if (c.moves) go += ` movestogo ${c.moves - (state.movesMade[engineSide] % c.moves)}`;
-  startSearch('game', go);
+  startSearch('game', state.clock.goArgs(now()));
 }
 
 function onBestMove(uci) {
@@ -472,7 +290,7 @@ function onBestMove(uci) {
   const engineSide = state.pos.turn;
   // A move that comes after the engine's flag fell does not count.
   if (remaining(engineSide) <= 0) { tick(); return; }
-  pressClock();
+  state.clock.press(now());
   if (search.last) state.evals.push({ ply: state.moves.length + 1, cp: whiteCp(search.last, search.last.turn) });
   else if (state.evals.length) state.evals.push({ ply: state.moves.length + 1, cp: state.evals.at(-1).cp });
   else state.evals.push({ ply: state.moves.length + 1, cp: 0 });
@@ -481,17 +299,13 @@ function onBestMove(uci) {
 }
 
 function onBoardMove(orig, dest) {
-  const piece = state.pos.board.get(parseSquareName(orig));
+  const piece = state.pos.board.get(parseSquare(orig));
   const rank = dest[1];
   if (piece?.role === 'pawn' && (rank === '8' || rank === '1')) {
     askPromotion(piece.color, (role) => userMove(orig, dest, role));
   } else {
     userMove(orig, dest);
   }
-}
-
-function parseSquareName(name) {
-  return (name.charCodeAt(0) - 97) + 8 * (name.charCodeAt(1) - 49);
 }
 
 function userMove(orig, dest, promotion) {
@@ -501,7 +315,7 @@ function userMove(orig, dest, promotion) {
   if (state.mode === 'game') {
     if (state.pos.turn !== state.human) { render(); return; }
     if (remaining(state.human) <= 0) { tick(); return; }
-    pressClock();
+    state.clock.press(now());
   }
   playMove(move);
   afterChange();
@@ -533,7 +347,7 @@ function askPromotion(color, done) {
 function finish(result) {
   state.result = result;
   state.mode = 'over';
-  stopClock();
+  state.clock?.stop(now());
   stopSearches();
   setStatus(`${result.text} (${result.pgn})`);
   fillPgn();
@@ -544,7 +358,7 @@ function finish(result) {
 // when it must, and redraw.
 function afterChange() {
   if (state.mode === 'game') {
-    const result = judge();
+    const result = judge(state.startFen, state.moves);
     if (result) { finish(result); return; }
     if (state.pos.turn !== state.human) engineTurn();
     else setStatus(`Your move (${colourName(state.human)}).`);
@@ -558,7 +372,7 @@ function afterChange() {
 
 function restartAnalysis() {
   stopSearches();
-  const result = judge();
+  const result = judge(state.startFen, state.moves);
   if (state.pos.isEnd()) { setStatus(`Analysis: ${result ? result.text : 'no legal move'}.`); clearThinking(); return; }
   setStatus(result ? `Analysis (${result.text.toLowerCase()}): the engine searches without end.` : 'Analysis: the engine searches without end.');
   startSearch('analysis', 'infinite');
@@ -595,8 +409,7 @@ function takeBack() {
     state.moves.splice(last + 1 - count, count);
     state.evals = state.evals.filter((e) => e.ply <= state.moves.length);
     replay();
-    state.clockSide = state.pos.turn;
-    state.clockSince = performance.now();
+    state.clock.restart(state.pos.turn, now());
     afterChange();
     return;
   }
@@ -616,11 +429,11 @@ function setUpFen() {
   const fen = $('fen').value.trim();
   const { pos, error } = positionFrom(fen);
   if (error) { setStatus(`That FEN cannot be set up: ${error}`); return; }
-  state.startFen = makeFen(pos.toSetup());
+  state.startFen = fenOf(pos);
   state.moves = [];
   state.evals = [];
   state.result = null;
-  state.control = null;
+  state.clock = null;
   if (state.mode === 'over') state.mode = 'idle';
   replay();
   if (state.mode !== 'analysis') setStatus('Position set up: play a game from it, or Analyse.');
@@ -630,30 +443,18 @@ function setUpFen() {
 // ---- PGN ---------------------------------------------------------------------
 
 function pgnText() {
-  const game = defaultGame();
-  const h = game.headers;
   const today = new Date();
-  h.set('Event', state.control ? 'Brantock in the browser' : 'Brantock analysis');
-  h.set('Site', location.host);
-  h.set('Date', `${today.getFullYear()}.${String(today.getMonth() + 1).padStart(2, '0')}.${String(today.getDate()).padStart(2, '0')}`);
-  if (state.control) {
-    h.set('White', state.human === 'white' ? 'You' : state.engineName);
-    h.set('Black', state.human === 'black' ? 'You' : state.engineName);
-    h.set('TimeControl', pgnTimeControl(state.control));
-  } else {
-    h.set('White', '?');
-    h.set('Black', '?');
-  }
-  h.set('Result', state.result ? state.result.pgn : '*');
-  if (state.result?.termination) h.set('Termination', state.result.termination);
-  if (state.startFen !== INITIAL_FEN) { h.set('SetUp', '1'); h.set('FEN', state.startFen); }
-  let node = game.moves;
-  for (const m of state.moves) {
-    const child = new ChildNode({ san: m.san });
-    node.children.push(child);
-    node = child;
-  }
-  return makePgn(game);
+  const two = (n) => String(n).padStart(2, '0');
+  const players = state.clock
+    ? { White: state.human === 'white' ? 'You' : state.engineName, Black: state.human === 'black' ? 'You' : state.engineName }
+    : { White: '?', Black: '?' };
+  return gamePgn(state.startFen, state.moves, state.result, {
+    Event: state.clock ? 'Brantock in the browser' : 'Brantock analysis',
+    Site: location.host,
+    Date: `${today.getFullYear()}.${two(today.getMonth() + 1)}.${two(today.getDate())}`,
+    ...players,
+    TimeControl: state.clock ? pgnTimeControl(state.clock.control) : undefined,
+  });
 }
 
 function fillPgn() {
@@ -673,29 +474,18 @@ async function copyPgn() {
 
 function loadPgn() {
   if (state.mode === 'game') return;
-  const games = parsePgn($('pgn').value);
-  if (games.length === 0) { setStatus('No game found in the PGN.'); return; }
-  const game = games[0];
-  const start = startingPosition(game.headers);
-  if (start.isErr) { setStatus(`The PGN's starting position cannot be set up: ${start.error.message}`); return; }
-  const pos = start.value;
-  const startFen = makeFen(pos.toSetup());
-  const moves = [];
-  for (const node of game.moves.mainline()) {
-    const move = parseSan(pos, node.san);
-    if (!move) { setStatus(`The PGN has an illegal move: ${node.san} (move ${pos.fullmoves}).`); return; }
-    moves.push({ move, uci: engineUci(pos, move), san: makeSan(pos, move) });
-    pos.play(move);
-  }
-  state.startFen = startFen;
-  state.moves = moves;
+  const game = readPgn($('pgn').value);
+  if (game.error) { setStatus(game.error); return; }
+  state.startFen = game.startFen;
+  state.moves = game.moves;
   state.evals = [];
-  state.control = null;
-  const result = game.headers.get('Result');
-  state.result = result && result !== '*' ? { pgn: result, text: `Game loaded, result ${result}` } : null;
+  state.clock = null;
+  state.result = game.result !== '*' ? { pgn: game.result, text: `Game loaded, result ${game.result}` } : null;
   if (state.mode === 'over') state.mode = 'idle';
   replay();
-  if (state.mode !== 'analysis') setStatus(`Game loaded: ${moves.length} half-moves${state.result ? `, result ${result}` : ''}.`);
+  if (state.mode !== 'analysis') {
+    setStatus(`Game loaded: ${game.moves.length} half-moves${state.result ? `, result ${game.result}` : ''}.`);
+  }
   afterChange();
 }
 
@@ -714,13 +504,13 @@ function movableColor() {
 function render() {
   const last = state.moves.at(-1);
   cg.set({
-    fen: makeFen(state.pos.toSetup()),
+    fen: fenOf(state.pos),
     turnColor: state.pos.turn,
     check: state.pos.isCheck() ? state.pos.turn : false,
     lastMove: last ? chessgroundMove(last.move) : undefined,
     movable: { color: movableColor(), dests: chessgroundDests(state.pos) },
   });
-  if (document.activeElement !== $('fen')) $('fen').value = makeFen(state.pos.toSetup());
+  if (document.activeElement !== $('fen')) $('fen').value = fenOf(state.pos);
   const moves = $('moves');
   moves.textContent = '';
   const start = positionFrom(state.startFen).pos;
