@@ -12,7 +12,7 @@ INSTALL_BUILD := build/install
 # this machine never lends its book to tests that expect none.
 TEST_PREFIX = -DCMAKE_INSTALL_PREFIX=$(CURDIR)/$(1)/test-prefix
 
-.PHONY: play test build build-sanitize fuzz clean install
+.PHONY: play test build build-sanitize fuzz clean install match
 
 play: build
 	cd $(CURDIR) && ./$(RELEASE)/brantock
@@ -40,6 +40,18 @@ install:
 		-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)) >/dev/null
 	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target brantock brantock-bench
 	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD)
+
+# make match [GAMES=N] [TC=BASE+INC or MOVES/SECONDS] [OPPONENT="COMMAND"]
+#            [ENGINE="COMMAND"] [MATCH_FLAGS="--openings ..."]: a match in
+# xboard, judged by it; see scripts/match.sh for the flags.
+GAMES ?= 20
+TC ?= 10+0.1
+OPPONENT ?= /usr/games/fairymax
+ENGINE ?= $(RELEASE)/brantock -xboard
+MATCH_FLAGS ?=
+match: build
+	./scripts/install-deps.sh match
+	./scripts/match.sh --games $(GAMES) --tc $(TC) --opponent "$(OPPONENT)" --out build/match $(MATCH_FLAGS) $(ENGINE)
 
 fuzz:
 	./scripts/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
