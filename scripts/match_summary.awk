@@ -79,7 +79,8 @@ file == 2 && /^[0-9]+ [<>](first |second): / {
 # The engines' failing ends, one line each: the side and the exit status.
 file == 3 { crashed[$1]++ }
 
-function elo(p) { return -400 * log(1 / p - 1) / log(10) }
+# Never "-0": an even score is "+0".
+function elo(p,   e) { e = -400 * log(1 / p - 1) / log(10); return e == 0 ? 0 : e }
 
 END {
     finish_game()
