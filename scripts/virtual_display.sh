@@ -15,6 +15,8 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+# An interrupted run still ends its X server and xboard.
+trap "exit 130" INT TERM
 
 # Xvfb picks a free display number and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
