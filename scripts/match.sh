@@ -32,13 +32,16 @@
 # think time per searched move and the least time left on its clock.
 # Exit status: 1 when a game has no result or the engine lost one on time, by
 # an illegal move, a false claim or a crash; 2 on a usage error; 0 otherwise.
+# The opponent's forfeits are counted in the summary but do not fail the match.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-usage() { sed -n '/^# Usage:/,/^# Exit status/p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '/^# Usage:/,/^set -euo/p' "${BASH_SOURCE[0]}" | grep '^#' | sed 's/^# \{0,1\}//'; exit "$1"; }
 games=2; tc=10+0.1; opponent=/usr/games/fairymax; openings=0; first_opening=0
 engine_black=0; protocol=2; book_dir=$root; max_moves=200; out=build/match
 while [ $# -gt 0 ]; do
+  case $1 in --games|--tc|--opponent|--first-opening|--protocol|--book-dir|--max-moves|--out)
+    [ $# -ge 2 ] || { echo "$1 takes a value" >&2; exit 2; } ;; esac
   case $1 in
     --games) games=$2; shift 2 ;;
     --tc) tc=$2; shift 2 ;;
@@ -50,13 +53,13 @@ while [ $# -gt 0 ]; do
     --book-dir) book_dir=$2; shift 2 ;;
     --max-moves) max_moves=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
-    -h|--help) usage ;;
+    -h|--help) usage 0 ;;
     --) shift; break ;;
-    -*) echo "unknown option: $1" >&2; usage ;;
+    -*) echo "unknown option: $1" >&2; usage 2 >&2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 1 ] || usage
+[ $# -ge 1 ] || { echo "no engine command" >&2; usage 2 >&2; }
 is_count() { [[ $1 =~ ^[0-9]+$ ]]; }
 is_count "$games" && [ "$games" -ge 1 ] || { echo "--games takes a count of 1 or more" >&2; exit 2; }
 is_count "$max_moves" || { echo "--max-moves takes a count" >&2; exit 2; }
@@ -99,12 +102,14 @@ pgn=$out/match.pgn; debug=$out/xboard-debug.log; summary=$out/summary.txt
 rm -f "$pgn" "$debug" "$summary"
 # Each engine runs through a small script that notes a failing end (a crash, a
 # sanitizer's report) for the summary: xboard itself only sees the silence.
+# It outlives the interrupt xboard may send a protocol-1 engine, so that the
+# engine's end is still noted.
 exits=$out/exits.txt; : >"$exits"
 for side in engine opponent; do
   mkdir -p "$scratch/$side"
   if [ -f "$book_dir/book.opn" ]; then cp "$book_dir/book.opn" "$scratch/$side/"; fi
   if [ $side = engine ]; then command=$engine_cmd; else command=$opponent; fi
-  printf '#!/bin/sh\n%s\nstatus=$?\n[ $status -eq 0 ] || echo "%s $status" >>"%s"\nexit $status\n' \
+  printf '#!/bin/sh\ntrap : INT\n%s\nstatus=$?\n[ $status -eq 0 ] || echo "%s $status" >>"%s"\nexit $status\n' \
     "$command" "$side" "$exits" >"$scratch/$side.sh"
   chmod +x "$scratch/$side.sh"
 done
