@@ -8,9 +8,9 @@
 # Usage: scripts/match.sh [OPTION...] ENGINE [ARG...]
 #   ENGINE ARG...       the engine's command, e.g. build/release/brantock -xboard
 #   --games N           games to play, colours alternating (default 2)
-#   --tc CONTROL        BASE+INC, seconds and seconds per move (10+0.1), or
-#                       MOVES/SECONDS, a clock refilled every MOVES moves
-#                       (40/20); default 10+0.1
+#   --tc CONTROL        BASE+INC, whole seconds and seconds per move (10+0.1),
+#                       or MOVES/SECONDS, a clock of whole seconds refilled
+#                       every MOVES moves (40/20); default 10+0.1
 #   --opponent CMD      the other engine's command (default /usr/games/fairymax);
 #                       e.g. "build/release/brantock -xboard" for self-play
 #   --openings          start the games from the named lines of
@@ -68,18 +68,19 @@ is_count "$first_opening" || { echo "--first-opening takes a line number" >&2; e
 
 # The control as xboard's options, and a bound on a game's length in seconds
 # (both clocks spent over 250 moves each, plus a minute) for the watchdog.
-number='[0-9]+(\.[0-9]+)?'
-if [[ $tc =~ ^($number)\+($number)$ ]]; then
-  base=${BASH_REMATCH[1]}; inc=${BASH_REMATCH[3]}
-  clock=(-tc "$(awk -v s="$base" 'BEGIN { printf "%d:%05.2f", int(s / 60), s - 60 * int(s / 60) }' | sed 's/\.00$//')" -inc "$inc" -mps 0)
+# xboard keeps clocks of whole seconds; the increment may be a fraction.
+minutes_seconds() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+if [[ $tc =~ ^([0-9]+)\+([0-9]+(\.[0-9]+)?)$ ]] && [ "${BASH_REMATCH[1]}" -ge 1 ]; then
+  base=$((10#${BASH_REMATCH[1]})); inc=${BASH_REMATCH[2]}
+  clock=(-tc "$(minutes_seconds "$base")" -inc "$inc" -mps 0)
   game_bound=$(awk -v b="$base" -v i="$inc" 'BEGIN { printf "%d", 2 * (b + 250 * i) + 60 }')
-elif [[ $tc =~ ^([0-9]+)/($number)$ ]]; then
-  mps=${BASH_REMATCH[1]}; secs=${BASH_REMATCH[2]}
-  [ "$mps" -ge 1 ] || { echo "--tc MOVES/SECONDS takes 1 move or more" >&2; exit 2; }
-  clock=(-tc "$(awk -v s="$secs" 'BEGIN { printf "%d:%05.2f", int(s / 60), s - 60 * int(s / 60) }' | sed 's/\.00$//')" -mps "$mps" -inc -1)
-  game_bound=$(awk -v m="$mps" -v s="$secs" 'BEGIN { printf "%d", 2 * s * (int(250 / m) + 1) + 60 }')
+elif [[ $tc =~ ^([0-9]+)/([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -ge 1 ] && [ "${BASH_REMATCH[2]}" -ge 1 ]; then
+  mps=$((10#${BASH_REMATCH[1]})); secs=$((10#${BASH_REMATCH[2]}))
+  clock=(-tc "$(minutes_seconds "$secs")" -mps "$mps" -inc -1)
+  game_bound=$(( 2 * secs * (250 / mps + 1) + 60 ))
 else
-  echo "--tc is BASE+INC (e.g. 10+0.1) or MOVES/SECONDS (e.g. 40/20)" >&2; exit 2
+  echo "--tc is BASE+INC (e.g. 10+0.1) or MOVES/SECONDS (e.g. 40/20): whole seconds of 1 or more, 1 move or more" >&2
+  exit 2
 fi
 
 # The engines run in folders of their own: a program named by a relative path
