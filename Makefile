@@ -12,7 +12,7 @@ INSTALL_BUILD := build/install
 # this machine never lends its book to tests that expect none.
 TEST_PREFIX = -DCMAKE_INSTALL_PREFIX=$(CURDIR)/$(1)/test-prefix
 
-.PHONY: play test build build-sanitize fuzz clean install web
+.PHONY: play test build build-sanitize fuzz clean install web match
 
 # make web [PORT=8080] [WEB_HOST=127.0.0.1]: the board page, served with an
 # engine for each browser page; Ctrl-C stops the server and its engines.
@@ -50,6 +50,18 @@ web: build
 	./scripts/install-deps.sh web
 	./web/install-packages.sh
 	node web/server.js --port $(PORT) --host $(WEB_HOST) --engine $(RELEASE)/brantock
+
+# make match [GAMES=N] [TC=BASE+INC or MOVES/SECONDS] [OPPONENT="COMMAND"]
+#            [ENGINE="COMMAND"] [MATCH_FLAGS="--openings ..."]: a match in
+# xboard, judged by it; see scripts/match.sh for the flags.
+GAMES ?= 20
+TC ?= 10+0.1
+OPPONENT ?= /usr/games/fairymax
+ENGINE ?= $(RELEASE)/brantock -xboard
+MATCH_FLAGS ?=
+match: build
+	./scripts/install-deps.sh match
+	./scripts/match.sh --games $(GAMES) --tc $(TC) --opponent "$(OPPONENT)" --out build/match $(MATCH_FLAGS) $(ENGINE)
 
 fuzz:
 	./scripts/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, playing or testing Brantock needs, and nothing that
-# is already there.  Usage: install-deps.sh build|test|web
+# is already there.  Usage: install-deps.sh build|test|web|match
 set -euo pipefail
 what=${1:-build}
 
@@ -25,15 +25,19 @@ if [ "$what" = test ]; then
   # libFuzzer's runtime ships in clang's runtime package.
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
     || need+=(libclang-rt-dev)
-  have_cmd xboard || [ -x /usr/games/xboard ] || need+=(xboard)
-  have_cmd Xvfb || need+=(xvfb)
-  [ -x /usr/games/fairymax ] || need+=(fairymax)
   have_cmd import || need+=(imagemagick)
   # The man page is rendered with warnings on.
   have_cmd man || need+=(man-db)
   have_cmd groff || need+=(groff-base)
   # The UCI adapter that runs the engine's -uci front end under xboard.
   [ -x /usr/games/polyglot ] || need+=(polyglot)
+fi
+if [ "$what" = test ] || [ "$what" = match ]; then
+  # The match command and the judged games: xboard, without a window, and
+  # fairymax as the usual opponent.
+  have_cmd xboard || [ -x /usr/games/xboard ] || need+=(xboard)
+  have_cmd Xvfb || need+=(xvfb)
+  [ -x /usr/games/fairymax ] || need+=(fairymax)
 fi
 
 if [ ${#need[@]} -eq 0 ]; then

@@ -6,6 +6,11 @@
 # A finding stops the script; its input is left in BUILD_DIR/findings/NAME.
 set -euo pipefail
 dir=$1; seconds=$2; shift 2
+# BUILD_DIR is taken from where the script is called, absolute or relative;
+# the rest runs from the repository.
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
 [ -d tests/fuzz ] || exit 0
 CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBRANTOCK_TESTS=OFF -DBRANTOCK_FUZZ=ON >/dev/null
 cmake --build "$dir" --target fuzz_targets -j "$(nproc)"
@@ -14,8 +19,8 @@ if [ $# -gt 0 ]; then names=("$@"); else
   names=(); for target in tests/fuzz/*_fuzz.cpp; do names+=("$(basename "$target" _fuzz.cpp)"); done
 fi
 for name in "${names[@]}"; do
-  bin=$root/$dir/${name}_fuzz
-  findings=$root/$dir/findings/$name
+  bin=$dir/${name}_fuzz
+  findings=$dir/findings/$name
   mkdir -p "$findings"
   regression=$root/tests/fuzz/regression/$name
   if [ -d "$regression" ] && [ -n "$(ls -A "$regression")" ]; then

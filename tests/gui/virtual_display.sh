@@ -1,23 +1,6 @@
-# Sourced by the GUI tests: a private virtual X display and a scratch folder,
-# both removed when the test's shell exits, plus xboard's path.
+# Sourced by the GUI tests: the private virtual X display of the match
+# command, plus the screenshot tool the tests keep pictures with.
 # After sourcing: $scratch, $DISPLAY, $xboard; set xb_pid to have a running
 # xboard killed on exit.
-xboard=$(command -v xboard || echo /usr/games/xboard)
-for tool in "$xboard" "$(command -v Xvfb)" "$(command -v import)"; do
-  if [ ! -x "$tool" ]; then echo "missing tool: $tool"; exit 1; fi
-done
-
-scratch=$(mktemp -d)
-cleanup() {
-  [ -n "${xb_pid:-}" ] && kill "$xb_pid" 2>/dev/null || true
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-x_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$scratch/display")"
+if ! command -v import >/dev/null 2>&1; then echo "missing tool: import"; exit 1; fi
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual_display.sh"

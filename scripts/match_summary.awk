@@ -1,0 +1,125 @@
+# The summary of a match played by match.sh, read from xboard's saved games
+# (the first file), its debug log (the second) and the engines' failing ends
+# (the third).
+# Variables: engine and opponent, the players' names in the games; engine_prefix,
+# "first" or "second", the engine's name in the debug log; games, the games
+# asked for. Exit status 1 when a game has no result or the engine forfeited one.
+#
+# The games give each result and what ended it. The log gives the times: an
+# engine thinks from the last line xboard sent it to its "move" line, and the
+# clock it had is the last "time" xboard sent it (in centiseconds). Book
+# moves, which the engine marks with "(Book Move)", are left out of the think
+# times.
+
+# One finished game: its result from the engine's side, and the forfeit if the
+# text that ended it names one.
+function finish_game(   ending, loser, kind) {
+    if (white == "") return
+    played++
+    if (result == "1-0" || result == "0-1" || result == "1/2-1/2") {
+        if (result == "1/2-1/2") draws++
+        else if ((result == "1-0") == (white == engine)) wins++
+        else losses++
+    } else {
+        unfinished++
+    }
+    # The last comment is the reason the game ended (move comments are a
+    # score and a depth, or hold nothing else).
+    ending = text
+    if (match(ending, /\{[^{}]*\}[^{}]*$/)) ending = substr(ending, RSTART + 1, RLENGTH - 1)
+    else ending = ""
+    sub(/\}.*/, "", ending)
+    kind = ""
+    e = tolower(ending)
+    if (e ~ /on time|flag fell/) kind = "time"
+    else if (e ~ /illegal|invalid move/) kind = "illegal"
+    else if (e ~ /false .*claim/) kind = "claim"
+    else if (e ~ /exited|crash|disconnect|died/) kind = "crash"
+    if (kind != "") {
+        loser = result == "1-0" ? black : result == "0-1" ? white : ""
+        if (loser == "") loser = "both"
+        forfeit[loser == engine ? "engine" : loser == opponent ? "opponent" : "both", kind]++
+        printf "game %d: %s - %s %s {%s}\n", played, white, black, result, ending
+    }
+    white = black = result = text = ""
+}
+
+# A pair of values from the engine's side and the opponent's.
+function side(prefix) { return prefix == engine_prefix ? "engine" : "opponent" }
+
+FNR == 1 { file++ }
+
+file == 1 && /^\[Event / { finish_game() }
+file == 1 && /^\[White "/ { white = $0; sub(/^\[White "/, "", white); sub(/"\]$/, "", white) }
+file == 1 && /^\[Black "/ { black = $0; sub(/^\[Black "/, "", black); sub(/"\]$/, "", black) }
+file == 1 && /^\[Result "/ { result = $0; sub(/^\[Result "/, "", result); sub(/"\]$/, "", result) }
+file == 1 && !/^\[/ { text = text " " $0 }
+
+# xboard writes "first : " and "second: ".
+file == 2 && /^[0-9]+ [<>](first |second): / {
+    t = $1 + 0
+    who = side(substr($2, 2, 1) == "f" ? "first" : "second")
+    line = $0; sub(/^[0-9]+ [<>](first |second): /, "", line)
+    if (substr($2, 1, 1) == ">") {
+        sent[who] = t; book[who] = 0
+        if (line ~ /^time [0-9]+/) { split(line, f, " "); clock[who] = f[2] * 10 }
+    } else if (line ~ /\(Book Move\)/) {
+        book[who] = 1
+    } else if (line ~ /^move / && who in sent) {
+        if (book[who]) { book_moves[who]++; next }
+        think = t - sent[who]
+        moves[who]++; think_sum[who] += think
+        if (think > think_max[who]) think_max[who] = think
+        if (who in clock) {
+            left = clock[who] - think
+            if (!(who in least) || left < least[who]) least[who] = left
+        }
+    }
+}
+# The engines' failing ends, one line each: the side and the exit status.
+file == 3 { crashed[$1]++ }
+
+# Never "-0": an even score is "+0".
+function elo(p,   e) { e = -400 * log(1 / p - 1) / log(10); return e == 0 ? 0 : e }
+
+END {
+    finish_game()
+    n = wins + draws + losses
+    printf "games: %d of %d played, %d without a result\n", played, games, unfinished + (games - played)
+    if (n > 0) {
+        p = (wins + draws / 2) / n
+        printf "%s vs %s: +%d =%d -%d, %.1f%%", engine, opponent, wins, draws, losses, 100 * p
+        # The margin: 1.96 standard errors of the mean score, from the spread
+        # of the single results, turned into Elo at both ends.
+        sd = sqrt((wins * (1 - p) ^ 2 + draws * (0.5 - p) ^ 2 + losses * p ^ 2) / n / n)
+        lo = p - 1.96 * sd; hi = p + 1.96 * sd
+        if (p <= 0 || p >= 1) printf ", Elo %s\n", p <= 0 ? "-inf" : "+inf"
+        else if (lo <= 0 || hi >= 1) printf ", Elo %+.0f, margin unbounded\n", elo(p)
+        else printf ", Elo %+.0f +/- %.0f (95%%)\n", elo(p), (elo(hi) - elo(lo)) / 2
+    }
+    split("engine opponent", sides, " ")
+    # xboard sees a crashed engine only as a silent one whose clock runs out:
+    # a program that ended abnormally lost those games by its crash.
+    for (s = 1; s <= 2; s++) {
+        w = sides[s]
+        n = crashed[w] < forfeit[w, "time"] ? crashed[w] : forfeit[w, "time"]
+        forfeit[w, "time"] -= n
+        forfeit[w, "crash"] += crashed[w]
+    }
+    for (s = 1; s <= 2; s++) {
+        w = sides[s]
+        printf "%s %s: forfeits: %d on time, %d illegal move, %d false claim, %d crash", w,
+               w == "engine" ? engine : opponent,
+               forfeit[w, "time"], forfeit[w, "illegal"], forfeit[w, "claim"], forfeit[w, "crash"]
+        if (moves[w] > 0)
+            printf "; think per move: mean %.3f s, longest %.3f s over %d moves (%d book moves)",
+                   think_sum[w] / moves[w] / 1000, think_max[w] / 1000, moves[w], book_moves[w]
+        if (w in least) printf "; least time left %.3f s", least[w] / 1000
+        printf "\n"
+    }
+    both = forfeit["both", "time"] + forfeit["both", "illegal"] + forfeit["both", "claim"] + forfeit["both", "crash"]
+    if (both > 0) printf "games forfeited with no winner: %d\n", both
+    bad = unfinished + (games - played) + forfeit["engine", "time"] + forfeit["engine", "illegal"] \
+          + forfeit["engine", "claim"] + forfeit["engine", "crash"] + both
+    if (bad > 0) { print "FAIL: the engine forfeited a game, or a game has no result"; exit 1 }
+}
