@@ -130,7 +130,8 @@ TEST(Kit, HashSizesInMegabytesWithEachProtocolsRange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.mb));
-        if (c.accepted && c.bytes_mb > 16) continue;  // the sizes are checked below without allocating gigabytes
+        EXPECT_EQ(hash_megabytes_within(c.mb, *c.range), c.accepted ? c.bytes_mb : REFUSED_MB);
+        if (c.accepted && c.bytes_mb > 16) continue;  // no table of gigabytes in a unit test
         testing::internal::CaptureStdout();
         EXPECT_EQ(set_hash_megabytes(c.mb, *c.range), c.accepted);
         const std::string out = testing::internal::GetCapturedStdout();

@@ -48,7 +48,6 @@ void expect_after_new_game(const Setting<T> (&settings)[N]) {
 
 TEST(NewGame, ResetsAMidGameToTheStart) {
     tables_once();
-    xboard_mode = 1;
     book_loaded = 1;
     new_game();
     const std::uint32_t lock = hash_lock, key = hash_key;

@@ -98,9 +98,14 @@ void resize_hash(std::uint32_t budget_bytes, const char* prefix) {
     set_hash_size(budget_bytes);
 }
 
+long long hash_megabytes_within(long long mb, const HashSizeRange& range) {
+    if (mb < range.min_mb || (mb > range.max_mb && !range.clamp_above)) return REFUSED_MB;
+    return mb > range.max_mb ? range.max_mb : mb;
+}
+
 bool set_hash_megabytes(long long mb, const HashSizeRange& range) {
-    if (mb < range.min_mb || (mb > range.max_mb && !range.clamp_above)) return false;
-    if (mb > range.max_mb) mb = range.max_mb;
+    mb = hash_megabytes_within(mb, range);
+    if (mb == REFUSED_MB) return false;
     resize_hash(static_cast<std::uint32_t>(static_cast<std::uint64_t>(mb) * BYTES_PER_MEGABYTE), range.prefix);
     return true;
 }

@@ -31,7 +31,8 @@ bool equal_ignoring_case(std::string_view a, std::string_view b);
 // the reading of commands ("new", "resign").
 struct CommandLine {
     std::string text;                // the line as read
-    std::vector<std::string> words;  // its words, from the command word on
+    std::vector<std::string> words;  // its words from the command word on (UCI reads words;
+                                     // the console and xboard read the text)
     bool done = false;
 };
 using CommandHandler = void (*)(CommandLine&);
@@ -73,6 +74,10 @@ inline constexpr HashSizeRange UCI_HASH_RANGE = {1, 4000, false, UCI_INFO_PREFIX
 inline constexpr long long UCI_HASH_DEFAULT_MB = 16;  // sizes the table as start-up does
 static_assert(XBOARD_MEMORY_RANGE.max_mb * BYTES_PER_MEGABYTE <= UINT32_MAX);
 static_assert(UCI_HASH_RANGE.max_mb * BYTES_PER_MEGABYTE <= UINT32_MAX);
+inline constexpr long long REFUSED_MB = -1;
+// The megabytes range gives for a request of mb: mb itself, max_mb for a
+// larger request that range clamps, or REFUSED_MB.
+long long hash_megabytes_within(long long mb, const HashSizeRange& range);
 // The table sized from a byte budget, its sizing line after prefix.
 void resize_hash(std::uint32_t budget_bytes, const char* prefix);
 // The table sized from mb megabytes within range; false, changing nothing,

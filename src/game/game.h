@@ -12,6 +12,12 @@
 #include "position/position.h"
 #include "search/search.h"
 
+// The game position's per-ply state sits at index 0 and is read through ply
+// GAME_PLY (the generator and make_move look one ply back); the search is
+// entered from ply SEARCH_ENTRY_PLY. These are the only values the game sets.
+inline constexpr int GAME_PLY = 1;
+inline constexpr int SEARCH_ENTRY_PLY = 0;
+
 // ---- Game moves and move text (gamemove.cpp) -------------------------------
 inline constexpr int GAME_LINE_SIZE = 101;
 inline constexpr int MOVE_TEXT_SIZE = 6;

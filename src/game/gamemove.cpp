@@ -91,7 +91,7 @@ Move move_from_text(const char* text) {
 // The game position is at index 0 of the per-ply state; the generator reads
 // it through ply 1.
 void generate_game_moves(Move* list, int* count) {
-    ply = 1;
+    ply = GAME_PLY;
     *count = 0;
     generate_moves(list, count);
 }
@@ -177,7 +177,7 @@ void play_game_move(Move m) {
     m.promotion = promo;
 
     // Per-ply state at index 1 and the hash, from the board before the move.
-    ply = 1;
+    ply = GAME_PLY;
     update_castle_state(m);
     set_game_ep_square(m.from, m.to);
     hash_move(m);

@@ -21,7 +21,7 @@ void new_game() {
     // No en-passant square, White to move, the game position at index 0.
     ep_square[0] = 0;
     side_to_move = WHITE;
-    ply = 1;
+    ply = GAME_PLY;
     // Hash words of the initial position (reads the index-0 state set above).
     KeyPair h = compute_hash();
     hash_lock = h.lock;

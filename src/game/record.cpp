@@ -68,7 +68,7 @@ void restore_game_start() {
     hash_key = s.hash_key;
     book_ply = s.book_ply;
     std::memcpy(game_line, s.game_line, sizeof game_line);
-    ply = 1;
+    ply = GAME_PLY;
     build_piece_list();
     rep_restart(hash_lock, hash_key);
     game_result = RESULT_NONE;
