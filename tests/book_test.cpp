@@ -32,7 +32,6 @@ void game_with_book(const std::string& book, const std::vector<std::string>& mov
     init_front_once();
     load_text(book);
     book_loaded = 1;
-    xboard_mode = 1;
     new_game();
     for (const std::string& text : moves) ASSERT_EQ(play_text_move(text.c_str()), 1) << text;
 }

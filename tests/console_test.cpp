@@ -23,10 +23,8 @@ std::string read_command_from(const std::string& text) {
     dup2(fds[0], 0);
     close(fds[0]);
     char line[LINE_BUFFER];
-    const int saved_mode = xboard_mode;  // read_command leaves it at 0
     testing::internal::CaptureStdout();
     read_command(1, line);
-    xboard_mode = saved_mode;
     testing::internal::GetCapturedStdout();
     dup2(saved, 0);
     close(saved);
@@ -37,7 +35,6 @@ std::string read_command_from(const std::string& text) {
 TEST(ConsoleCommands, LevelSetsTheClockFromMinutesOrMinutesAndSeconds) {
     init_tables_once();
     output_stream = stdout;
-    xboard_mode = 1;  // no screen clearing in new_game
     new_game();
     struct Case {
         const char* line;

@@ -140,8 +140,50 @@ TEST(GameMove, PromotionCharactersBecomePieceCodes) {
     }
     // A promotion code from the search or the book is kept as it is.
     setup(fen("8/4P3/8/8/8/8/k7/7K", "w"));
-    apply_game_move(Move{sq("e7"), E8, EMPTY, 0, W_ROOK, 0, 0});
+    play_game_move(Move{sq("e7"), E8, EMPTY, 0, W_ROOK, 0, 0});
     EXPECT_EQ(board[E8], W_ROOK);
+}
+
+// A game move is one call: the move is played, the other side gets the turn,
+// ply is back at the game position's 1 whatever it was, and the take-back
+// history and book line hold the move.
+TEST(GameMove, OneCallPlaysFlipsTheSideAndKeepsTheRecord) {
+    const struct {
+        std::vector<std::string> position;
+        const char* move;
+        int ply_before;  // what a search or a front end may have left
+    } cases[] = {
+        {{"startpos"}, "e2e4", 0},
+        {{"startpos", "moves", "e2e4"}, "c7c5", 1},
+        {fen("r3k2r/8/8/8/8/8/8/R3K2R", "b", "KQkq"), "e8c8", 7},
+        {fen("8/4P3/8/8/8/8/k7/7K", "w"), "e7e8n", 0},
+    };
+    for (const auto& c : cases) {
+        setup(c.position);
+        start_game_from_position(false);  // the take-back history starts here
+        const int mover = side_to_move;
+        const int history_before = game_history_count;
+        const int book_before = book_ply;
+        Move list[MAX_MOVES];
+        int count = 0;
+        generate_game_moves(list, &count);
+        int found[MAX_MOVES];
+        ASSERT_EQ(legal_text_matches(c.move, list, count, found, MAX_MOVES), 1) << c.move;
+        const Move m = list[found[0]];
+        ply = c.ply_before;
+        play_game_move(m);
+        EXPECT_EQ(side_to_move, 1 - mover) << c.move;
+        EXPECT_EQ(ply, 1) << c.move;
+        ASSERT_EQ(game_history_count, history_before + 1) << c.move;
+        EXPECT_EQ(pack_move(game_history[game_history_count - 1]), pack_move(m)) << c.move;
+        EXPECT_EQ(book_ply, book_before + 1) << c.move;
+        expect_consistent(c.move);
+        // Taking the move back gives the turn back as well.
+        ASSERT_EQ(take_back_plies(1), 1) << c.move;
+        EXPECT_EQ(side_to_move, mover) << c.move;
+        EXPECT_EQ(game_history_count, history_before) << c.move;
+        expect_consistent(std::string("after taking back ") + c.move);
+    }
 }
 
 TEST(GameMove, FiftyMoveCounter) {

@@ -55,14 +55,12 @@ TEST(HashSizing, BudgetsGiveTheDocumentedSizes) {
         EXPECT_EQ(hash_size, c.primary);
         EXPECT_EQ(pawn_hash_size, c.pawn);
         ASSERT_NE(hash_table, nullptr);
-        ASSERT_NE(pawn_hash_table, nullptr);
         EXPECT_EQ(hash_table[hash_size - 1].lock, 0u);
     }
     // Budgets too small for the pawn share still give a usable table.
     sizing_line(10);
     EXPECT_GE(hash_size, 2);
     ASSERT_NE(hash_table, nullptr);
-    ASSERT_NE(pawn_hash_table, nullptr);
     sizing_line(DEFAULT_HASH_BYTES);
 }
 

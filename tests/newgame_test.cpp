@@ -48,7 +48,6 @@ void expect_after_new_game(const Setting<T> (&settings)[N]) {
 
 TEST(NewGame, ResetsAMidGameToTheStart) {
     tables_once();
-    xboard_mode = 1;
     book_loaded = 1;
     new_game();
     const std::uint32_t lock = hash_lock, key = hash_key;
@@ -119,15 +118,15 @@ TEST(NewGame, ResetsAMidGameToTheStart) {
     ponder_enabled = 0;
 }
 
-TEST(NewGame, BookOffWithoutBookAndScreenClearedAtTheConsole) {
+// The game layer prints nothing: the console clears its own screen before
+// the colour question (the start-up and console transcripts show it).
+TEST(NewGame, BookOffWithoutBookAndNothingPrinted) {
     tables_once();
     book_loaded = 0;
-    xboard_mode = 0;
     testing::internal::CaptureStdout();
     new_game();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\033[H\033[J");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(book_ply, NO_BOOK_PLY);
-    xboard_mode = 1;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void feed_stdin(const TempDir& dir, const std::string& text) {
 
 TEST(GetLine, StoresLinesAsEachModeReadsThem) {
     struct Case {
-        int xboard;
+        Blanks blanks;
         int limit;
         const char* input;
         const char* first;   // buffer after the first call
@@ -35,32 +35,29 @@ TEST(GetLine, StoresLinesAsEachModeReadsThem) {
     };
     const Case cases[] = {
         // Console mode drops every blank, wherever it stands; tabs are kept.
-        {0, 1, "  w\nnext\n", "w", '\n', "n", '\n'},
-        {0, 1, "\n", "", '\n', "", GET_LINE_EOF},
-        {0, 255, "e2 e4\n", "e2e4", '\n', "", GET_LINE_EOF},
-        {0, 255, "a\tb\n", "a\tb", '\n', "", GET_LINE_EOF},
-        // The protocol keeps blanks.
-        {1, 255, "time 950\nquit\n", "time 950", '\n', "quit", '\n'},
+        {Blanks::drop, 1, "  w\nnext\n", "w", '\n', "n", '\n'},
+        {Blanks::drop, 1, "\n", "", '\n', "", GET_LINE_EOF},
+        {Blanks::drop, 255, "e2 e4\n", "e2e4", '\n', "", GET_LINE_EOF},
+        {Blanks::drop, 255, "a\tb\n", "a\tb", '\n', "", GET_LINE_EOF},
+        // Commands and the protocols keep blanks.
+        {Blanks::keep, 255, "time 950\nquit\n", "time 950", '\n', "quit", '\n'},
         // A long line is cut and its rest consumed, so the next line is intact.
-        {1, 4, "abcdefgh\nxy\n", "abcd", '\n', "xy", '\n'},
+        {Blanks::keep, 4, "abcdefgh\nxy\n", "abcd", '\n', "xy", '\n'},
         // End of input: what was stored, then nothing.
-        {1, 255, "quit", "quit", GET_LINE_EOF, "", GET_LINE_EOF},
-        {1, 255, "", "", GET_LINE_EOF, "", GET_LINE_EOF},
+        {Blanks::keep, 255, "quit", "quit", GET_LINE_EOF, "", GET_LINE_EOF},
+        {Blanks::keep, 255, "", "", GET_LINE_EOF, "", GET_LINE_EOF},
     };
     TempDir dir;
-    const int saved_mode = xboard_mode;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         feed_stdin(dir, c.input);
-        xboard_mode = c.xboard;
         char buf[LINE_BUFFER];
-        EXPECT_EQ(get_line(buf, c.limit), c.first_result);
+        EXPECT_EQ(get_line(buf, c.limit, c.blanks), c.first_result);
         EXPECT_STREQ(buf, c.first);
-        EXPECT_EQ(get_line(buf, c.limit), c.second_result);
+        EXPECT_EQ(get_line(buf, c.limit, c.blanks), c.second_result);
         EXPECT_STREQ(buf, c.second);
         EXPECT_EQ(input_ended(), c.second_result == GET_LINE_EOF);
     }
-    xboard_mode = saved_mode;
 }
 
 TEST(LineTail, NeverPointsPastTheText) {

@@ -72,14 +72,11 @@ struct GameState {
 void start_from(const std::string& fen) {
     init_tables_once();
     if (fen.empty()) {
-        // The book switched on, so that the game's book line is kept too;
-        // protocol mode, so that nothing is printed.
-        const int saved_book = book_loaded, saved_mode = xboard_mode;
+        // The book switched on, so that the game's book line is kept too.
+        const int saved_book = book_loaded;
         book_loaded = 1;
-        xboard_mode = 1;
         new_game();
         book_loaded = saved_book;
-        xboard_mode = saved_mode;
     } else {
         setup_position("fen " + fen);
         start_game_history();

@@ -21,10 +21,11 @@ double seconds_between(steady::time_point a, steady::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-// The start-up lines every run begins with (no book in the directory).
+// The start-up lines every run begins with (no book in the directory): as
+// info strings, the only free text a UCI GUI expects.
 const std::string START_UP =
-    "Setting hash size: primary 524288, pawn 262144\n"
-    "Error opening book file, book.opn\n";
+    "info string Setting hash size: primary 524288, pawn 262144\n"
+    "info string Error opening book file, book.opn\n";
 
 // The engine under -uci in a fresh directory, optionally with a book.
 class UciEngine {
@@ -154,6 +155,24 @@ TEST(UciE2E, HandshakeNamesTheEngineAndItsOptions) {
                   "readyok\n");
 }
 
+// Before "id name" a GUI meets nothing but info strings, with or without a
+// book (the console and xboard keep their plain start-up lines).
+TEST(UciE2E, NothingButInfoStringsComesBeforeTheIdentity) {
+    for (const char* book : {"", "e2e4e7e5\n"}) {
+        TempDir dir;
+        if (book[0] != '\0') dir.write("book.opn", book);
+        const std::string out = session(dir, "uci\nquit\n", {"-uci"});
+        const std::size_t id = out.find("id name ");
+        ASSERT_NE(id, std::string::npos) << out;
+        std::size_t at = 0;
+        for (std::size_t end; at < id; at = end + 1) {
+            end = out.find('\n', at);
+            EXPECT_EQ(out.compare(at, 12, "info string "), 0) << out.substr(at, end - at);
+        }
+        EXPECT_NE(out.find("info string Setting hash size: primary 524288, pawn 262144\n"), std::string::npos);
+    }
+}
+
 TEST(UciE2E, GoodOptionsApplyAndUnknownWordsBeforeACommandAreSkipped) {
     TempDir dir;
     const std::string input =
@@ -197,7 +216,8 @@ TEST(UciE2E, BadSetoptionAndPositionLinesAreReportedAndChangeNothing) {
     for (const auto& [line, message] : bad) input += line + "\n";
     input += "go depth 2\nquit\n";
     const std::string output = session(dir, input, {"-uci"});
-    const std::vector<std::string> infos = lines_starting(output, "info string ");
+    ASSERT_EQ(output.compare(0, START_UP.size(), START_UP), 0) << output;
+    const std::vector<std::string> infos = lines_starting(output.substr(START_UP.size()), "info string ");
     ASSERT_EQ(infos.size(), bad.size()) << output;
     for (std::size_t i = 0; i < bad.size(); ++i)
         EXPECT_NE(infos[i].find(bad[i].second), std::string::npos) << bad[i].first << " -> " << infos[i];

@@ -14,7 +14,7 @@ void bench_init();
 
 // Parses POSITION arguments starting at args[pos]:
 //   [startpos | fen F1 F2 F3 F4 F5 F6] [moves m1 m2 ...]
-// Sets the position up as a game would (new game, then apply_game_move for
+// Sets the position up as a game would (new game, then play_game_move for
 // every move). Stops at the first argument it does not understand and leaves
 // pos there. Returns false, after printing a message, on a bad FEN or move.
 bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos);
@@ -44,7 +44,6 @@ inline constexpr int BENCH_ITERATIONS = 7;  // iterations of "bench" without an 
 extern const char* const bench_positions[BENCH_POSITION_COUNT];
 
 // Shared helpers (bench_common.cpp).
-std::vector<std::string> split_words(const std::string& text);  // at white space
 bool setup_from_text(const std::string& text);  // a POSITION string; false (with a message) on failure
 // Empties the table completely and restarts the generation, the counters
 // and the time bank, so that a search does not depend on what ran before it.

@@ -110,22 +110,6 @@ bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos
     return true;
 }
 
-// Splits a line at white space.
-std::vector<std::string> split_words(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-
 // Sets up the POSITION that fills args from pos to the end; false, after a
 // message, on a bad position or an argument left over.
 bool bench_setup_whole_position(const std::vector<std::string>& args, std::size_t pos) {

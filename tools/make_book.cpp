@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
     // The engine's tables (the table prints its sizing line).
     set_hash_size(TOOL_HASH_BYTES);
     init_ray_directions();
-    xboard_mode = 1;  // new_game would clear the screen otherwise
     book_loaded = 0;
     output_stream = stdout;
 

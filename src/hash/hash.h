@@ -22,15 +22,14 @@ struct HashEntry {
 // ---- Table state (defined in table.cpp) ------------------------------------
 extern HashEntry* hash_table;
 extern long hash_size;            // entries, a power of two
-// A second table in the main table's layout, allocated and released with it
-// and part of the budget split and the start-up line; nothing reads or
-// writes it (the evaluation keeps its own pawn-structure cache).
-extern HashEntry* pawn_hash_table;
-extern int pawn_hash_size;          // its entries, a power of two
+// The pawn table's share of the budget split, in entries (a power of two):
+// the sizing rule sets the budget aside and the sizing line reports it, but
+// no table is allocated, since the evaluation keeps its own pawn-structure
+// cache.
+extern int pawn_hash_size;
 extern std::uint8_t hash_age;     // search generation, runs 2..251
 extern int store_hits;
 extern int store_evictions;
-extern int key_collisions;        // printed, never incremented
 
 void set_hash_size(std::uint32_t budget_bytes);
 void alloc_hash();

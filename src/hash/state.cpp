@@ -3,9 +3,7 @@
 
 HashEntry* hash_table;          // hash_size entries, in buckets of two
 long hash_size;
-HashEntry* pawn_hash_table;     // sized with the main table, never read
-int pawn_hash_size;
+int pawn_hash_size;             // the pawn share of the budget, in entries
 std::uint8_t hash_age = 1;      // search generation
 int store_hits;                 // stores dropped because the first entry was as good
 int store_evictions;            // stores that overwrote a used second entry
-int key_collisions;             // reported, never counted

@@ -58,7 +58,7 @@ inline void hash_write(HashEntry& e, std::uint32_t lock, std::uint32_t key, int 
 
 }  // namespace
 
-// Sizes both tables from a budget in bytes, prints the sizes and allocates.
+// Sizes the table and the pawn share from a budget in bytes, prints the sizes and allocates.
 // Writes hash_size and pawn_hash_size. Budgets too small for the pawn share
 // (never passed by the program) size the main table from what is left, at
 // least 2 entries.
@@ -100,19 +100,18 @@ static void* hash_allocate(std::size_t bytes) {
     return p;
 }
 
-// Generates the hash keys, allocates both tables and empties the main one.
-// When memory is short the main table is halved until it fits (the engine
-// plays on with a smaller table rather than stopping) and the sizes actually
-// allocated are printed, since the sizing line came before the allocation;
-// without even the smallest tables the process ends with a message.
+// Generates the hash keys, allocates the table and empties it. When memory
+// is short the table is halved until it fits (the engine plays on with a
+// smaller table rather than stopping) and the sizes actually allocated are
+// printed, since the sizing line came before the allocation; the pawn share
+// is halved with it, as the sizing line accounts it. Without even the
+// smallest table the process ends with a message.
 void alloc_hash() {
     init_hash_keys();
     const long wanted = hash_size;
     for (;;) {
         hash_table = static_cast<HashEntry*>(hash_allocate(static_cast<std::size_t>(hash_size) * sizeof(HashEntry)));
-        pawn_hash_table =
-            static_cast<HashEntry*>(hash_allocate(static_cast<std::size_t>(pawn_hash_size) * sizeof(HashEntry)));
-        if (hash_table != nullptr && pawn_hash_table != nullptr) break;
+        if (hash_table != nullptr) break;
         free_hash();
         if (hash_size <= 2) {
             std::printf("Cannot allocate the hash table\n");
@@ -126,15 +125,11 @@ void alloc_hash() {
     hash_empty_entries();
 }
 
-// Releases both tables, each only if it exists.
+// Releases the table if it exists.
 void free_hash() {
     if (hash_table != nullptr) {
         std::free(hash_table);
         hash_table = nullptr;
-    }
-    if (pawn_hash_table != nullptr) {
-        std::free(pawn_hash_table);
-        pawn_hash_table = nullptr;
     }
 }
 
@@ -225,7 +220,9 @@ void print_hash_stats() {
     std::printf("Hash dels %d\n", store_evictions);
     // The utilization is a percentage, so the line ends with a percent sign.
     std::printf("Hash utilization %f%%\n", static_cast<double>(used) / static_cast<double>(hash_size) * 100.0);
-    std::printf("Hash key colision %d\n", key_collisions);
+    // The entry's check field turns a key collision into a miss without
+    // telling it from one, so none is ever counted: the line reports 0.
+    std::printf("Hash key colision %d\n", 0);
 }
 
 // Advances the search generation before a search: it runs 2..251 and then

@@ -52,7 +52,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     int second = -INFINITE_SCORE;
     int best_index = -1;
     int second_index = -1;
-    std::uint32_t hash_move = 0;
+    std::uint32_t table_move = 0;
     int in_chk = 0;
     int no_legal = 1;
     const int entry_alpha = alpha;
@@ -102,8 +102,8 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
 
     // Table probe.
     int hash_score = 0;
-    const int found = probe_hash(hash_lock, hash_key, alpha, beta, depth, &hash_score, &hash_move);
-    if (found != HASH_MISS || hash_move != 0) {
+    const int found = probe_hash(hash_lock, hash_key, alpha, beta, depth, &hash_score, &table_move);
+    if (found != HASH_MISS || table_move != 0) {
         ++hash_hits;
         hash_depth_sum += depth;
     }
@@ -125,7 +125,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         if (cut) {
             // The table's move would bring about a third occurrence: the
             // stored score no longer holds, the line is a draw.
-            const int result = hash_move_repeats(hash_move) ? 0 : hash_score;
+            const int result = hash_move_repeats(table_move) ? 0 : hash_score;
             rep_pop();
             return result;
         }
@@ -175,7 +175,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     // out as the loop reaches them, and i below is the move's index in the
     // unsorted list.
     MoveOrder ordering;
-    score_moves(list, count, hash_move, ordering.scores);
+    score_moves(list, count, table_move, ordering.scores);
     ordering.start(count);
 
     // Move loop.

@@ -16,7 +16,7 @@ constexpr int ROOT_CHECK_EXTENSION = 1;       // half a ply, unlike inner nodes
 Move search_root(int alpha, int beta, int n) {
     // Set-up.
     const int entry_alpha = alpha;
-    std::uint32_t hash_move = 0;
+    std::uint32_t table_move = 0;
     Move best{};
     root_side = side_to_move;
     int depth = 2 * n;
@@ -33,13 +33,13 @@ Move search_root(int alpha, int beta, int n) {
 
     // The table only supplies the move to try first.
     int ignored_score = 0;
-    probe_hash(hash_lock, hash_key, alpha, beta, depth, &ignored_score, &hash_move);
+    probe_hash(hash_lock, hash_key, alpha, beta, depth, &ignored_score, &table_move);
 
     // Moves.
     Move list[MAX_MOVES];
     int count;
     generate_moves(list, &count);
-    order_moves(list, count, hash_move);
+    order_moves(list, count, table_move);
 
     // Search each legal move.
     for (int i = 0; i < count; ++i) {

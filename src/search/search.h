@@ -261,9 +261,3 @@ void prepare_search();
 Move search_iteration(int n);
 // Bonus added to history for a cut-off or improvement at depth.
 int history_bonus_for(int depth);
-
-// ---- Input polling (input.cpp) ---------------------------------------------
-extern int input_initialised;   // the first poll has looked at standard input
-extern int input_fd;            // descriptor polled (standard input)
-extern int input_is_pipe;       // 1: pipe, socket or file; 0: terminal
-unsigned input_waiting();

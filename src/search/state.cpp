@@ -45,7 +45,3 @@ Move pv_blank[MAX_PLY][PV_COLUMNS];    // cleared line copied into pv before a s
 std::int64_t root_start_time;          // now_ms() when the iteration began
 double time_ceiling = NO_TIME_CEILING;  // seconds an early iteration may use
 int root_incomplete;                   // no root move searched to the end yet
-
-int input_initialised;                 // input_waiting has looked at standard input
-int input_fd;                          // the descriptor it polls
-int input_is_pipe;                     // standard input is no terminal

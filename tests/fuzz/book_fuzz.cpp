@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 20 && book_ply < 20; ++i) {
         Move m = choose_book_move();
         if (m.from == 0) break;
-        apply_game_move(m);
-        side_to_move = 1 - side_to_move;
+        play_game_move(m);
         check_position("after a book move");
     }
     book_loaded = 0;

@@ -33,16 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (typed == nullptr) return 0;  // fmemopen refuses an empty buffer
     std::FILE* const terminal = stdin;
     stdin = typed;
-    xboard_mode = 0;
     new_game();
     computer_side = 2;  // neither colour: the engine never moves
     // Moves and commands until the input runs out, as the game loop reads them.
     for (int guard = 0; guard < 1000 && !input_ended(); ++guard) {
-        const int moves_before = book_ply;  // counts every game move
         read_user_move();
-        // The game loop gives the turn away after a move (the hash words
-        // already have).
-        if (book_ply != moves_before) side_to_move = 1 - side_to_move;
         check_position("after a console line");
         if (input_ended()) break;
         if (new_game_requested || game_result != RESULT_NONE) {

@@ -4,7 +4,7 @@
 // a game move played. After every step
 // the incremental state is checked against a recomputation (hash words
 // against compute_hash, board and piece lists against a recount), an unmade
-// move must restore the position, and a game move (apply_game_move, reached
+// move must restore the position, and a game move (play_game_move, reached
 // through its text as the front ends reach it) must give the same position
 // as make_move.
 #include "fuzz_support.h"
@@ -77,7 +77,7 @@ void unmake_search_move() {
 
 // Plays m in the game through its text, after making it as the search would:
 // both paths must reach the same position.
-void play_game_move(const Move& m) {
+void play_move_both_ways(const Move& m) {
     FUZZ_CHECK(ply == 1 && line_length == 0, "game moves are played at the root");
     const PositionSnapshot before = take_snapshot();
     Move made = m;
@@ -91,7 +91,7 @@ void play_game_move(const Move& m) {
     char text[MOVE_TEXT_SIZE];
     move_text(m, text);
     FUZZ_CHECK(play_text_move(text) == 1, "a legal move's text plays");
-    FUZZ_CHECK_SAME(after_make, take_snapshot(), IGNORE_SLOTS, "between apply_game_move and make_move");
+    FUZZ_CHECK_SAME(after_make, take_snapshot(), IGNORE_SLOTS, "between play_game_move and make_move");
     check_position("after a game move");
 }
 
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while (line_length > 0) unmake_search_move();
             const std::uint8_t pick = i + 1 < size ? data[++i] : b;
             Move m;
-            if (pick_legal_move(pick, &m)) play_game_move(m);
+            if (pick_legal_move(pick, &m)) play_move_both_ways(m);
         }
     }
     while (line_length > 0) unmake_search_move();

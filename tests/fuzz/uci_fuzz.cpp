@@ -7,7 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_setup();
-    xboard_mode = 1;
     new_game();
     for_each_line(data, size, [](char* text) {
         // Searches, and table resizes that may ask for gigabytes, are not

@@ -1,29 +1,13 @@
-// The engine's move as both front ends make it: the book while the game is
-// young, otherwise the search on the clock; the clocks of the move; and the
-// thinking line both front ends print.
+// The engine's move as the console and xboard make it: the book while the
+// game is young, otherwise the search on the clock; and the clocks of the move.
 #include <cstdio>
 
-#include "front/front.h"
-
-// Prints a thinking line: iteration, score, elapsed hundredths (whole
-// seconds times 100), nodes and the principal variation, each followed by a
-// space.
-void print_thinking_line(const ThinkingLine& t) {
-    std::printf("%d ", t.iteration);
-    std::printf("%d ", t.score);
-    std::printf("%0.0f ", static_cast<double>(t.seconds) * 100.0);
-    std::printf("%li ", static_cast<long>(t.nodes));
-    char text[MOVE_TEXT_SIZE + 2];
-    for (int c = 0; c < t.line_length; ++c) {
-        move_text(t.line[c], text);
-        std::printf("%s ", text);
-    }
-    std::printf("\n");
-}
+#include "game/game.h"
+#include "platform/platform.h"
 
 // A book move while book_ply is below BOOK_PLIES and the book knows one,
 // announced by "0 0 0 0 (Book Move)"; otherwise think(), which resets the
-// search counters. The caller has set think_start_time and ply.
+// search counters. The caller has started the clocks (start_engine_clocks).
 Move engine_move() {
     if (book_ply < BOOK_PLIES) {
         const Move book = choose_book_move();
@@ -38,12 +22,17 @@ Move engine_move() {
     return think();
 }
 
-// The engine's move with its clocks started: ply reset, think_start_clock
-// and think_start_time noted, then engine_move.
-Move timed_engine_move() {
-    ply = 0;
+// The search starts from the root's parent ply; the clocks of the move
+// start with it.
+void start_engine_clocks() {
+    ply = SEARCH_ENTRY_PLY;
     think_start_clock = process_clock_ms();
     think_start_time = now_ms();
+}
+
+// The engine's move with its clocks started, then engine_move.
+Move timed_engine_move() {
+    start_engine_clocks();
     return engine_move();
 }
 

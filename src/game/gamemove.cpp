@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "front/front.h"
-#include "search/search.h"
+#include "game/game.h"
 
 // Stores in ep_square[ply] the square that a double pawn step from `from` to
 // `to` passes over, or 0. Reads board (the mover still on `from`).
@@ -89,20 +88,26 @@ Move move_from_text(const char* text) {
     return m;
 }
 
+// The game position is at index 0 of the per-ply state; the generator reads
+// it through ply 1.
+void generate_game_moves(Move* list, int* count) {
+    ply = GAME_PLY;
+    *count = 0;
+    generate_moves(list, count);
+}
+
 // Plays a typed move in the game as the front ends do: matched against the
-// generated list at ply 1, built from its text, applied, then the side to move
-// flips. Returns 0, changing nothing, when no legal move has that text.
+// game position's moves, built from its text and played. Returns 0, changing
+// nothing, when no legal move has that text.
 int play_text_move(const char* text) {
-    ply = 1;
     Move list[MAX_MOVES];
     int count = 0;
-    generate_moves(list, &count);
+    generate_game_moves(list, &count);
     const TextMatch match = match_move_text(text, list, count);
     if (match.found == 0) return 0;
     Move m = move_from_text(text);
     m.en_passant = match.en_passant;
-    apply_game_move(m);
-    side_to_move = 1 - side_to_move;
+    play_game_move(m);
     return 1;
 }
 
@@ -132,13 +137,13 @@ inline void shift(int from, int to) {
 
 }  // namespace
 
-// Plays m in the game for good, side_to_move still the mover's colour (the
-// caller flips it). Keeps castle_state / ep_square at index 0, fifty_count,
-// the hash words, the repetition history (game_result 4 on a threefold
-// repetition), game_line / book_ply, board, king squares, touch_count,
-// the piece list and the game history in step. Leaves ply at 1. Legality is
-// the caller's business.
-void apply_game_move(Move m) {
+// Plays m in the game for good, side_to_move being the mover's colour, and
+// gives the move to the opponent. Keeps castle_state / ep_square at index 0,
+// fifty_count, the hash words, the repetition history (game_result 4 on a
+// threefold repetition), game_line / book_ply, board, king squares,
+// touch_count, the piece list and the game history in step. Leaves ply at 1.
+// Legality is the caller's business.
+void play_game_move(Move m) {
     // Kept as received, so that a take-back can replay it.
     record_game_move(m);
     // Typed promotion character to piece code.
@@ -172,7 +177,7 @@ void apply_game_move(Move m) {
     m.promotion = promo;
 
     // Per-ply state at index 1 and the hash, from the board before the move.
-    ply = 1;
+    ply = GAME_PLY;
     update_castle_state(m);
     set_game_ep_square(m.from, m.to);
     hash_move(m);
@@ -229,6 +234,7 @@ void apply_game_move(Move m) {
         ++touch_count[t];
     }
 
-    // Slots in ascending order again.
+    // Slots in ascending order again; the opponent moves next.
     build_piece_list();
+    side_to_move = 1 - side_to_move;
 }

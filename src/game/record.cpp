@@ -1,13 +1,25 @@
-// Taking moves back: the game keeps the position it started from and the
-// moves applied since; a take-back restores the start and replays all but
-// the last moves through apply_game_move, so every piece of game state
-// (hash words, repetition history, castling and en-passant state, fifty-move
-// count, touch counts, book line) comes out exactly as it was when that
-// position was first reached.
+// The game's record: the printed texts by move number, and the take-back
+// history (the position the game started from and every move played since).
 #include <cstring>
 
-#include "front/front.h"
-#include "search/search.h"
+#include "game/game.h"
+
+static const char* const EMPTY_RECORD_TEXT = "...";
+
+// The record has room for moves 1 to 499 only; a longer game goes on but its
+// later moves are not recorded (the record is never written past its end).
+void record_move_text(int number, int which, const char* text) {
+    if (number < 1 || number >= GAME_RECORD_SIZE) return;
+    char* entry = game_record[number][which];
+    int i = 0;
+    for (; i < MOVE_TEXT_SIZE - 1 && text[i] != '\0'; ++i) entry[i] = text[i];
+    entry[i] = '\0';
+}
+
+void clear_game_record() {
+    for (int n = 0; n < GAME_RECORD_SIZE; ++n)
+        for (int c = 0; c < 2; ++c) std::strcpy(game_record[n][c], EMPTY_RECORD_TEXT);
+}
 
 // The current game position becomes the start; the history is emptied.
 // Reads the position state at index 0 and the book state.
@@ -29,7 +41,7 @@ void start_game_history() {
     game_history_count = 0;
 }
 
-// Appends a move as apply_game_move received it (before it was played).
+// Appends a move as play_game_move received it (before it was played).
 // A game longer than the history can hold moves its start up to the current
 // position: moves before it can no longer be taken back.
 void record_game_move(const Move& m) {
@@ -37,13 +49,11 @@ void record_game_move(const Move& m) {
     game_history[game_history_count++] = m;
 }
 
-// Takes back the last n plies by replaying the others from the start. The
-// replay records its moves again in the same places. game_result starts
-// from "running" and only a repetition in the replay sets it again: a mate
-// or stalemate is judged by the next search.
-int take_back_plies(int n) {
-    if (n < 0 || n > game_history_count) return 0;
-    const int keep = game_history_count - n;
+// The start position back on the board with its index-0 state, hash words,
+// book state and a repetition history of just that position. game_result
+// starts from "running": only a repetition in a replay sets it again (a mate
+// or stalemate is judged by the next search).
+void restore_game_start() {
     const GameStart& s = game_start;
     std::memcpy(board, s.board, sizeof s.board);
     side_to_move = s.side_to_move;
@@ -58,15 +68,9 @@ int take_back_plies(int n) {
     hash_key = s.hash_key;
     book_ply = s.book_ply;
     std::memcpy(game_line, s.game_line, sizeof game_line);
-    ply = 1;
+    ply = GAME_PLY;
     build_piece_list();
     rep_restart(hash_lock, hash_key);
     game_result = RESULT_NONE;
-
     game_history_count = 0;
-    for (int i = 0; i < keep; ++i) {
-        apply_game_move(game_history[i]);
-        side_to_move = 1 - side_to_move;
-    }
-    return 1;
 }

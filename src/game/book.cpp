@@ -6,8 +6,9 @@
 #include <ctime>
 #include <filesystem>
 
-#include "front/build_config.h"
-#include "front/front.h"
+#include "game/game.h"
+#include "platform/build_config.h"
+#include "platform/platform.h"
 
 static constexpr int BOOK_MOVE_CHARS = 4; // every book move is four characters
 
@@ -86,12 +87,11 @@ Move choose_book_move() {
     const Move none{};
     if (book_ply < 0 || book_ply >= BOOK_PLIES) return none;
 
-    // ply is set before generating: the front ends enter think() with ply 0,
-    // and the generator reads the en-passant square at ply - 1.
-    ply = 1;
+    // The front ends enter think() with ply 0; the game position's moves are
+    // generated at ply 1.
     Move list[MAX_MOVES];
     int count = 0;
-    generate_moves(list, &count);
+    generate_game_moves(list, &count);
     // A text can match two generated moves (the two en-passant captures onto
     // the same marker), so a line may vote twice.
     constexpr int CANDIDATE_ROOM = 2 * BOOK_MAX_LINES;

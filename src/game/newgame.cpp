@@ -1,18 +1,12 @@
 // The new-game reset: puts every subsystem back to the start of a game.
-#include <cstdio>
-#include <cstring>
-
-#include "front/front.h"
+#include "game/game.h"
 #include "hash/hash.h"
-#include "search/search.h"
-
-static const char* const EMPTY_RECORD_TEXT = "...";
 
 // Resets the game: board, hash words, repetition history, piece list, table,
 // record, clocks, the result flags, the book line and the take-back history,
-// in this fixed order. Reads book_loaded and xboard_mode; leaves computer_side,
-// engine_side, force_mode, ponder_enabled, the "level" period values and the
-// statistics alone.
+// in this fixed order. Reads book_loaded; leaves the front ends' settings
+// (sides, force mode, pondering), the "level" period values and the
+// statistics alone. The console clears its screen itself.
 void new_game() {
     // Initial board, border included.
     for (int s = 0; s < BOARD_SIZE; ++s) board[s] = initial_board[s];
@@ -27,7 +21,7 @@ void new_game() {
     // No en-passant square, White to move, the game position at index 0.
     ep_square[0] = 0;
     side_to_move = WHITE;
-    ply = 1;
+    ply = GAME_PLY;
     // Hash words of the initial position (reads the index-0 state set above).
     KeyPair h = compute_hash();
     hash_lock = h.lock;
@@ -37,8 +31,7 @@ void new_game() {
     // No square has seen a move (castling reads these counts).
     for (int s = 0; s < BOARD_SIZE; ++s) touch_count[s] = 0;
     // Empty game record.
-    for (int n = 0; n < GAME_RECORD_SIZE; ++n)
-        for (int c = 0; c < 2; ++c) std::strcpy(game_record[n][c], EMPTY_RECORD_TEXT);
+    clear_game_record();
     // Blank principal-variation template: the six fields the generator writes.
     for (int r = 0; r < MAX_PLY; ++r)
         for (int c = 0; c < PV_COLUMNS; ++c) {
@@ -61,8 +54,6 @@ void new_game() {
     // No result yet, the book from the first move, and the take-back history
     // starts from this position.
     start_game_from_position(true);
-    // The console starts every game on a clear screen.
-    if (xboard_mode == 0) clear_screen();
 }
 
 // The game starts afresh from the position on the board: no result yet, the

@@ -1,0 +1,275 @@
+// UCI's "go": its limits, the search it runs, the commands taken while it
+// runs, and the info and bestmove lines.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "front/uci.h"
+
+namespace {
+
+constexpr long long MAX_GO_NUMBER = 1000000000000000LL;  // beyond any clock or node count
+constexpr long long MAX_MOVES_TO_GO = 1000;            // longer counts are cut to this
+
+// What "go" asked for; -1 (or false) where the GUI gave nothing. Times in
+// milliseconds.
+struct GoRequest {
+    long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
+    long long movetime = -1, depth = -1, nodes = -1, mate = -1;
+    bool infinite = false, ponder = false;
+};
+
+const char* const GO_KEYWORDS[] = {"wtime", "btime", "winc",  "binc",     "movestogo",  "movetime",
+                                   "depth", "nodes", "mate",  "infinite", "ponder",     "searchmoves"};
+
+bool is_go_keyword(const std::string& w) {
+    return std::find_if(std::begin(GO_KEYWORDS), std::end(GO_KEYWORDS),
+                        [&](const char* k) { return w == k; }) != std::end(GO_KEYWORDS);
+}
+
+// "go" with its limits in any order. A number that cannot be read is reported
+// and that limit is left out; the search still runs and answers.
+GoRequest parse_go(const std::vector<std::string>& words) {
+    struct NumberWord {
+        const char* word;
+        long long GoRequest::*field;
+        long long low;  // below it the value is refused; clocks and increments are clamped to 0
+    };
+    static const NumberWord numbers[] = {
+        {"wtime", &GoRequest::wtime, LLONG_MIN}, {"btime", &GoRequest::btime, LLONG_MIN},
+        {"winc", &GoRequest::winc, LLONG_MIN},   {"binc", &GoRequest::binc, LLONG_MIN},
+        {"movestogo", &GoRequest::movestogo, 0}, {"movetime", &GoRequest::movetime, 0},
+        {"depth", &GoRequest::depth, 1},         {"nodes", &GoRequest::nodes, 1},
+        {"mate", &GoRequest::mate, 1},
+    };
+    GoRequest g;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w == "infinite") {
+            g.infinite = true;
+        } else if (w == "ponder") {
+            g.ponder = true;
+        } else if (w == "searchmoves") {
+            while (i + 1 < words.size() && looks_like_move(words[i + 1])) ++i;
+            uci_info("searchmoves is not supported; every move is searched");
+        } else if (is_go_keyword(w)) {
+            const NumberWord* n = std::find_if(std::begin(numbers), std::end(numbers),
+                                               [&](const NumberWord& k) { return w == k.word; });
+            const bool has_word = i + 1 < words.size() && !is_go_keyword(words[i + 1]);
+            long long v = 0;
+            // Clock readings can be negative when a GUI's clock has run past zero.
+            if (has_word && read_integer(words[i + 1], -MAX_GO_NUMBER, MAX_GO_NUMBER, &v) && v >= n->low)
+                g.*(n->field) = std::max(v, 0LL);
+            else
+                uci_info("Invalid value for go " + w + (has_word ? ": " + words[i + 1] : ""));
+            if (has_word) ++i;
+        } else {
+            uci_info("Unknown word in go: " + w);
+        }
+    }
+    return g;
+}
+
+// The running "go", read and written by the input poll while the search runs.
+struct RunningGo {
+    bool pondering = false;        // "go ponder" that no ponderhit has made the real search yet
+    bool stop = false;             // end the search: stop, quit, a limit reached, or the end of
+                                   // input in a search that only stop could end
+    bool quit = false;             // quit came during the search
+    bool clock = false;            // the go gave the side to move's clock
+    long long node_limit = -1;     // nodes
+    long long time_limit_ms = -1;  // the search ends when it has run this long
+    std::int64_t start_ms = 0;     // monotonic clock at the start of the search
+    std::size_t examined = 0;      // input lines the poll has left for the loop
+    GoRequest request;
+    Move line[PV_COLUMNS];         // principal variation of the last iteration reported
+    int line_length = 0;
+};
+RunningGo running;
+
+long elapsed_ms() { return now_ms() - running.start_ms; }
+
+// The distance in moves of a mate that a score announces, negative when the
+// engine is the side mated, 0 when it announces none. A side mated at ply p
+// scores p - MATE_SCORE and the root is ply 1, so the mate is
+// MATE_SCORE - |score| - 1 plies away. Beyond the search's plies a large
+// score is a table bound, not a mate distance.
+int mate_distance(int score) {
+    const int plies = MATE_SCORE - std::abs(score) - 1;
+    if (std::abs(score) <= MATE_BOUND || plies < 0 || plies >= MAX_PLY) return 0;
+    const int moves = (plies + 1) / 2;
+    return score > 0 ? moves : -moves;
+}
+
+// Scores as UCI shows them: the mate distance, or centipawns.
+std::string score_text(int score) {
+    const int distance = mate_distance(score);
+    return distance != 0 ? "mate " + std::to_string(distance) : "cp " + std::to_string(score);
+}
+
+}  // namespace
+
+// The reporter of the search: one info line per iteration that counts, and
+// its line kept for the ponder move.
+void uci_report_iteration(const ThinkingLine& t) {
+    if (!t.iteration_done || t.line_length <= 0) return;
+    const long ms = std::max(t.milliseconds, 0L);
+    const long long nps = static_cast<long long>(t.nodes) * 1000 / std::max(ms, 1L);
+    std::string text = "info depth " + std::to_string(t.iteration) + " score " + score_text(t.score) + " time " +
+                       std::to_string(ms) + " nodes " + std::to_string(t.nodes) + " nps " + std::to_string(nps) +
+                       " pv";
+    char move[MOVE_TEXT_SIZE];
+    running.line_length = std::min(t.line_length, PV_COLUMNS);
+    for (int i = 0; i < running.line_length; ++i) {
+        running.line[i] = t.line[i];
+        move_text(t.line[i], move);
+        text += std::string(" ") + move;
+    }
+    uci_send(text);
+    // "go mate N": a mate in N moves or fewer answers it.
+    const int distance = mate_distance(t.score);
+    if (running.request.mate > 0 && distance > 0 && distance <= running.request.mate)
+        search_limits.max_iteration = t.iteration;
+}
+
+namespace {
+
+// The clock of a go for the side to move, into the search's clock values.
+void set_clock(const GoRequest& g) {
+    const bool white = side_to_move == WHITE;
+    const long long own = white ? g.wtime : g.btime;
+    const long long other = white ? g.btime : g.wtime;
+    time_left = static_cast<double>(own) / 1000.0;
+    opponent_time = other >= 0 ? static_cast<double>(other) / 1000.0 : time_left;
+    time_increment = static_cast<double>(white ? g.winc : g.binc) / 1000.0;
+    moves_to_go = static_cast<int>(std::min(g.movestogo, static_cast<long long>(MAX_MOVES_TO_GO)));
+}
+
+// ponderhit: the pondered move was played, and the search goes on as the
+// engine's own, its time counted from now: movetime, or the allotment of the
+// go's clock, ends it.
+void ponderhit() {
+    if (!running.pondering) return;
+    running.pondering = false;
+    const GoRequest& g = running.request;
+    if (g.movetime >= 0) {
+        running.time_limit_ms = elapsed_ms() + g.movetime;
+    } else if (running.clock) {
+        set_clock(g);
+        running.time_limit_ms = elapsed_ms() + static_cast<long long>(allot_move_time().seconds * 1000.0);
+    }
+}
+
+// Handles the commands that act during a search (isready, stop, ponderhit,
+// quit) and leaves every other line, in order, for the loop. Waits for
+// input first when block is true.
+void take_search_commands(bool block) {
+    uci_input.fill(block);
+    while (running.examined < uci_input.lines.size()) {
+        const std::vector<std::string> words = uci_command_words(uci_input.lines[running.examined]);
+        const std::string c = words.empty() ? "" : words[0];
+        if (c == "isready") {
+            uci_send("readyok");
+        } else if (c == "stop") {
+            running.stop = true;
+        } else if (c == "ponderhit") {
+            ponderhit();
+        } else if (c == "quit") {
+            running.stop = running.quit = true;
+        } else {
+            ++running.examined;
+            continue;
+        }
+        uci_input.lines.erase(uci_input.lines.begin() + static_cast<long>(running.examined));
+    }
+    // Without input nothing can end an infinite or pondering search any more;
+    // a search with limits runs on, and the loop ends once it has answered.
+    if (uci_input.ended && (running.request.infinite || running.pondering)) running.stop = true;
+}
+
+}  // namespace
+
+// The search's input poll: commands, then the go's node and time limits,
+// which wait while pondering (a search on the clock keeps its allotment
+// itself). Non-zero ends the running search.
+unsigned uci_poll_during_search() {
+    take_search_commands(false);
+    if (!running.pondering) {
+        const long ms = elapsed_ms();
+        if (running.node_limit > 0 && node_count >= running.node_limit) running.stop = true;
+        if (running.time_limit_ms >= 0 && ms >= running.time_limit_ms) running.stop = true;
+    }
+    return running.stop ? 1 : 0;
+}
+
+namespace {
+
+// Searches for the go's move: on the clock, or untimed under the go's
+// limits (depth, nodes, mate, movetime), or pondering or infinite until told.
+Move search(const GoRequest& g) {
+    SearchLimits limits;
+    limits.stop_when_polled = true;
+    limits.report_every_iteration = true;
+    limits.first_polled_iteration = 1;  // stop and isready are answered at once
+    if (g.depth > 0) limits.max_iteration = static_cast<int>(std::min<long long>(g.depth, MAX_ITERATION));
+    // A mate in N moves is found within 2N - 1 plies; a longer mate found on
+    // the way does not end the search (uci_report_iteration ends it at one of N
+    // moves or fewer).
+    if (g.mate > 0) {
+        limits.max_iteration = static_cast<int>(std::min<long long>(2 * g.mate - 1, MAX_ITERATION));
+        limits.stop_at_mate = false;
+    }
+    running.node_limit = g.nodes;
+    if (!g.ponder && g.movetime >= 0) running.time_limit_ms = g.movetime;
+    start_engine_clocks();
+    // The engine's clock rules the search unless it ponders, analyses or has
+    // a fixed time; think resets the search counters itself.
+    if (running.clock && !g.ponder && !g.infinite && g.movetime < 0) {
+        set_clock(g);
+        return think(limits);
+    }
+    reset_search_counters();
+    return run_search(limits, think_start_time);
+}
+
+}  // namespace
+
+// Runs one "go" and answers it with exactly one bestmove line, with the
+// expected reply as its ponder move when the line is known. An infinite or
+// pondering search that ends by itself waits for stop or ponderhit.
+void uci_go(const std::vector<std::string>& words) {
+    const GoRequest g = parse_go(words);
+    running = RunningGo{};
+    running.request = g;
+    running.pondering = g.ponder;
+    running.start_ms = now_ms();
+    running.clock = (side_to_move == WHITE ? g.wtime : g.btime) >= 0;
+    // The game's end is the GUI's to judge; the search starts without a result.
+    game_result = RESULT_NONE;
+
+    Move best{};
+    // The book plays timed moves of a game from the start position, never
+    // an analysis, a ponder search or a search to a fixed depth, node count or mate.
+    const bool analysis = g.infinite || g.ponder || g.depth > 0 || g.nodes > 0 || g.mate > 0;
+    if (uci_own_book && !analysis && book_ply < BOOK_PLIES) {
+        best = choose_book_move();
+        if (best.from != 0) uci_info("Book move");
+    }
+    if (best.from == 0) best = search(g);
+    while ((g.infinite || running.pondering) && !running.stop) take_search_commands(true);
+    game_result = RESULT_NONE;
+
+    char text[MOVE_TEXT_SIZE] = "0000";
+    if (best.from != 0) move_text(best, text);
+    std::string answer = std::string("bestmove ") + text;
+    if (best.from != 0 && running.line_length >= 2 && pack_move(running.line[0]) == pack_move(best)) {
+        move_text(running.line[1], text);
+        answer += std::string(" ponder ") + text;
+    }
+    uci_send(answer);
+    running.examined = 0;
+    if (running.quit) std::exit(0);
+}

@@ -1,0 +1,52 @@
+// The time control of a game: "level" lines (console and xboard) and the
+// protocol's clock readings.
+#include <cctype>
+#include <cstdio>
+
+#include "game/game.h"
+#include "platform/platform.h"
+
+// Reads a clock value in centiseconds from position index of a line (a
+// "time"/"otim" line) into *seconds. A line without a readable number changes
+// nothing: the value would otherwise come from beyond the line, and dividing
+// an unread value again would shrink a sane clock a hundredfold.
+void read_clock(const char* line, int index, double* seconds) {
+    double centiseconds = 0.0;
+    if (std::sscanf(line_tail(line, index), "%lf", &centiseconds) == 1) *seconds = centiseconds / 100.0;
+}
+
+// Reads a "level MOVES BASE INCREMENT" line (numbers from the seventh
+// character on) into moves_to_go, base_minutes, base_extra_seconds and
+// time_increment, and returns the base in seconds. BASE is whole minutes
+// ("5") or minutes and seconds ("0:30"); the increment may have a fraction.
+// Reading stops at the first number that cannot be read, and the variables
+// of the numbers not read keep their values. Shared by the console and xboard.
+double read_level(const char* line) {
+    const char* p = line_tail(line, 6);
+    int used = 0;
+    long moves = 0;
+    if (std::sscanf(p, "%ld%n", &moves, &used) == 1) {
+        moves_to_go = static_cast<int>(moves);
+        p += used;
+        long minutes = 0;
+        if (std::sscanf(p, "%ld%n", &minutes, &used) == 1) {
+            base_minutes = minutes;
+            base_extra_seconds = 0;
+            p += used;
+            long seconds = 0;
+            bool base_read = true;
+            if (*p == ':') {
+                // Seconds follow the colon directly: no blank, no sign.
+                base_read = std::isdigit(static_cast<unsigned char>(p[1])) &&
+                            std::sscanf(p + 1, "%ld%n", &seconds, &used) == 1;
+                if (base_read) {
+                    base_extra_seconds = seconds;
+                    p += 1 + used;
+                }
+            }
+            double increment = 0.0;
+            if (base_read && std::sscanf(p, "%lf", &increment) == 1) time_increment = increment;
+        }
+    }
+    return static_cast<double>(base_minutes) * 60.0 + static_cast<double>(base_extra_seconds);
+}
