@@ -213,13 +213,13 @@ void read_command(int n, char* line) {
                 std::printf("%s", NPS_UNKNOWN);
             } else {
                 std::printf("NPS: %li (%0.2f%% qnodes)\n\n",
-                            static_cast<long>(node_count / last_move_cpu_seconds), qnode_percent);
+                            static_cast<long>(searched_nodes() / last_move_cpu_seconds), qnode_percent);
             }
             continue;
         }
         if (std::strcmp(line, "nodes") == 0) {
             redraw(n);
-            std::printf("Number of nodes: %li\n\n", static_cast<long>(node_count));
+            std::printf("Number of nodes: %li\n\n", static_cast<long>(searched_nodes()));
             continue;
         }
         if (std::strcmp(line, "new") == 0) {

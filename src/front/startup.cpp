@@ -3,12 +3,14 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "front/build_config.h"
 #include "front/front.h"
 #include "hash/hash.h"
+#include "search/search.h"
 
 // The banner's credit after product and version, printed once in console mode.
 static const char* const BANNER_CREDIT = "by the Brantock authors";
@@ -25,6 +27,7 @@ static constexpr StartOption START_OPTIONS[] = {
     {"", "play a game against the engine at the console"},
     {"-xboard", "talk the xboard protocol (version 1) to a chess GUI"},
     {"-uci", "talk the Universal Chess Interface to a chess GUI"},
+    {"--threads N", "search with N threads (1 by default), with any of the above"},
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
@@ -39,11 +42,32 @@ static void print_usage() {
         std::printf("  %s%s\n", place.c_str(), place[0] != '/' ? " in the working directory" : "");
 }
 
+// "--threads N" anywhere among the arguments: the search's thread count,
+// then taken out, so that the other arguments mean what they mean without
+// it. A bad count gets a message on standard error and the engine does not
+// start (false).
+static bool take_thread_option(int* argc, char** argv) {
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--threads") != 0) continue;
+        char* end = nullptr;
+        const long n = i + 1 < *argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+        if (i + 1 >= *argc || end == argv[i + 1] || *end != '\0' || !set_thread_count(n)) {
+            std::fprintf(stderr, "--threads needs a whole number from 1 to %d\n", MAX_THREADS);
+            return false;
+        }
+        for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
+        *argc -= 2;
+        return true;
+    }
+    return true;
+}
+
 // The whole start-up: table, direction table, book, output stream, then one of
 // the two front ends. Writes book_loaded and output_stream. Returns 0 (the
 // protocol front end ends the process itself). --help and --version, each as
 // the only argument, print their text and return 0 before anything starts.
 int engine_main(int argc, char** argv) {
+    if (!take_thread_option(&argc, argv)) return 1;
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         print_usage();
         return 0;

@@ -200,6 +200,7 @@ void print_identity_and_options() {
     send("option name Ponder type check default false");
     send("option name OwnBook type check default true");
     send("option name Clear Hash type button");
+    send("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_THREADS));
     send("uciok");
 }
 
@@ -250,6 +251,10 @@ void set_option(const std::vector<std::string>& words) {
         // Ponder is checked and otherwise ignored: the GUI sends "go ponder"
         // when it wants a ponder search, and nothing else depends on it.
         if (equal_ignoring_case(name, "OwnBook")) own_book = on;
+    } else if (equal_ignoring_case(name, "Threads")) {
+        long long n = 0;
+        if (!has_value || !parse_number(value, 1, MAX_THREADS, &n) || !set_thread_count(static_cast<long>(n)))
+            bad_value("a whole number of threads from 1 to " + std::to_string(MAX_THREADS));
     } else if (equal_ignoring_case(name, "Clear Hash")) {
         if (has_value) {
             bad_value("a button takes no value");
@@ -506,7 +511,7 @@ unsigned poll_during_search() {
     take_search_commands(false);
     if (!running.pondering) {
         const long ms = elapsed_ms();
-        if (running.node_limit > 0 && node_count >= running.node_limit) running.stop = true;
+        if (running.node_limit > 0 && searched_nodes() >= running.node_limit) running.stop = true;
         if (running.time_limit_ms >= 0 && ms >= running.time_limit_ms) running.stop = true;
     }
     return running.stop ? 1 : 0;

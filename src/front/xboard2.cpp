@@ -19,7 +19,7 @@ namespace {
 // ignores signals.
 const char* const FEATURES =
     "feature myname=\"Brantock 1.0\" variants=\"normal\"\n"
-    "feature ping=1 setboard=1 analyze=1 memory=1 time=1 draw=0\n"
+    "feature ping=1 setboard=1 analyze=1 memory=1 smp=1 time=1 draw=0\n"
     "feature sigint=0 sigterm=0 san=0 usermove=0 colors=0\n"
     "feature done=1\n";
 const char* const ILLEGAL_POSITION = "tellusererror Illegal position\n";
@@ -154,6 +154,9 @@ int xboard2_handle_line(const char* line) {
         set_depth_limit(line);
     } else if (is_command(line, "memory")) {
         set_memory(line);
+    } else if (is_command(line, "cores")) {
+        long n = 0;
+        if (!read_integer(argument_of(line), &n) || !set_thread_count(n)) reply_error("bad number of cores", line);
     } else if (std::strcmp(line, "analyze") == 0) {
         // Like force mode: moves of both sides are recorded, none is played.
         analysing = 1;
