@@ -84,11 +84,15 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     // thread asks only whether the main thread has ended the search.
     if ((node_count & POLL_INTERVAL_MASK) == 0
         && (iteration > 1 || iteration >= search_limits.first_polled_iteration || helper_thread)) {
-        const double elapsed = seconds_since(root_start_time);
-        const bool stop = helper_thread ? helper_poll()
-                          : iteration >= search_limits.first_polled_iteration
-                              ? time_budget - elapsed <= 0 || (input_poll != nullptr && input_poll() != 0)
-                              : time_ceiling - elapsed <= 0;
+        bool stop;
+        if (helper_thread) {
+            stop = helper_poll();
+        } else {
+            const double elapsed = seconds_since(root_start_time);
+            stop = iteration >= search_limits.first_polled_iteration
+                       ? time_budget - elapsed <= 0 || (input_poll != nullptr && input_poll() != 0)
+                       : time_ceiling - elapsed <= 0;
+        }
         if (stop) {
             stop_search = 1;
             rep_pop();
