@@ -18,6 +18,15 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
+// How soon stop and isready must be answered: under the thread sanitizer,
+// which runs the engine many times slower, the answers are only checked to
+// come.
+#ifdef __SANITIZE_THREAD__
+constexpr double ANSWER_SECONDS = E2E_DEADLINE;
+#else
+constexpr double ANSWER_SECONDS = 0.25;
+#endif
+
 double seconds_since(steady::time_point t) { return std::chrono::duration<double>(steady::now() - t).count(); }
 
 // Whether move is legal in a position given as bench-style arguments, with
@@ -317,11 +326,11 @@ TEST(ThreadsE2E, UciSearchesOnSeveralThreads) {
         auto sent = steady::now();
         engine.send("isready");
         EXPECT_EQ(engine.await("readyok"), "readyok");
-        EXPECT_LT(seconds_since(sent), 0.25);
+        EXPECT_LT(seconds_since(sent), ANSWER_SECONDS);
         sent = steady::now();
         engine.send("stop");
         std::string best = engine.await("bestmove ");
-        EXPECT_LT(seconds_since(sent), 0.25) << threads;
+        EXPECT_LT(seconds_since(sent), ANSWER_SECONDS) << threads;
         EXPECT_TRUE(position_accepts("startpos", {"e2e4", "e7e5", move_of_bestmove(best)})) << best;
 
         // A new table and a new game between searches.
