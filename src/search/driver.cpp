@@ -75,7 +75,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
     int saved_board[BOARD_SIZE];
     std::memcpy(saved_board, board, sizeof saved_board);
     prepare_search();
-    start_helpers(rules.max_iteration);
+    start_helpers();
 
     Move r{};
     Move best_move{};

@@ -281,9 +281,8 @@ extern int thread_count;  // search threads, the main one included
 // 1..MAX_THREADS, otherwise false and nothing changes. Not during a search.
 bool set_thread_count(long n);
 // Starts thread_count - 1 helpers on a copy of the calling thread's position
-// and evaluation state, searching iterations up to max_iteration; the
-// per-search reset (prepare_search) comes first.
-void start_helpers(int max_iteration);
+// and evaluation state; the per-search reset (prepare_search) comes first.
+void start_helpers();
 // The main thread's iteration n has begun: helpers aim at it or beyond.
 void main_iteration_started(int n);
 // Tells every helper to stop at once and waits until all have ended.

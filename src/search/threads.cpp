@@ -40,7 +40,6 @@ struct Helper {
 
 Helper helpers[MAX_THREADS - 1];
 int helper_count;                           // helpers of the running or last search
-int helper_max_iteration;
 std::atomic<bool> helpers_stop{false};      // the main thread has ended the search
 std::atomic<int> main_iteration{0};         // the main thread's running iteration
 std::vector<unsigned char> start_state;     // the main thread's state at the start
@@ -55,11 +54,13 @@ ThreadState thread_state_blocks() {
 }
 
 // A helper's search: the main thread's position, a fresh history and line
-// table, then iterative deepening until the main thread stops it or the
-// last iteration is done. Helpers are diversified by the iteration they
-// search: every other one works one iteration beyond the main thread's, so
-// that the main thread's next iteration finds the table already filled; a
-// helper that falls behind the main thread catches up with it.
+// table, then iterative deepening until the main thread stops it. Helpers
+// are diversified by the iteration they search: every other one works one
+// iteration beyond the main thread's, so that the main thread's next
+// iteration finds the table already filled; a helper that falls behind the
+// main thread catches up with it. A helper does not stop at the main
+// thread's last iteration: it goes on helping with that one until the main
+// thread is done.
 void* helper_main(void* arg) {
     Helper& h = *static_cast<Helper*>(arg);
     helper_thread = true;
@@ -73,7 +74,7 @@ void* helper_main(void* arg) {
     std::memcpy(saved_board, board, sizeof saved_board);
     const int ahead = h.index & 1;
     int n = 1 + ahead;
-    while (n <= helper_max_iteration && !helpers_stop.load(std::memory_order_relaxed)) {
+    while (n <= MAX_ITERATION && !helpers_stop.load(std::memory_order_relaxed)) {
         iteration = n;
         time_budget = UNLIMITED_SECONDS;
         time_ceiling = NO_TIME_CEILING;
@@ -94,12 +95,11 @@ bool set_thread_count(long n) {
     return true;
 }
 
-void start_helpers(int max_iteration) {
+void start_helpers() {
     helper_count = 0;
     main_iteration.store(0, std::memory_order_relaxed);
     if (thread_count <= 1) return;
     helpers_stop.store(false, std::memory_order_relaxed);
-    helper_max_iteration = max_iteration;
     start_state = save_thread_state(thread_state_blocks());
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
