@@ -23,12 +23,12 @@ thread_local constinit bool helper_thread = false;
 namespace {
 
 constexpr std::size_t HELPER_STACK_BYTES = 64u * 1024u * 1024u;  // reserved, touched as used
-// How much lower a helper's scheduling priority is than the main thread's.
-// With a core for every thread it changes nothing; with more threads than
-// free cores (a thread count above the machine's, or a busy machine) the
-// main thread, which answers the interface and watches the clock, keeps the
-// larger share, so stop, isready and the clock are answered as promptly as
-// on one thread. A request the system refuses is harmless.
+// How much lower a helper's scheduling priority is than the main thread's
+// when the threads outnumber the machine's processors: the main thread,
+// which answers the interface and watches the clock, then keeps the larger
+// share, so stop, isready and the clock are answered as promptly as on one
+// thread. With a processor for every thread the helpers run at the main
+// thread's priority. A request the system refuses is harmless.
 constexpr int HELPER_NICENESS = 5;
 
 struct Helper {
@@ -65,7 +65,8 @@ void* helper_main(void* arg) {
     Helper& h = *static_cast<Helper*>(arg);
     helper_thread = true;
     own_helper = &h;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), getpriority(PRIO_PROCESS, 0) + HELPER_NICENESS);
+    if (thread_count > sysconf(_SC_NPROCESSORS_ONLN))
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), getpriority(PRIO_PROCESS, 0) + HELPER_NICENESS);
     load_thread_state(thread_state_blocks(), start_state);
     std::memset(history, 0, sizeof history);
     std::memcpy(pv, pv_blank, sizeof pv);
