@@ -2,6 +2,9 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
+TSAN := build/tsan
+# The tests that run the search on several threads, under the thread sanitizer.
+TSAN_TESTS := TornEntries|ThreadedSearch|ThreadsE2E
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 35
 # make install [PREFIX=DIR] [DESTDIR=STAGE]: the engine looks for its book
@@ -12,7 +15,7 @@ INSTALL_BUILD := build/install
 # this machine never lends its book to tests that expect none.
 TEST_PREFIX = -DCMAKE_INSTALL_PREFIX=$(CURDIR)/$(1)/test-prefix
 
-.PHONY: play test build build-sanitize fuzz clean install web match
+.PHONY: play test build build-sanitize fuzz tsan clean install web match
 
 # make web [PORT=8080] [WEB_HOST=127.0.0.1]: the board page, served with an
 # engine for each browser page; Ctrl-C stops the server and its engines.
@@ -62,6 +65,16 @@ MATCH_FLAGS ?=
 match: build
 	./scripts/install-deps.sh match
 	./scripts/match.sh --games $(GAMES) --tc $(TC) --opponent "$(OPPONENT)" --out build/match $(MATCH_FLAGS) $(ENGINE)
+
+# The multi-thread tests under the thread sanitizer, in a build tree of its
+# own; any report ends the process that made it, and with it the test.
+tsan:
+	./scripts/install-deps.sh test
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DBRANTOCK_TSAN=ON -DBRANTOCK_TESTS=ON \
+		$(call TEST_PREFIX,$(TSAN)) >/dev/null
+	cmake --build $(TSAN) -j $(JOBS) --target brantock brantock-bench brantock_tests
+	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
+		ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
 fuzz:
 	./scripts/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)

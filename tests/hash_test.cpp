@@ -28,8 +28,8 @@ class HashTable : public EngineTest {
     // Two different positions (locks) of one bucket, and its entries.
     static constexpr std::uint32_t KEY = 0x12340010u;  // even index: first entry
     static constexpr std::uint32_t LOCK_A = 0xA1u, LOCK_B = 0xB2u, LOCK_C = 0xC3u;
-    static HashEntry& first() { return hash_table[KEY & (hash_size - 1)]; }
-    static HashEntry& second() { return hash_table[(KEY & (hash_size - 1)) + 1]; }
+    static HashFields first() { return read_hash_entry(hash_table[KEY & (hash_size - 1)]); }
+    static HashFields second() { return read_hash_entry(hash_table[(KEY & (hash_size - 1)) + 1]); }
 };
 
 std::string sizing_line(std::uint32_t budget) {
@@ -55,7 +55,7 @@ TEST(HashSizing, BudgetsGiveTheDocumentedSizes) {
         EXPECT_EQ(hash_size, c.primary);
         EXPECT_EQ(pawn_hash_size, c.pawn);
         ASSERT_NE(hash_table, nullptr);
-        EXPECT_EQ(hash_table[hash_size - 1].lock, 0u);
+        EXPECT_EQ(read_hash_entry(hash_table[hash_size - 1]).lock, 0u);
     }
     // Budgets too small for the pawn share still give a usable table.
     sizing_line(10);

@@ -150,6 +150,7 @@ TEST(UciE2E, HandshakeNamesTheEngineAndItsOptions) {
                   "option name Ponder type check default false\n"
                   "option name OwnBook type check default true\n"
                   "option name Clear Hash type button\n"
+                  "option name Threads type spin default 1 min 1 max 64\n"
                   "uciok\n"
                   "readyok\n"
                   "readyok\n");

@@ -21,7 +21,7 @@ const std::string START =
 const std::string PROTOVER = "xboard\nprotover 2\n";
 const std::string FEATURES =
     "feature myname=\"Brantock 1.0\" variants=\"normal\"\n"
-    "feature ping=1 setboard=1 analyze=1 memory=1 time=1 draw=0\n"
+    "feature ping=1 setboard=1 analyze=1 memory=1 smp=1 time=1 draw=0\n"
     "feature sigint=0 sigterm=0 san=0 usermove=0 colors=0\n"
     "feature done=1\n";
 const std::string ILLEGAL_POSITION = "tellusererror Illegal position\n";

@@ -120,7 +120,7 @@ int bench_epd(const std::vector<std::string>& args) {
             for (const std::string& a : rec.avoid) expected += " " + a;
         }
         std::printf("%s: found %s (%s) %s, score %d, nodes %ld\n", label.c_str(), found_san.c_str(),
-                    expected.c_str(), ok ? "ok" : "FAIL", best_score, static_cast<long>(node_count));
+                    expected.c_str(), ok ? "ok" : "FAIL", best_score, static_cast<long>(searched_nodes()));
         std::fflush(stdout);
     }
     std::fclose(file);

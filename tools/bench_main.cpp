@@ -1,8 +1,10 @@
 // brantock-bench: dispatches the developer subcommands.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "bench.h"
+#include "search/search.h"
 
 int main(int argc, char** argv) {
     struct Command {
@@ -14,7 +16,16 @@ int main(int argc, char** argv) {
         {"search", bench_search}, {"bench", bench_bench}, {"epd", bench_epd},
         {"evalspeed", bench_evalspeed},
     };
-    if (argc >= 2) {
+    // "--threads N" first: the searches run on N threads (one by default).
+    bool usable = true;
+    if (argc >= 3 && std::strcmp(argv[1], "--threads") == 0) {
+        char* end = nullptr;
+        const long n = std::strtol(argv[2], &end, 10);
+        usable = end != argv[2] && *end == '\0' && set_thread_count(n);
+        argv += 2;
+        argc -= 2;
+    }
+    if (usable && argc >= 2) {
         std::vector<std::string> args(argv + 2, argv + argc);
         for (const Command& c : commands)
             if (std::strcmp(argv[1], c.name) == 0) {
@@ -23,13 +34,16 @@ int main(int argc, char** argv) {
             }
     }
     std::fprintf(stderr,
-                 "usage: brantock-bench perft DEPTH [POSITION]\n"
+                 "usage: brantock-bench [--threads N] SUBCOMMAND ...\n"
+                 "       brantock-bench perft DEPTH [POSITION]\n"
                  "       brantock-bench eval [POSITION] [line M1 M2 ...]\n"
                  "       brantock-bench see FROM TO [POSITION]\n"
                  "       brantock-bench search ITERATIONS [POSITION]\n"
                  "       brantock-bench bench [ITERATIONS]\n"
                  "       brantock-bench epd FILE [SECONDS]\n"
                  "       brantock-bench evalspeed [RUNS]\n"
-                 "POSITION: [startpos | fen F1 .. F6] [moves M1 M2 ...]\n");
+                 "POSITION: [startpos | fen F1 .. F6] [moves M1 M2 ...]\n"
+                 "N: search threads, 1 to %d\n",
+                 MAX_THREADS);
     return 1;
 }

@@ -62,10 +62,10 @@ long long bench_run(int iterations, bool verbose) {
         }
         reset_table_and_counters();
         Move m = bench_search_iterations(iterations, nullptr);
-        total += node_count;
+        total += searched_nodes();
         if (verbose)
             std::printf("%2d %-7s score %6d nodes %9ld  %s\n", index, text_or_none(m).c_str(), best_score,
-                        static_cast<long>(node_count), text);
+                        static_cast<long>(searched_nodes()), text);
     }
     post_enabled = saved_post;
     return total;
@@ -88,15 +88,15 @@ int bench_search(const std::vector<std::string>& args) {
     reset_table_and_counters();
     const auto t0 = std::chrono::steady_clock::now();
     Move m = bench_search_iterations(iterations, [](int n) {
-        std::printf("iteration %d score %d nodes %ld pv", n, best_score, static_cast<long>(node_count));
+        std::printf("iteration %d score %d nodes %ld pv", n, best_score, static_cast<long>(searched_nodes()));
         print_line_moves();
         std::printf("\n");
     });
     const auto t1 = std::chrono::steady_clock::now();
     post_enabled = saved_post;
     std::printf("bestmove %s\n", text_or_none(m).c_str());
-    std::printf("Nodes searched: %ld\n", static_cast<long>(node_count));
-    std::printf("Nodes/second: %lld\n", nodes_per_second(node_count, seconds_between(t0, t1)));
+    std::printf("Nodes searched: %ld\n", static_cast<long>(searched_nodes()));
+    std::printf("Nodes/second: %lld\n", nodes_per_second(searched_nodes(), seconds_between(t0, t1)));
     return 0;
 }
 

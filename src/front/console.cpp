@@ -111,13 +111,13 @@ void command_nps(CommandLine&) {
     if (last_move_seconds == 0 || last_move_cpu_seconds <= 0)
         std::printf("%s", NPS_UNKNOWN);
     else
-        std::printf("NPS: %li (%0.2f%% qnodes)\n\n", static_cast<long>(node_count / last_move_cpu_seconds),
+        std::printf("NPS: %li (%0.2f%% qnodes)\n\n", static_cast<long>(searched_nodes() / last_move_cpu_seconds),
                     qnode_percent);
 }
 
 void command_nodes(CommandLine&) {
     redraw(redraw_number);
-    std::printf("Number of nodes: %li\n\n", static_cast<long>(node_count));
+    std::printf("Number of nodes: %li\n\n", static_cast<long>(searched_nodes()));
 }
 
 void command_new(CommandLine& c) {

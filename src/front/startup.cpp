@@ -5,8 +5,10 @@
 #include <string>
 
 #include "front/front.h"
+#include "front/kit.h"
 #include "hash/hash.h"
 #include "platform/build_config.h"
+#include "search/search.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr StartOption START_OPTIONS[] = {
     {"", "play a game against the engine at the console"},
     {"-xboard", "talk the xboard protocol (version 1) to a chess GUI"},
     {"-uci", "talk the Universal Chess Interface to a chess GUI"},
+    {"--threads N", "search with N threads (1 by default), with any of the above"},
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
@@ -42,13 +45,34 @@ bool only_argument(int argc, char** argv, const char* argument) {
     return argc == 2 && std::strcmp(argv[1], argument) == 0;
 }
 
+// "--threads N" anywhere among the arguments: the search's thread count,
+// then taken out, so that the other arguments mean what they mean without
+// it. A bad count gets a message on standard error and the engine does not
+// start (false).
+bool take_thread_option(int* argc, char** argv) {
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--threads") != 0) continue;
+        long long n = 0;
+        if (i + 1 >= *argc || !read_integer(argv[i + 1], 1, MAX_THREADS, &n) || !set_thread_count(static_cast<long>(n))) {
+            std::fprintf(stderr, "--threads needs a whole number from 1 to %d\n", MAX_THREADS);
+            return false;
+        }
+        for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
+        *argc -= 2;
+        return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The whole start-up: table, direction table, book, output stream, then one of
 // the front ends. Writes book_loaded and output_stream. Returns 0 (the
 // protocol front ends end the process themselves). --help and --version, each
 // as the only argument, print their text and return 0 before anything starts.
+// "--threads N" may come with any of them; a bad count returns 1 at once.
 int engine_main(int argc, char** argv) {
+    if (!take_thread_option(&argc, argv)) return 1;
     if (only_argument(argc, argv, "--help")) {
         print_usage();
         return 0;

@@ -199,7 +199,7 @@ unsigned uci_poll_during_search() {
     take_search_commands(false);
     if (!running.pondering) {
         const long ms = elapsed_ms();
-        if (running.node_limit > 0 && node_count >= running.node_limit) running.stop = true;
+        if (running.node_limit > 0 && searched_nodes() >= running.node_limit) running.stop = true;
         if (running.time_limit_ms >= 0 && ms >= running.time_limit_ms) running.stop = true;
     }
     return running.stop ? 1 : 0;

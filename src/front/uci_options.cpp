@@ -62,6 +62,14 @@ void clear_hash_button(const OptionValue& o) {
         clear_hash();
 }
 
+// The search's thread count for the searches that follow (none runs while
+// a setoption is read).
+void set_threads(const OptionValue& o) {
+    long long n = 0;
+    if (!o.has_value || !read_integer(o.value, 1, MAX_THREADS, &n) || !set_thread_count(static_cast<long>(n)))
+        o.bad_value("a whole number of threads from 1 to " + std::to_string(MAX_THREADS));
+}
+
 // The options: the line "uci" announces for each, and its setter. Names are
 // matched in any case. A new option adds one entry.
 struct Option {
@@ -79,6 +87,7 @@ const Option OPTIONS[] = {
     {"Ponder", [] { return std::string("type check default false"); }, set_ponder},
     {"OwnBook", [] { return std::string("type check default true"); }, set_own_book},
     {"Clear Hash", [] { return std::string("type button"); }, clear_hash_button},
+    {"Threads", [] { return "type spin default 1 min 1 max " + std::to_string(MAX_THREADS); }, set_threads},
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 std::string features() {
     return std::string("feature myname=\"") + ENGINE_NAME + " " + BRANTOCK_VERSION +
            "\" variants=\"normal\"\n"
-           "feature ping=1 setboard=1 analyze=1 memory=1 time=1 draw=0\n"
+           "feature ping=1 setboard=1 analyze=1 memory=1 smp=1 time=1 draw=0\n"
            "feature sigint=0 sigterm=0 san=0 usermove=0 colors=0\n"
            "feature done=1\n";
 }
@@ -98,6 +98,12 @@ void command_memory(CommandLine& c) {
         reply_error("bad memory size", c);
 }
 
+// "cores N": N search threads for the searches that follow.
+void command_cores(CommandLine& c) {
+    long long n = 0;
+    if (!integer_argument(c, &n) || !set_thread_count(static_cast<long>(n))) reply_error("bad number of cores", c);
+}
+
 // Like force mode: moves of both sides are recorded, none is played.
 void command_analyze(CommandLine&) {
     analysing = 1;
@@ -125,6 +131,7 @@ constexpr Command XBOARD2_COMMANDS[] = {
     {"st", Match::first_word, command_st},
     {"sd", Match::first_word, command_sd},
     {"memory", Match::first_word, command_memory},
+    {"cores", Match::first_word, command_cores},
     {"analyze", Match::whole_line, command_analyze},
     {"exit", Match::whole_line, command_exit},
     {"result", Match::first_word, command_result},

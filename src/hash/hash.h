@@ -1,6 +1,7 @@
 // Transposition table: two-entry buckets sized from a byte budget.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 inline constexpr int HASH_MISS = -21000;
@@ -9,7 +10,8 @@ inline constexpr int UPPER_BOUND = 2;
 inline constexpr int EXACT = 3;
 inline constexpr std::uint32_t DEFAULT_HASH_BYTES = 16000000;
 
-struct HashEntry {
+// What an entry holds.
+struct HashFields {
     std::uint32_t lock;   // hash_lock of the position, 0 when empty
     std::uint32_t move;   // packed best move
     std::uint16_t check;  // upper 16 bits of hash_key
@@ -18,6 +20,45 @@ struct HashEntry {
     std::uint8_t depth;
     std::uint8_t age;     // hash_age when written
 };
+
+// An entry as two 64-bit words: the data word holds move, bound, depth and
+// age; the key word holds lock, check and score, XORed with the data word.
+// Search threads share the table and read and write it without a lock, each
+// word in one access. An entry read while another thread writes it may pair
+// the key word of one store with the data word of another: XORed with a
+// data word that is not its own, the key word gives a lock and check that
+// fail the probe's test (but for a chance of one in 2^48), so a torn entry
+// is a miss, never another position's move, score or bound. With one thread
+// the scheme changes nothing: the fields read are those written. All-zero
+// words are an entry whose every field is 0.
+struct HashEntry {
+    std::uint64_t keyed;  // (lock | check << 32 | score << 48) ^ data
+    std::uint64_t data;   // move | bound << 32 | depth << 40 | age << 48
+};
+
+// Reads or writes one entry, each word in a single access (a plain load or
+// store on the processors the engine runs on).
+inline HashFields read_hash_entry(HashEntry& e) {
+    const std::uint64_t data = std::atomic_ref<std::uint64_t>(e.data).load(std::memory_order_relaxed);
+    const std::uint64_t keyed = std::atomic_ref<std::uint64_t>(e.keyed).load(std::memory_order_relaxed) ^ data;
+    HashFields f;
+    f.lock = static_cast<std::uint32_t>(keyed);
+    f.check = static_cast<std::uint16_t>(keyed >> 32);
+    f.score = static_cast<std::int16_t>(keyed >> 48);
+    f.move = static_cast<std::uint32_t>(data);
+    f.bound = static_cast<std::uint8_t>(data >> 32);
+    f.depth = static_cast<std::uint8_t>(data >> 40);
+    f.age = static_cast<std::uint8_t>(data >> 48);
+    return f;
+}
+inline void write_hash_entry(HashEntry& e, const HashFields& f) {
+    const std::uint64_t data = std::uint64_t{f.move} | std::uint64_t{f.bound} << 32 |
+                               std::uint64_t{f.depth} << 40 | std::uint64_t{f.age} << 48;
+    const std::uint64_t keyed = std::uint64_t{f.lock} | std::uint64_t{f.check} << 32 |
+                                std::uint64_t{static_cast<std::uint16_t>(f.score)} << 48;
+    std::atomic_ref<std::uint64_t>(e.keyed).store(keyed ^ data, std::memory_order_relaxed);
+    std::atomic_ref<std::uint64_t>(e.data).store(data, std::memory_order_relaxed);
+}
 
 // ---- Table state (defined in table.cpp) ------------------------------------
 extern HashEntry* hash_table;
@@ -28,8 +69,10 @@ extern long hash_size;            // entries, a power of two
 // cache.
 extern int pawn_hash_size;
 extern std::uint8_t hash_age;     // search generation, runs 2..251
-extern int store_hits;
-extern int store_evictions;
+// Store statistics, counted by each search thread for itself: the figures
+// printed are the main thread's.
+extern thread_local constinit int store_hits;
+extern thread_local constinit int store_evictions;
 
 void set_hash_size(std::uint32_t budget_bytes);
 void alloc_hash();

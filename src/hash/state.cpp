@@ -1,9 +1,10 @@
-// The transposition table's global state: one instance for the whole process.
+// The transposition table's global state: one table for the whole process,
+// shared by the search threads.
 #include "hash/hash.h"
 
 HashEntry* hash_table;          // hash_size entries, in buckets of two
 long hash_size;
 int pawn_hash_size;             // the pawn share of the budget, in entries
 std::uint8_t hash_age = 1;      // search generation
-int store_hits;                 // stores dropped because the first entry was as good
-int store_evictions;            // stores that overwrote a used second entry
+thread_local constinit int store_hits;                 // stores dropped because the first entry was as good
+thread_local constinit int store_evictions;            // stores that overwrote a used second entry

@@ -31,7 +31,7 @@ long hash_table_size_for(std::uint32_t n) {
 // The upper half of the key word, the entry's second verification field.
 inline std::uint16_t hash_check(std::uint32_t key) { return static_cast<std::uint16_t>(key >> 16); }
 
-inline bool hash_entry_matches(const HashEntry& e, std::uint32_t lock, std::uint32_t key) {
+inline bool hash_entry_matches(const HashFields& e, std::uint32_t lock, std::uint32_t key) {
     return e.lock == lock && e.check == hash_check(key);
 }
 
@@ -39,21 +39,25 @@ inline bool hash_entry_matches(const HashEntry& e, std::uint32_t lock, std::uint
 // become 0; the other fields keep what they held.
 void hash_empty_entries() {
     for (long i = 0; i < hash_size; ++i) {
-        hash_table[i].lock = 0;
-        hash_table[i].check = 0;
-        hash_table[i].depth = 0;
+        HashFields f = read_hash_entry(hash_table[i]);
+        f.lock = 0;
+        f.check = 0;
+        f.depth = 0;
+        write_hash_entry(hash_table[i], f);
     }
 }
 
 inline void hash_write(HashEntry& e, std::uint32_t lock, std::uint32_t key, int score, int bound,
                        int depth, std::uint32_t move) {
-    e.lock = lock;
-    e.check = hash_check(key);
-    e.score = static_cast<std::int16_t>(score);
-    e.bound = static_cast<std::uint8_t>(bound);
-    e.depth = static_cast<std::uint8_t>(depth);
-    e.move = move;
-    e.age = hash_age;
+    HashFields f;
+    f.lock = lock;
+    f.check = hash_check(key);
+    f.score = static_cast<std::int16_t>(score);
+    f.bound = static_cast<std::uint8_t>(bound);
+    f.depth = static_cast<std::uint8_t>(depth);
+    f.move = move;
+    f.age = hash_age;
+    write_hash_entry(e, f);
 }
 
 }  // namespace
@@ -165,21 +169,22 @@ void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int b
         bound = UPPER_BOUND;
     }
     // Does the result earn the first entry?
-    HashEntry* first = &hash_table[(key & static_cast<std::uint32_t>(hash_size - 1)) & ~1u];
-    HashEntry* second = first + 1;
+    HashEntry* first_entry = &hash_table[(key & static_cast<std::uint32_t>(hash_size - 1)) & ~1u];
+    HashEntry* second_entry = first_entry + 1;
+    const HashFields first = read_hash_entry(*first_entry);
     const std::uint8_t g = hash_age;
-    bool take_first = first->age != g || first->depth < depth ||
-                      (first->depth == depth &&
-                       (bound == EXACT || (bound == UPPER_BOUND && first->bound == UPPER_BOUND && first->score > score) ||
-                        (bound == LOWER_BOUND && first->bound == LOWER_BOUND && first->score < score)));
-    bool same = hash_entry_matches(*first, lock, key);
+    bool take_first = first.age != g || first.depth < depth ||
+                      (first.depth == depth &&
+                       (bound == EXACT || (bound == UPPER_BOUND && first.bound == UPPER_BOUND && first.score > score) ||
+                        (bound == LOWER_BOUND && first.bound == LOWER_BOUND && first.score < score)));
+    bool same = hash_entry_matches(first, lock, key);
     if (take_first) {
         // A result of this search pushes the first entry down.
-        if (!same && first->age == g) {
-            if (second->lock != 0) ++store_evictions;
-            *second = *first;
+        if (!same && first.age == g) {
+            if (read_hash_entry(*second_entry).lock != 0) ++store_evictions;
+            write_hash_entry(*second_entry, first);
         }
-        hash_write(*first, lock, key, score, bound, depth, move);
+        hash_write(*first_entry, lock, key, score, bound, depth, move);
         return;
     }
     // Not better than the first entry: dropped if it is the same position.
@@ -187,8 +192,8 @@ void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int b
         ++store_hits;
         return;
     }
-    if (second->lock != 0) ++store_evictions;
-    hash_write(*second, lock, key, score, bound, depth, move);
+    if (read_hash_entry(*second_entry).lock != 0) ++store_evictions;
+    hash_write(*second_entry, lock, key, score, bound, depth, move);
 }
 
 // Looks the position up in its bucket. Returns the bound when the entry is
@@ -197,25 +202,25 @@ void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int b
 // nothing matches). alpha and beta do not affect the probe.
 int probe_hash(std::uint32_t lock, std::uint32_t key, int /*alpha*/, int /*beta*/, int depth, int* score,
                std::uint32_t* move) {
-    const HashEntry* first = &hash_table[(key & static_cast<std::uint32_t>(hash_size - 1)) & ~1u];
-    const HashEntry* e = first;
-    if (!hash_entry_matches(*e, lock, key)) {
-        e = first + 1;
-        if (!hash_entry_matches(*e, lock, key)) {
+    HashEntry* first = &hash_table[(key & static_cast<std::uint32_t>(hash_size - 1)) & ~1u];
+    HashFields e = read_hash_entry(*first);
+    if (!hash_entry_matches(e, lock, key)) {
+        e = read_hash_entry(first[1]);
+        if (!hash_entry_matches(e, lock, key)) {
             *move = 0;
             return HASH_MISS;
         }
     }
-    *score = e->score;
-    *move = e->move;
-    return e->depth >= depth ? e->bound : HASH_MISS;
+    *score = e.score;
+    *move = e.move;
+    return e.depth >= depth ? e.bound : HASH_MISS;
 }
 
 // Prints the store counters and the share of used entries.
 void print_hash_stats() {
     long used = 0;
     for (long i = 0; i < hash_size; ++i)
-        if (hash_table[i].lock != 0) ++used;
+        if (read_hash_entry(hash_table[i]).lock != 0) ++used;
     std::printf("Hash hits %d\n", store_hits);
     std::printf("Hash dels %d\n", store_evictions);
     // The utilization is a percentage, so the line ends with a percent sign.

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // ---- Colours, piece kinds and codes ---------------------------------------
 // A piece code is 4 * kind + colour; code & 3 gives the colour of a piece or
@@ -123,44 +124,46 @@ struct CastleState {
     std::int8_t castled_side;
 };
 
-// ---- Position state (one instance, defined in board.cpp) ------------------
-extern int board[BOARD_SIZE];             // piece code per square
-extern int side_to_move;                  // WHITE or BLACK
-extern int white_king_square;
-extern int black_king_square;
-extern int piece_squares[MAX_PIECES + 1]; // slot -> square; slot 0 is scratch
-extern int piece_count;                   // slots in use
-extern int piece_index[BOARD_SIZE];       // square -> slot, 0 where no piece
-extern int touch_count[BOARD_SIZE];       // moves of game + line that started/ended here
-extern int fifty_count;                   // half-moves since capture or pawn move
-extern int ply;                           // 1 at the search root
-extern int ep_square[MAX_PLY];            // square passed by the last double step, 0 none
-extern CastleState castle_state[2][MAX_PLY];  // [colour][ply index]
-extern int fifty_saved[FIFTY_SAVED_SIZE];
-extern std::uint32_t hash_lock;
-extern std::uint32_t hash_key;
-extern int captures_only;                 // generator mode flag
+// ---- Position state (state.cpp) ---------------------------------------------
+// Each search thread has its own position: the main thread's is the game's,
+// a helper thread's starts as a copy of it (add_position_state).
+extern thread_local constinit int board[BOARD_SIZE];             // piece code per square
+extern thread_local constinit int side_to_move;                  // WHITE or BLACK
+extern thread_local constinit int white_king_square;
+extern thread_local constinit int black_king_square;
+extern thread_local constinit int piece_squares[MAX_PIECES + 1]; // slot -> square; slot 0 is scratch
+extern thread_local constinit int piece_count;                   // slots in use
+extern thread_local constinit int piece_index[BOARD_SIZE];       // square -> slot, 0 where no piece
+extern thread_local constinit int touch_count[BOARD_SIZE];       // moves of game + line that started/ended here
+extern thread_local constinit int fifty_count;                   // half-moves since capture or pawn move
+extern thread_local constinit int ply;                           // 1 at the search root
+extern thread_local constinit int ep_square[MAX_PLY];            // square passed by the last double step, 0 none
+extern thread_local constinit CastleState castle_state[2][MAX_PLY];  // [colour][ply index]
+extern thread_local constinit int fifty_saved[FIFTY_SAVED_SIZE];
+extern thread_local constinit std::uint32_t hash_lock;
+extern thread_local constinit std::uint32_t hash_key;
+extern thread_local constinit int captures_only;                 // generator mode flag
 // Hash of the pawns alone (both colours), for the evaluation's pawn-structure
 // cache. Set from the board by build_piece_list, kept by make/unmake (a null
 // move moves no pawn); pawn_key_saved[p] is the value before the move made at ply p.
-extern std::uint64_t pawn_key;
-extern std::uint64_t pawn_key_saved[MAX_PLY];
+extern thread_local constinit std::uint64_t pawn_key;
+extern thread_local constinit std::uint64_t pawn_key_saved[MAX_PLY];
 // Pieces on the board by piece code (0 for every other code): counted by
 // build_piece_list, kept by make/unmake.
-extern int piece_census[CODE_COUNT];
+extern thread_local constinit int piece_census[CODE_COUNT];
 // The piece-list slots of each colour in ascending order, as build_piece_list
 // assigns them (a slot keeps its colour until the next rebuild; a captured
 // piece's slot points at square 0).
-extern int colour_slots[2][MAX_PIECES];
-extern int colour_slot_count[2];
+extern thread_local constinit int colour_slots[2][MAX_PIECES];
+extern thread_local constinit int colour_slot_count[2];
 
 // ---- Occupancy: the pieces of each colour as one bit per playing square ---
 // a1 is bit 0, b1 bit 1, ..., h8 bit 63. En-passant markers are not pieces.
 // Set by build_piece_list, kept by make/unmake. It lets a walk along a line
 // find its first piece with one bit scan; every answer is the one the walk
 // over the board would give.
-extern std::uint64_t occupied_by[2];
-extern std::uint64_t occupied_saved[MAX_PLY][2];  // occupied_by before the move made at each ply
+extern thread_local constinit std::uint64_t occupied_by[2];
+extern thread_local constinit std::uint64_t occupied_saved[MAX_PLY][2];  // occupied_by before the move made at each ply
 
 constexpr SquareTable make_bit_of() {
     SquareTable t{};
@@ -346,10 +349,10 @@ struct RepEntry {
     std::uint32_t key;
     int node;
 };
-extern RepNode rep_tree[REP_CAPACITY];
-extern int rep_tree_count;
-extern RepEntry rep_stack[REP_CAPACITY];
-extern int rep_stack_count;
+extern thread_local constinit RepNode rep_tree[REP_CAPACITY];
+extern thread_local constinit int rep_tree_count;
+extern thread_local constinit RepEntry rep_stack[REP_CAPACITY];
+extern thread_local constinit int rep_stack_count;
 
 void rep_clear();
 void rep_restart(std::uint32_t lock, std::uint32_t key);  // the history holds just this position
@@ -367,3 +370,19 @@ void rep_pop();
 KeyPair rep_top();
 int hash_move_repeats(std::uint32_t packed);
 int castle_kind(int from, int to);
+
+// ---- The state of one search thread (state.cpp) ---------------------------
+// A variable of the calling thread as a block of memory. A helper thread of
+// the search starts from the main thread's position: the main thread saves
+// its blocks, the helper loads them into its own.
+struct StateBlock {
+    void* address;
+    std::size_t size;
+};
+using ThreadState = std::vector<StateBlock>;
+// Appends every per-thread variable of the position and the repetition
+// history of the calling thread.
+void add_position_state(ThreadState& blocks);
+// The blocks' bytes one after the other, and back.
+std::vector<unsigned char> save_thread_state(const ThreadState& blocks);
+void load_thread_state(const ThreadState& blocks, const std::vector<unsigned char>& bytes);

@@ -8,7 +8,8 @@ namespace {
 // stored; rep_pop takes these off first. Private to this file: it stays 0
 // as long as game pushes go through rep_push_game and the search keeps
 // ply below MAX_PLY, and only keeps a misuse from writing past the arrays.
-int rep_overflow = 0;
+// Each search thread has its own, as it has its own history.
+thread_local constinit int rep_overflow = 0;
 
 // Order of positions: by lock word, then by key word, both unsigned; the
 // same as comparing the two words as one 64-bit number, which compiles

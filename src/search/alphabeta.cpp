@@ -80,13 +80,19 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     // Clock and input, every 4096 nodes. Input and the move's allotment are
     // polled from the iteration the search's limits name (the fifth unless a
     // front end asks for earlier); before that, later iterations stop only at
-    // the move's ceiling, which matters on a short clock alone.
+    // the move's ceiling, which matters on a short clock alone. A helper
+    // thread asks only whether the main thread has ended the search.
     if ((node_count & POLL_INTERVAL_MASK) == 0
-        && (iteration > 1 || iteration >= search_limits.first_polled_iteration)) {
-        const double elapsed = seconds_since(root_start_time);
-        const bool stop = iteration >= search_limits.first_polled_iteration
-                              ? time_budget - elapsed <= 0 || (input_poll != nullptr && input_poll() != 0)
-                              : time_ceiling - elapsed <= 0;
+        && (iteration > 1 || iteration >= search_limits.first_polled_iteration || helper_thread)) {
+        bool stop;
+        if (helper_thread) {
+            stop = helper_poll();
+        } else {
+            const double elapsed = seconds_since(root_start_time);
+            stop = iteration >= search_limits.first_polled_iteration
+                       ? time_budget - elapsed <= 0 || (input_poll != nullptr && input_poll() != 0)
+                       : time_ceiling - elapsed <= 0;
+        }
         if (stop) {
             stop_search = 1;
             rep_pop();

@@ -62,7 +62,7 @@ void report_thinking(bool iteration_done, int n, int score, std::int64_t since) 
     line.score = score;
     line.seconds = whole_seconds_since(since);
     line.milliseconds = static_cast<long>(now_ms() - search_start_ms);
-    line.nodes = node_count;
+    line.nodes = searched_nodes();
     line.line = &pv[1][1];
     line.line_length = pv_length[1] - 1;
     thinking_reporter(line);
@@ -75,6 +75,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
     int saved_board[BOARD_SIZE];
     std::memcpy(saved_board, board, sizeof saved_board);
     prepare_search();
+    start_helpers();
 
     Move r{};
     Move best_move{};
@@ -91,6 +92,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
             time_budget = UNLIMITED_SECONDS;
             time_ceiling = NO_TIME_CEILING;
         }
+        main_iteration_started(iteration);
         r = search_iteration(iteration);
         if (rules.report_every_iteration && !stop_search && posting())
             report_thinking(true, iteration, best_score, start);
@@ -113,6 +115,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
         std::memcpy(board, saved_board, sizeof saved_board);
     }
 
+    stop_helpers();
     time_ceiling = NO_TIME_CEILING;
 
     // A position without legal moves searches no node; its share is 0.

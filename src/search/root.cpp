@@ -77,16 +77,18 @@ Move search_root(int alpha, int beta, int n) {
     // Result score.
     const int result = first ? 0 : alpha;
 
-    // Game end.
-    if (first) {
-        const int mated = side_to_move == WHITE ? is_attacked(white_king_square, BLACK)
-                                                : is_attacked(black_king_square, WHITE);
-        if (mated)
-            game_result = side_to_move == WHITE ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
-        else
-            game_result = RESULT_STALEMATE;
-    } else if (result == MATE_AT_ONCE) {
-        game_result = side_to_move == WHITE ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+    // Game end: the main thread's to record (its helpers search the same root).
+    if (!helper_thread) {
+        if (first) {
+            const int mated = side_to_move == WHITE ? is_attacked(white_king_square, BLACK)
+                                                    : is_attacked(black_king_square, WHITE);
+            if (mated)
+                game_result = side_to_move == WHITE ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
+            else
+                game_result = RESULT_STALEMATE;
+        } else if (result == MATE_AT_ONCE) {
+            game_result = side_to_move == WHITE ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+        }
     }
 
     // Store.

@@ -74,12 +74,15 @@ struct ThinkingLine {
                              // new best move, from the search's start at an
                              // iteration's end
     long milliseconds;       // since the search's start, monotonic clock
-    std::int32_t nodes;      // node_count
+    std::int64_t nodes;      // searched_nodes(): every search thread's
     const Move* line;        // the principal variation from the root move on
     int line_length;
 };
 using ThinkingReporter = void (*)(const ThinkingLine&);
 extern ThinkingReporter thinking_reporter;  // nullptr: nothing is reported
+// This thread is a helper of the running search (false on the main thread):
+// it neither polls, nor reports, nor decides (see threads.cpp).
+extern thread_local constinit bool helper_thread;
 
 // ---- Iterative deepening (driver.cpp) --------------------------------------
 // The stop rules of one search. run_search keeps a copy in search_limits and
@@ -108,7 +111,7 @@ struct SearchLimits {
                                         // the search included (otherwise: the
                                         // iterations that count, from the fourth on)
 };
-extern SearchLimits search_limits;
+extern thread_local constinit SearchLimits search_limits;
 
 // Searches the current position by iterative deepening under limits, start
 // being the now_ms() at which the search began (the zero of its
@@ -131,17 +134,17 @@ constexpr bool move_matches_packed(const Move& m, std::uint32_t packed) {
 }
 
 // ---- Search-wide state (alphabeta.cpp) -------------------------------------
-extern Move pv[MAX_PLY][PV_COLUMNS];
-extern int pv_length[MAX_PLY];
-extern int history[BOARD_SIZE][BOARD_SIZE];
+extern thread_local constinit Move pv[MAX_PLY][PV_COLUMNS];
+extern thread_local constinit int pv_length[MAX_PLY];
+extern thread_local constinit int history[BOARD_SIZE][BOARD_SIZE];
 extern const int history_bonus[HISTORY_BONUS_SIZE];
-extern std::int32_t node_count;
-extern std::int32_t qnode_count;
-extern std::int32_t singular_count;
-extern std::int32_t hash_hits;
-extern std::int32_t hash_depth_sum;
-extern std::int32_t hash_stores;
-extern int stop_search;
+extern thread_local constinit std::int32_t node_count;
+extern thread_local constinit std::int32_t qnode_count;
+extern thread_local constinit std::int32_t singular_count;
+extern thread_local constinit std::int32_t hash_hits;
+extern thread_local constinit std::int32_t hash_depth_sum;
+extern thread_local constinit std::int32_t hash_stores;
+extern thread_local constinit int stop_search;
 // Exchange values for ordering and the quiescence filter: the exchange
 // evaluator's table (pawn and marker 100, knight 310, bishop 325, rook 515,
 // queen 955, king 4500).
@@ -160,17 +163,17 @@ inline void record_line(const Move& m) {
 // ---- Driver and root state (driver.cpp, root.cpp) --------------------------
 extern std::int64_t think_start_time;  // now_ms(), set by the front end before think()
 extern double time_bank;
-extern double time_budget;            // seconds the current iteration may use
-extern int iteration;
-extern int best_score;
-extern int follow_pv;
+extern thread_local constinit double time_budget;            // seconds the current iteration may use
+extern thread_local constinit int iteration;
+extern thread_local constinit int best_score;
+extern thread_local constinit int follow_pv;
 extern double qnode_percent;
 extern Move pv_blank[MAX_PLY][PV_COLUMNS];
-extern std::int64_t root_start_time;  // now_ms() at the iteration's start
+extern thread_local constinit std::int64_t root_start_time;  // now_ms() at the iteration's start
 // Seconds the running iteration may use, counted like time_budget, before
 // the poll stops even one of the first iterations: the move's limit.
-extern double time_ceiling;
-extern int root_incomplete;
+extern thread_local constinit double time_ceiling;
+extern thread_local constinit int root_incomplete;
 
 // The engine's own move on the clock: counters reset, time allotted, then
 // run_search, then the time bank. The front end's book step comes first.
@@ -243,7 +246,7 @@ struct MoveOrder {
 // best root move (iteration_done false) or an iteration's end, its seconds
 // counted from since. Only called while posting.
 void report_thinking(bool iteration_done, int n, int score, std::int64_t since);
-inline bool posting() { return post_enabled != 0 && thinking_reporter != nullptr; }
+inline bool posting() { return !helper_thread && post_enabled != 0 && thinking_reporter != nullptr; }
 // The current position searched until input arrives, thinking lines counted
 // from start; with report_every_iteration every finished iteration is posted
 // (analysis), otherwise the iterations that count from the fourth on
@@ -261,3 +264,32 @@ void prepare_search();
 Move search_iteration(int n);
 // Bonus added to history for a cut-off or improvement at depth.
 int history_bonus_for(int depth);
+
+// ---- Parallel search (threads.cpp) ----------------------------------------
+// A search may run on several threads at once, all searching the same root
+// position, each with its own position, search stacks, counters, history,
+// line table and evaluation data (the thread_local variables), sharing the
+// transposition table. The helpers make the table richer for the main
+// thread, which alone polls the clock and input, reports, decides the move
+// and sets game_result. run_search starts the helpers after its per-search
+// reset and ends and joins them before it returns, so between searches no
+// helper runs and the front end may change anything. With one thread no
+// helper starts: the search is exactly the single-threaded one.
+inline constexpr int MAX_THREADS = 64;
+extern int thread_count;  // search threads, the main one included
+// Sets the number of search threads for the next searches: true when n is
+// 1..MAX_THREADS, otherwise false and nothing changes. Not during a search.
+bool set_thread_count(long n);
+// Starts thread_count - 1 helpers on a copy of the calling thread's position
+// and evaluation state; the per-search reset (prepare_search) comes first.
+void start_helpers();
+// The main thread's iteration n has begun: helpers aim at it or beyond.
+void main_iteration_started(int n);
+// Tells every helper to stop at once and waits until all have ended.
+void stop_helpers();
+// A helper's node poll: publishes its node count and says whether the
+// search is over for it.
+bool helper_poll();
+// The nodes of the running or last search, summed over its threads.
+std::int64_t searched_nodes();
+
