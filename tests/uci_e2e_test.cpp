@@ -149,6 +149,7 @@ TEST(UciE2E, HandshakeNamesTheEngineAndItsOptions) {
                   "option name Ponder type check default false\n"
                   "option name OwnBook type check default true\n"
                   "option name Clear Hash type button\n"
+                  "option name MultiPV type spin default 1 min 1 max 256\n"
                   "uciok\n"
                   "readyok\n"
                   "readyok\n");
@@ -381,3 +382,13 @@ TEST(UciE2E, QuitDuringASearchEndsTheProcess) {
 }
 
 }  // namespace
+
+TEST(UciE2E, EvalPrintsThePositionByTerm) {
+    TempDir dir;
+    // After 1.e4 Black is to move: the sum from White's side turns over.
+    const std::string out = session(dir, "position startpos moves e2e4\neval\nquit\n", {"-uci"});
+    EXPECT_NE(out.find("\nMaterial            3900    3900       0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nSum (White)                           28\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nBlack to move                        -28\n"), std::string::npos) << out;
+    EXPECT_TRUE(ends_with_line(out, "Evaluation: -28")) << out;
+}

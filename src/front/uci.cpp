@@ -144,7 +144,8 @@ std::vector<std::string> words_of(const std::string& line) {
 }
 
 const char* const COMMANDS[] = {"uci",        "debug",    "isready", "setoption", "register", "ucinewgame",
-                                "position",   "go",       "stop",    "ponderhit", "quit"};
+                                "position",   "go",       "stop",    "ponderhit", "quit",
+                                "eval"};
 
 // The words of a line from its first command on: words before it are
 // skipped, as the protocol asks of words an engine does not know.
@@ -200,6 +201,8 @@ void print_identity_and_options() {
     send("option name Ponder type check default false");
     send("option name OwnBook type check default true");
     send("option name Clear Hash type button");
+    send("option name MultiPV type spin default " + std::to_string(MULTIPV_DEFAULT) + " min 1 max " +
+         std::to_string(MULTIPV_MAX));
     send("uciok");
 }
 
@@ -250,6 +253,13 @@ void set_option(const std::vector<std::string>& words) {
         // Ponder is checked and otherwise ignored: the GUI sends "go ponder"
         // when it wants a ponder search, and nothing else depends on it.
         if (equal_ignoring_case(name, "OwnBook")) own_book = on;
+    } else if (equal_ignoring_case(name, "MultiPV")) {
+        long long lines = 0;
+        if (!has_value || !parse_number(value, 1, MULTIPV_MAX, &lines)) {
+            bad_value("a whole number from 1 to " + std::to_string(MULTIPV_MAX));
+            return;
+        }
+        set_multipv(static_cast<long>(lines));
     } else if (equal_ignoring_case(name, "Clear Hash")) {
         if (has_value) {
             bad_value("a button takes no value");
@@ -429,18 +439,21 @@ void report_iteration(const ThinkingLine& t) {
     if (!t.iteration_done || t.line_length <= 0) return;
     const long ms = std::max(t.milliseconds, 0L);
     const long long nps = static_cast<long long>(t.nodes) * 1000 / std::max(ms, 1L);
-    std::string text = "info depth " + std::to_string(t.iteration) + " score " + score_text(t.score) + " time " +
+    const std::string line_number = t.multipv > 0 ? " multipv " + std::to_string(t.multipv) : "";
+    std::string text = "info depth " + std::to_string(t.iteration) + line_number + " score " + score_text(t.score) + " time " +
                        std::to_string(ms) + " nodes " + std::to_string(t.nodes) + " nps " + std::to_string(nps) +
                        " pv";
     char move[MOVE_TEXT_SIZE];
-    running.line_length = std::min(t.line_length, PV_COLUMNS);
-    for (int i = 0; i < running.line_length; ++i) {
-        running.line[i] = t.line[i];
+    for (int i = 0; i < t.line_length; ++i) {
         move_text(t.line[i], move);
         text += std::string(" ") + move;
     }
     send(text);
-    // "go mate N": a mate in N moves or fewer answers it.
+    // The best line gives the ponder move and answers "go mate N" (a mate in
+    // N moves or fewer).
+    if (t.multipv > 1) return;
+    running.line_length = std::min(t.line_length, PV_COLUMNS);
+    std::copy(t.line, t.line + running.line_length, running.line);
     const int distance = mate_distance(t.score);
     if (running.request.mate > 0 && distance > 0 && distance <= running.request.mate)
         search_limits.max_iteration = t.iteration;
@@ -602,6 +615,9 @@ int uci_handle_line(const char* line) {
         set_position(words);
     } else if (c == "go") {
         go(parse_go(words));
+    } else if (c == "eval") {
+        // An extension GUIs ignore: the position's evaluation by term.
+        for (const std::string& text : eval_trace_lines(trace_root_evaluation())) send(text);
     } else if (c == "quit") {
         return 0;
     }
