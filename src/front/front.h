@@ -168,6 +168,17 @@ bool xboard2_may_ponder();
 // and never moving, until a line arrives or the position is exhausted.
 void xboard2_analyse();
 
+// ---- Analysis helpers (analysis.cpp) -------------------------------------------
+// The legal moves of the game position, each once (room for MAX_MOVES);
+// returns their count.
+int legal_root_moves(Move* moves);
+// The legal move of the game position whose move text is text, packed.
+bool legal_move_of_text(const std::string& text, std::uint32_t* packed);
+// The search's root filter becomes the legal moves among texts; returns the
+// texts that are no legal move. None legal: the filter is cleared, so that
+// every move is searched.
+std::vector<std::string> choose_root_moves(const std::vector<std::string>& texts);
+
 // ---- Opening book (book.cpp) -------------------------------------------------
 inline constexpr int BOOK_PLIES = 20;          // the book is asked while book_ply is below this
 inline constexpr int NO_BOOK_PLY = BOOK_PLIES + 1;  // book_ply that keeps the book off all game

@@ -66,6 +66,7 @@ void report_thinking(bool iteration_done, int n, int score, std::int64_t since) 
     line.seconds = whole_seconds_since(since);
     line.milliseconds = static_cast<long>(now_ms() - search_start_ms);
     line.nodes = node_count;
+    line.selective_depth = deepest_ply - 1;
     if (iteration_done && multipv > 1 && root_line_count > 0) {
         for (int k = 0; k < root_line_count; ++k) {
             line.score = root_lines[k].score;

@@ -81,6 +81,8 @@ Move search_root(int alpha, int beta, int n) {
     // lines each move's window opens down to the lowest line kept.
     const bool several = multipv > 1;
     root_line_count = 0;
+    root_move_number = 0;
+    deepest_ply = 1;
     for (int i = 0; i < count; ++i) {
         if (!root_move_allowed(pack_move(list[i]))) continue;
         const int floor = several ? line_floor(entry_alpha) : alpha;
@@ -92,6 +94,9 @@ Move search_root(int alpha, int beta, int n) {
         int s = 0;
         if (legal) {
             ++node_count;
+            root_move = list[i];
+            ++root_move_number;
+            if (root_move_reporter != nullptr) root_move_reporter(list[i], root_move_number);
             s = -alpha_beta(-beta, -floor, depth - 2, 1);
             if (!stop_search) {
                 accepted = 1;

@@ -78,6 +78,7 @@ struct ThinkingLine {
     const Move* line;        // the principal variation from the root move on
     int line_length;
     int multipv = 0;         // 0: the one best line; K >= 1: the K-th best of several
+    int selective_depth = 0; // moves to the deepest node the iteration reached
 };
 using ThinkingReporter = void (*)(const ThinkingLine&);
 extern ThinkingReporter thinking_reporter;  // nullptr: nothing is reported
@@ -114,6 +115,18 @@ inline bool root_move_allowed(std::uint32_t packed) {
 }
 void set_root_filter(const std::uint32_t* packed, int count);
 inline void clear_root_filter() { root_filter_count = 0; }
+
+// ---- What a GUI shows while an iteration runs (root.cpp) -------------------
+// The deepest ply any node of the running iteration reached (the root is
+// ply 1): the selective depth is deepest_ply - 1 moves.
+extern int deepest_ply;
+// The root move being searched: its number among the legal moves the root
+// has started this iteration (from 1), and the move.
+extern int root_move_number;
+extern Move root_move;
+// Told of each root move as its search starts (nullptr: nobody is).
+using RootMoveReporter = void (*)(const Move& m, int number);
+extern RootMoveReporter root_move_reporter;
 
 // ---- Iterative deepening (driver.cpp) --------------------------------------
 // The stop rules of one search. run_search keeps a copy in search_limits and

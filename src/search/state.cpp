@@ -50,6 +50,10 @@ RootLine root_lines[MAX_MOVES];        // best lines of the iteration, when seve
 int root_line_count;
 std::uint32_t root_filter[MAX_MOVES];  // root moves a search may play, none: all
 int root_filter_count;
+int deepest_ply;                       // deepest node of the iteration
+int root_move_number;                  // root move now searched, from 1
+Move root_move;
+RootMoveReporter root_move_reporter;   // the front end's current-move printer
 
 int input_initialised;                 // input_waiting has looked at standard input
 int input_fd;                          // the descriptor it polls
