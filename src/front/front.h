@@ -168,6 +168,15 @@ bool xboard2_may_ponder();
 // and never moving, until a line arrives or the position is exhausted.
 void xboard2_analyse();
 
+// ---- xboard protocol 2 for analysts (xboard_analysis.cpp) ----------------------
+// The "feature" lines of the exclusions and of the options the settings
+// dialog shows.
+void xboard2_announce_options();
+// "option", "exclude", "include" and "."; returns 1 when the line was one.
+int xboard2_analysis_command(const char* line);
+// The moves left out of the current position become the search's root filter.
+void xboard2_apply_exclusions();
+
 // ---- Analysis helpers (analysis.cpp) -------------------------------------------
 // The legal moves of the game position, each once (room for MAX_MOVES);
 // returns their count.
@@ -193,6 +202,7 @@ inline constexpr const char* BOOK_FILE = "book.opn";
 std::vector<std::string> book_search_path();
 int load_book();                               // reads the first book found
 int load_book_from(std::FILE* file);           // the same reader on an open stream
+extern bool own_book;                          // the engine plays book moves (an option)
 Move choose_book_move();
 
 // ---- New game (newgame.cpp) ---------------------------------------------------

@@ -28,6 +28,7 @@ double period_time;              // seconds per period
 
 char book_lines[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];  // stored book lines
 int book_line_count;
+bool own_book = true;            // the OwnBook option of UCI and protocol 2
 
 GameStart game_start;            // position the game's take-back history starts from
 Move game_history[GAME_HISTORY_CAPACITY];  // moves applied since game_start

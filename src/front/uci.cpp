@@ -191,8 +191,6 @@ bool parse_number(const std::string& text, long long low, long long high, long l
 
 // ---- Options ----------------------------------------------------------------
 
-bool own_book = true;
-
 void print_identity_and_options() {
     send(std::string("id name ") + ENGINE_NAME + " " + BRANTOCK_VERSION);
     send(std::string("id author ") + ENGINE_AUTHOR);

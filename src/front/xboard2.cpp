@@ -20,8 +20,8 @@ namespace {
 const char* const FEATURES =
     "feature myname=\"Brantock 1.0\" variants=\"normal\"\n"
     "feature ping=1 setboard=1 analyze=1 memory=1 time=1 draw=0\n"
-    "feature sigint=0 sigterm=0 san=0 usermove=0 colors=0\n"
-    "feature done=1\n";
+    "feature sigint=0 sigterm=0 san=0 usermove=0 colors=0\n";
+const char* const FEATURES_DONE = "feature done=1\n";
 const char* const ILLEGAL_POSITION = "tellusererror Illegal position\n";
 
 constexpr int FIRST_PROTOCOL_WITH_FEATURES = 2;
@@ -121,6 +121,8 @@ void protover(const char* line) {
     if (!read_integer(argument_of(line), &version) || version < FIRST_PROTOCOL_WITH_FEATURES) return;
     protocol_version = FIRST_PROTOCOL_WITH_FEATURES;
     std::printf("%s", FEATURES);
+    xboard2_announce_options();
+    std::printf("%s", FEATURES_DONE);
 }
 
 }  // namespace
@@ -135,6 +137,7 @@ int xboard2_handle_line(const char* line) {
         return 1;
     }
     if (protocol_version < FIRST_PROTOCOL_WITH_FEATURES) return 0;
+    if (xboard2_analysis_command(line) != 0) return 1;
 
     if (is_command(line, "ping")) {
         long n = 0;
@@ -164,10 +167,8 @@ int xboard2_handle_line(const char* line) {
         // The game is over: the engine stops playing it until "new" or "go".
         force_mode = 1;
     } else if (is_command(line, "accepted") || is_command(line, "rejected") || is_command(line, "name") ||
-               std::strcmp(line, "computer") == 0 || std::strcmp(line, ".") == 0) {
-        // Nothing to do: the answers to the features, the opponent's name and
-        // kind, and the analysis status request, which the engine leaves
-        // unanswered (the GUI then stops asking).
+               std::strcmp(line, "computer") == 0) {
+        // Nothing to do: the answers to the features, the opponent's name and kind.
     } else {
         // A new game has no depth limit; a conventional time control ends a
         // fixed time per move. The version-1 handler does the rest.
@@ -195,5 +196,7 @@ bool xboard2_may_ponder() { return protocol_version < FIRST_PROTOCOL_WITH_FEATUR
 // their time from the analysis' start.
 void xboard2_analyse() {
     think_start_time = now_ms();
+    xboard2_apply_exclusions();
     search_until_input(true, think_start_time);
+    clear_root_filter();
 }

@@ -1,0 +1,149 @@
+// xboard protocol 2 for analysts: the engine's options in the GUI's settings
+// dialog ("feature option" and "option NAME=VALUE"), root moves left out of
+// the analysis ("exclude"/"include") and the status answer to ".". Reached
+// only in protocol 2, through xboard2.cpp.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "front/front.h"
+#include "hash/hash.h"
+#include "search/search.h"
+
+namespace {
+
+// The moves left out of the analysis, for the position they were given in:
+// a new position starts with none left out.
+struct Exclusions {
+    std::uint32_t lock = 0, key = 0;
+    std::vector<std::uint32_t> moves;
+};
+Exclusions exclusions;
+
+void reply_error(const char* kind, const char* line) { std::printf("Error (%s): %s\n", kind, line); }
+
+// The text after the command word and its blanks.
+const char* argument(const char* line) {
+    const char* p = line;
+    while (*p != '\0' && *p != ' ') ++p;
+    while (*p == ' ') ++p;
+    return p;
+}
+
+bool is_command(const char* line, const char* name) {
+    const std::size_t n = std::strlen(name);
+    return std::strncmp(line, name, n) == 0 && (line[n] == '\0' || line[n] == ' ');
+}
+
+// The exclusions of the current position (emptied when it is another).
+std::vector<std::uint32_t>& excluded_here() {
+    if (exclusions.lock != hash_lock || exclusions.key != hash_key) {
+        exclusions.lock = hash_lock;
+        exclusions.key = hash_key;
+        exclusions.moves.clear();
+    }
+    return exclusions.moves;
+}
+
+// "exclude MOVE" / "include MOVE", or the whole list with "all".
+void exclude_or_include(const char* line, bool exclude) {
+    std::vector<std::uint32_t>& excluded = excluded_here();
+    const std::string what = argument(line);
+    if (what == "all") {
+        excluded.clear();
+        if (exclude) {
+            Move legal[MAX_MOVES];
+            const int n = legal_root_moves(legal);
+            for (int i = 0; i < n; ++i) excluded.push_back(pack_move(legal[i]));
+        }
+        return;
+    }
+    std::uint32_t packed = 0;
+    if (!legal_move_of_text(what, &packed)) {
+        reply_error("illegal move", line);
+        return;
+    }
+    std::erase(excluded, packed);
+    if (exclude) excluded.push_back(packed);
+}
+
+// "option NAME[=VALUE]" for the options announced below.
+void set_option(const char* line) {
+    const std::string text = argument(line);
+    const std::size_t eq = text.find('=');
+    const std::string name = text.substr(0, eq);
+    const bool has_value = eq != std::string::npos;
+    const std::string value = has_value ? text.substr(eq + 1) : "";
+    char* end = nullptr;
+    const long number = std::strtol(value.c_str(), &end, 10);
+    const bool whole = has_value && !value.empty() && *end == '\0';
+    if (name == "MultiPV") {
+        if (!whole || !set_multipv(number)) reply_error("bad value", line);
+    } else if (name == "OwnBook") {
+        if (!whole || (number != 0 && number != 1))
+            reply_error("bad value", line);
+        else
+            own_book = number == 1;
+    } else if (name == "Clear Hash") {
+        clear_hash();
+    } else {
+        reply_error("unknown option", line);
+    }
+}
+
+// ".": how far the analysis has come, as "stat01: TIME NODES PLY MOVESLEFT
+// TOTAL MOVE", the time in centiseconds. Answered only while analysing.
+void analysis_status() {
+    if (analysing == 0) return;
+    Move legal[MAX_MOVES];
+    const int n = legal_root_moves(legal);
+    const int open = n - static_cast<int>(excluded_here().size());
+    const int total = open > 0 ? open : n;  // all left out: all are searched
+    const int left = root_move_number < total ? total - root_move_number : 0;
+    char text[MOVE_TEXT_SIZE] = "";
+    if (root_move_number > 0) move_text(root_move, text);
+    std::printf("stat01: %ld %ld %d %d %d %s\n", static_cast<long>(seconds_since(think_start_time) * 100.0),
+                static_cast<long>(node_count), iteration, left, total, text);
+}
+
+}  // namespace
+
+void xboard2_announce_options() {
+    std::printf("feature exclude=1\n");
+    std::printf("feature option=\"MultiPV -spin %d 1 %d\"\n", MULTIPV_DEFAULT, MULTIPV_MAX);
+    std::printf("feature option=\"OwnBook -check %d\"\n", own_book ? 1 : 0);
+    std::printf("feature option=\"Clear Hash -button\"\n");
+}
+
+int xboard2_analysis_command(const char* line) {
+    if (is_command(line, "option")) {
+        set_option(line);
+    } else if (is_command(line, "exclude")) {
+        exclude_or_include(line, true);
+    } else if (is_command(line, "include")) {
+        exclude_or_include(line, false);
+    } else if (std::strcmp(line, ".") == 0) {
+        analysis_status();
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+// The root filter of the analysis: every legal move not left out. With all
+// left out nothing would be searched, so then every move is.
+void xboard2_apply_exclusions() {
+    const std::vector<std::uint32_t>& excluded = excluded_here();
+    if (excluded.empty()) return;
+    Move legal[MAX_MOVES];
+    const int n = legal_root_moves(legal);
+    std::vector<std::uint32_t> allowed;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t p = pack_move(legal[i]);
+        if (std::find(excluded.begin(), excluded.end(), p) == excluded.end()) allowed.push_back(p);
+    }
+    set_root_filter(allowed.data(), static_cast<int>(allowed.size()));
+}
