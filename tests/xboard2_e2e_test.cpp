@@ -41,6 +41,30 @@ std::string p2_session(const std::string& input) {
     return out.size() >= START.size() + FEATURES.size() ? out.substr(START.size() + FEATURES.size()) : out;
 }
 
+// The engine under the protocol, driven line by line: lines go out with a
+// ping, and what the engine prints after its answer belongs to them (in
+// analysis, to the analysis of the position they leave).
+struct PingedEngine {
+    explicit PingedEngine(const TempDir& dir) : engine({"-xboard"}, dir.path()) {}
+    // Sends the lines and a ping, waits for its answer and returns the output
+    // position after it.
+    std::size_t handled(const std::string& lines) {
+        const std::string pong = "pong " + std::to_string(++pings) + "\n";
+        engine.send(lines + "ping " + std::to_string(pings) + "\n");
+        EXPECT_TRUE(engine.wait_for(pong, E2E_DEADLINE)) << engine.output();
+        return engine.output().find(pong) + pong.size();
+    }
+    // Waits for a thinking line of iteration 4 from output position mark on.
+    bool analysed(std::size_t mark) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!has_iteration4_line(engine.output().substr(mark)) && std::chrono::steady_clock::now() < deadline)
+            engine.wait_for("\n", 0.5, engine.output().size());
+        return has_iteration4_line(engine.output().substr(mark));
+    }
+    EngineProcess engine;
+    int pings = 0;
+};
+
 }  // namespace
 
 // Without "protover" every version-2 command is an unknown line of version 1:
@@ -231,23 +255,10 @@ TEST(Xboard2E2E, MemoryResizesTheTable) {
 // "exit" the engine waits.
 TEST(Xboard2E2E, AnalysisFollowsThePositionAndNeverMoves) {
     TempDir dir;
-    EngineProcess engine({"-xboard"}, dir.path());
-    // Sends lines and a ping, and waits for its answer: what the engine
-    // prints after that belongs to the analysis of the new position.
-    int pings = 0;
-    auto handled = [&](const std::string& lines) -> std::size_t {
-        const std::string pong = "pong " + std::to_string(++pings) + "\n";
-        engine.send(lines + "ping " + std::to_string(pings) + "\n");
-        EXPECT_TRUE(engine.wait_for(pong, E2E_DEADLINE)) << engine.output();
-        return engine.output().find(pong) + pong.size();
-    };
-    // Waits for a thinking line of iteration 4 from output position mark on.
-    auto analysed = [&](std::size_t mark) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!has_iteration4_line(engine.output().substr(mark)) && std::chrono::steady_clock::now() < deadline)
-            engine.wait_for("\n", 0.5, engine.output().size());
-        return has_iteration4_line(engine.output().substr(mark));
-    };
+    PingedEngine pinged(dir);
+    EngineProcess& engine = pinged.engine;
+    auto handled = [&](const std::string& lines) { return pinged.handled(lines); };
+    auto analysed = [&](std::size_t mark) { return pinged.analysed(mark); };
     // The first move of every thinking line from mark on.
     auto first_moves = [&](std::size_t mark) {
         std::vector<std::string> first;
@@ -349,20 +360,13 @@ TEST(Xboard2E2E, OptionsApplyAndBadOnesAreRefused) {
 // the position changes; "." answers with the analysis' progress.
 TEST(Xboard2E2E, ExcludedMovesAreLeftOutOfTheAnalysis) {
     TempDir dir;
-    EngineProcess engine({"-xboard"}, dir.path());
-    int pings = 0;
-    auto handled = [&](const std::string& lines) -> std::size_t {
-        const std::string pong = "pong " + std::to_string(++pings) + "\n";
-        engine.send(lines + "ping " + std::to_string(pings) + "\n");
-        EXPECT_TRUE(engine.wait_for(pong, E2E_DEADLINE)) << engine.output();
-        return engine.output().find(pong) + pong.size();
-    };
+    PingedEngine pinged(dir);
+    EngineProcess& engine = pinged.engine;
+    auto handled = [&](const std::string& lines) { return pinged.handled(lines); };
     // The first moves of the thinking lines after mark, once iteration 4 has
     // been posted.
     auto first_moves = [&](std::size_t mark) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!has_iteration4_line(engine.output().substr(mark)) && std::chrono::steady_clock::now() < deadline)
-            engine.wait_for("\n", 0.5, engine.output().size());
+        pinged.analysed(mark);
         std::set<std::string> first;
         for (const std::string& line : lines_of(engine.output().substr(mark)))
             if (thinking_items(line).size() > 4) first.insert(thinking_items(line)[4]);
