@@ -401,3 +401,29 @@ TEST(Xboard2E2E, ExcludedMovesAreLeftOutOfTheAnalysis) {
     EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
     EXPECT_TRUE(moves_in(engine.output()).empty()) << engine.output();
 }
+
+// "." is answered while the analysis runs on: no restart from the first
+// iteration follows the answer, and its counts are the running search's.
+TEST(Xboard2E2E, StatusRequestDoesNotRestartTheAnalysis) {
+    TempDir dir;
+    PingedEngine pinged(dir);
+    EngineProcess& engine = pinged.engine;
+    const std::size_t mark = pinged.handled(PROTOVER + "new\nforce\npost\nanalyze\n");
+    // Iteration 5 polls the input.
+    ASSERT_TRUE(engine.wait_for("\n5 ", E2E_DEADLINE, mark)) << engine.output();
+    const std::size_t asked = engine.output().size();
+    engine.send(".\n");
+    ASSERT_TRUE(engine.wait_for("stat01: ", E2E_DEADLINE, asked)) << engine.output();
+    usleep(300 * 1000);
+    const std::size_t at = engine.output().find("stat01: ", asked);
+    const std::string after = engine.output().substr(at);
+    const std::vector<std::string> stat = split_words(after.substr(0, after.find('\n')));
+    ASSERT_EQ(stat.size(), 7u) << after;
+    EXPECT_GE(std::stol(stat[3]), 5) << after;  // the iteration running
+    EXPECT_EQ(stat[5], "20") << after;          // the moves of the start position
+    EXPECT_TRUE(is_move_text(stat[6])) << after;
+    EXPECT_EQ(after.find("\n1 "), std::string::npos) << after;
+    pinged.handled("exit\n");
+    engine.send("quit\n");
+    EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
+}

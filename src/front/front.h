@@ -176,6 +176,12 @@ void xboard2_announce_options();
 int xboard2_analysis_command(const char* line);
 // The moves left out of the current position become the search's root filter.
 void xboard2_apply_exclusions();
+// The analysis search of xboard2_analyse: the root moves not left out,
+// searched until a line other than "." arrives ("." is answered meanwhile).
+void xboard2_analyse_lines();
+// The line that stopped the analysis, when its poll read one: copied into
+// line (LINE_BUFFER bytes); false when there is none.
+bool xboard2_take_pending_line(char* line);
 
 // ---- Analysis helpers (analysis.cpp) -------------------------------------------
 // The legal moves of the game position, each once (room for MAX_MOVES);

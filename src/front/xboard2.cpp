@@ -196,7 +196,5 @@ bool xboard2_may_ponder() { return protocol_version < FIRST_PROTOCOL_WITH_FEATUR
 // their time from the analysis' start.
 void xboard2_analyse() {
     think_start_time = now_ms();
-    xboard2_apply_exclusions();
-    search_until_input(true, think_start_time);
-    clear_root_filter();
+    xboard2_analyse_lines();
 }

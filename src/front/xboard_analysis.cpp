@@ -23,6 +23,11 @@ struct Exclusions {
 };
 Exclusions exclusions;
 
+// A line the analysis' input poll read and did not answer itself: the
+// protocol loop takes it before reading on.
+char pending_line[LINE_BUFFER];
+bool line_pending = false;
+
 void reply_error(const char* kind, const char* line) { std::printf("Error (%s): %s\n", kind, line); }
 
 // The text after the command word and its blanks.
@@ -94,14 +99,16 @@ void set_option(const char* line) {
     }
 }
 
+// The root moves the running analysis searches, counted before it starts:
+// while it runs the board is the search's, not the game's.
+int analysis_move_total = 0;
+
 // ".": how far the analysis has come, as "stat01: TIME NODES PLY MOVESLEFT
-// TOTAL MOVE", the time in centiseconds. Answered only while analysing.
+// TOTAL MOVE", the time in centiseconds. Answered only while analysing; it
+// reads the search's counters only, so the search may be running.
 void analysis_status() {
     if (analysing == 0) return;
-    Move legal[MAX_MOVES];
-    const int n = legal_root_moves(legal);
-    const int open = n - static_cast<int>(excluded_here().size());
-    const int total = open > 0 ? open : n;  // all left out: all are searched
+    const int total = analysis_move_total;
     const int left = root_move_number < total ? total - root_move_number : 0;
     char text[MOVE_TEXT_SIZE] = "";
     if (root_move_number > 0) move_text(root_move, text);
@@ -109,7 +116,42 @@ void analysis_status() {
                 static_cast<long>(node_count), iteration, left, total, text);
 }
 
+// The analysis' input poll: "." is answered at once and the analysis goes
+// on (GUIs ask every few seconds, and a restart each time would keep the
+// analysis shallow); any other line, or the end of input, stops it and is
+// kept for the loop.
+unsigned analysis_poll() {
+    while (input_waiting() != 0) {
+        const int end = get_line(pending_line, LINE_LIMIT);
+        if (end != GET_LINE_EOF && std::strcmp(pending_line, ".") == 0) {
+            analysis_status();
+            continue;
+        }
+        line_pending = true;
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
+
+bool xboard2_take_pending_line(char* line) {
+    if (!line_pending) return false;
+    std::memcpy(line, pending_line, sizeof pending_line);
+    line_pending = false;
+    return true;
+}
+
+void xboard2_analyse_lines() {
+    const InputPoll saved = input_poll;
+    input_poll = analysis_poll;
+    xboard2_apply_exclusions();
+    Move legal[MAX_MOVES];
+    analysis_move_total = root_filter_count > 0 ? root_filter_count : legal_root_moves(legal);
+    search_until_input(true, think_start_time);
+    clear_root_filter();
+    input_poll = saved;
+}
 
 void xboard2_announce_options() {
     std::printf("feature exclude=1\n");
