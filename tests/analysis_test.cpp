@@ -134,6 +134,27 @@ TEST_F(Analysis, LinesAreCutToTheMovesThereAre) {
     EXPECT_EQ(multipv, 4);
 }
 
+TEST_F(Analysis, EveryLineHasItsOwnMove) {
+    // The generator lists an en-passant capture twice after a double step in
+    // the game; it still gets one line, and every legal move has its own.
+    const char* const positions[] = {
+        "startpos moves e2e4 a7a6 e4e5 d7d5",
+        "startpos moves a2a3 e7e5 b2b3 e5e4 d2d4",
+        "fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+    };
+    ASSERT_TRUE(set_multipv(MULTIPV_MAX));
+    for (const char* position : positions) {
+        reports.clear();
+        analyse(position, 3);
+        const std::set<std::string> legal = legal_texts();
+        const std::vector<Reported> lines = lines_of_iteration(3);
+        std::set<std::string> first;
+        for (const Reported& r : lines) first.insert(r.line[0]);
+        EXPECT_EQ(lines.size(), legal.size()) << position;
+        EXPECT_EQ(first, legal) << position;
+    }
+}
+
 TEST_F(Analysis, ChosenRootMovesAreTheOnlyOnesSearched) {
     struct Case {
         const char* position;

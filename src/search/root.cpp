@@ -18,8 +18,11 @@ int line_floor(int alpha) {
 
 // Keeps root move m with score s and the line the child at ply 2 left behind
 // it among the lines, in score order after any equal score; the lines past
-// multipv drop out.
+// multipv drop out. The generator lists an en-passant capture twice: its
+// second search adds no second line.
 void keep_line(const Move& m, int s) {
+    for (int k = 0; k < root_line_count; ++k)
+        if (pack_move(root_lines[k].line[0]) == pack_move(m)) return;
     int at = root_line_count < multipv ? root_line_count : multipv - 1;
     while (at > 0 && root_lines[at - 1].score < s) {
         root_lines[at] = root_lines[at - 1];
