@@ -174,8 +174,6 @@ void xboard2_analyse();
 void xboard2_announce_options();
 // "option", "exclude", "include" and "."; returns 1 when the line was one.
 int xboard2_analysis_command(const char* line);
-// The moves left out of the current position become the search's root filter.
-void xboard2_apply_exclusions();
 // The analysis search of xboard2_analyse: the root moves not left out,
 // searched until a line other than "." arrives ("." is answered meanwhile).
 void xboard2_analyse_lines();

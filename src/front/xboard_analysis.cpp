@@ -133,6 +133,21 @@ unsigned analysis_poll() {
     return 0;
 }
 
+// The root filter of the analysis: every legal move not left out. With all
+// left out nothing would be searched, so then every move is.
+void apply_exclusions() {
+    const std::vector<std::uint32_t>& excluded = excluded_here();
+    if (excluded.empty()) return;
+    Move legal[MAX_MOVES];
+    const int n = legal_root_moves(legal);
+    std::vector<std::uint32_t> allowed;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t p = pack_move(legal[i]);
+        if (std::find(excluded.begin(), excluded.end(), p) == excluded.end()) allowed.push_back(p);
+    }
+    set_root_filter(allowed.data(), static_cast<int>(allowed.size()));
+}
+
 }  // namespace
 
 bool xboard2_take_pending_line(char* line) {
@@ -145,7 +160,7 @@ bool xboard2_take_pending_line(char* line) {
 void xboard2_analyse_lines() {
     const InputPoll saved = input_poll;
     input_poll = analysis_poll;
-    xboard2_apply_exclusions();
+    apply_exclusions();
     Move legal[MAX_MOVES];
     analysis_move_total = root_filter_count > 0 ? root_filter_count : legal_root_moves(legal);
     search_until_input(true, think_start_time);
@@ -173,19 +188,4 @@ int xboard2_analysis_command(const char* line) {
         return 0;
     }
     return 1;
-}
-
-// The root filter of the analysis: every legal move not left out. With all
-// left out nothing would be searched, so then every move is.
-void xboard2_apply_exclusions() {
-    const std::vector<std::uint32_t>& excluded = excluded_here();
-    if (excluded.empty()) return;
-    Move legal[MAX_MOVES];
-    const int n = legal_root_moves(legal);
-    std::vector<std::uint32_t> allowed;
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t p = pack_move(legal[i]);
-        if (std::find(excluded.begin(), excluded.end(), p) == excluded.end()) allowed.push_back(p);
-    }
-    set_root_filter(allowed.data(), static_cast<int>(allowed.size()));
 }
