@@ -45,3 +45,12 @@ Move pv_blank[MAX_PLY][PV_COLUMNS];    // cleared line copied into pv before a s
 std::int64_t root_start_time;          // now_ms() when the iteration began
 double time_ceiling = NO_TIME_CEILING;  // seconds an early iteration may use
 int root_incomplete;                   // no root move searched to the end yet
+int multipv = MULTIPV_DEFAULT;         // root lines reported
+RootLine root_lines[MAX_MOVES];        // best lines of the iteration, when several
+int root_line_count;
+std::uint32_t root_filter[MAX_MOVES];  // root moves a search may play, none: all
+int root_filter_count;
+int deepest_ply;                       // deepest node of the iteration
+int root_move_number;                  // root move now searched, from 1
+Move root_move;
+RootMoveReporter root_move_reporter;   // the front end's current-move printer
