@@ -517,3 +517,100 @@ TEST(BenchEval, PrintsTheEvaluationAndRejectsBadLines) {
         {"eval startpos line e2e4 bogus", 1, nullptr},
     });
 }
+
+// ---- The evaluation by term ---------------------------------------------------------------
+
+namespace {
+
+// Between them these positions make every term non-zero: an open game with
+// both sides still able to castle, a castled middlegame with kings on opposite
+// wings, an exchange of a piece for pawns, a blocked centre with the bishop
+// pair, a rook endgame and a pawn ending.
+const char* const TRACE_POSITIONS[] = {
+    "r1bqkbnr/pppp1ppp/2n5/4p3/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - 1 3",
+    "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/2KR1B1R b - - 3 9",
+    "r4rk1/1bq1bppp/p2ppn2/1p6/3NP3/1BN1B3/PPP2PPP/R2Q1RK1 w - - 0 12",
+    "2kr3r/pppq1ppp/2n1bn2/3pp3/3PP1P1/2N1BP2/PPPQ3P/R3KB1R w KQ - 0 10",
+    "6k1/5ppp/8/8/8/8/5PPP/3NR1K1 b - - 0 1",
+    "8/8/4k3/8/2P5/4K3/8/8 w - - 0 1",
+};
+
+EvalTrace trace_of(const std::string& fen_text) {
+    setup(fen(fen_text));
+    return trace_root_evaluation();
+}
+
+}  // namespace
+
+TEST(EvalTrace, TermsAddUpToEvaluateInEveryPositionAndItsMirror) {
+    bool term_seen[EVAL_TERM_COUNT] = {};
+    for (const char* position : TRACE_POSITIONS) {
+        for (const std::string& f : {std::string(position), mirror_fen(position)}) {
+            const EvalTrace t = trace_of(f);
+            const int expected = eval_of(fen(f));
+            int sum = 0;
+            for (int term = 0; term < EVAL_TERM_COUNT; ++term) {
+                sum += t.points[term][WHITE] - t.points[term][BLACK];
+                if (t.points[term][WHITE] != t.points[term][BLACK]) term_seen[term] = true;
+            }
+            EXPECT_EQ(sum, t.white_view) << f;
+            EXPECT_EQ(t.side_to_move_view, side_to_move == WHITE ? sum : -sum) << f;
+            EXPECT_EQ(t.side_to_move_view, expected) << f;
+            EXPECT_EQ(t.full_score, expected) << f;
+            EXPECT_EQ(t.window_score, expected) << f;
+            EXPECT_EQ(t.lazy_adjustment, 0) << f;
+        }
+        // The mirror gives each colour the other's points (the blocked-pawn
+        // count is taken from White's pawns only, so that term is left out).
+        const EvalTrace a = trace_of(position);
+        const EvalTrace b = trace_of(mirror_fen(position));
+        for (int term = 0; term < EVAL_TERM_COUNT; ++term) {
+            if (term == TERM_BLOCKED_PAWNS) continue;
+            EXPECT_EQ(a.points[term][WHITE], b.points[term][BLACK]) << position << " " << term;
+            EXPECT_EQ(a.points[term][BLACK], b.points[term][WHITE]) << position << " " << term;
+        }
+    }
+    for (int term = 0; term < EVAL_TERM_COUNT; ++term) EXPECT_TRUE(term_seen[term]) << "term " << term;
+}
+
+TEST(EvalTrace, LazyExitIsItsOwnLineAndTheMarginIsLeftAlone) {
+    struct Case {
+        const char* position;
+        int alpha, beta;
+    };
+    const Case cases[] = {
+        {"r4rk1/1bq1bppp/p2ppn2/1p6/3NP3/1BN1B3/PPP2PPP/R2Q1RK1 w - - 0 12", -400, -300},  // fails high
+        {"r4rk1/1bq1bppp/p2ppn2/1p6/3NP3/1BN1B3/PPP2PPP/R2Q1RK1 b - - 0 12", 300, 400},    // fails low
+        {"r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/2KR1B1R b - - 3 9", -50, 50},     // no exit
+    };
+    for (const Case& c : cases) {
+        setup(fen(c.position));
+        set_eval_phase();
+        root_side = side_to_move;
+        const int margin = lazy_margin;
+        const int windowed = evaluate(c.alpha, c.beta);
+        lazy_margin = margin;
+        const EvalTrace t = trace_evaluation(c.alpha, c.beta);
+        EXPECT_EQ(lazy_margin, margin) << c.position;
+        EXPECT_EQ(t.window_score, windowed) << c.position;
+        EXPECT_EQ(t.side_to_move_view + t.lazy_adjustment, windowed) << c.position;
+        EXPECT_EQ(t.side_to_move_view, eval_of(fen(c.position))) << c.position;
+    }
+}
+
+TEST(EvalTrace, BenchToolPrintsTheTable) {
+    std::string out;
+    ASSERT_EQ(run_bench(std::string("eval --trace \"") + TRACE_POSITIONS[1] + "\"", out), 0) << out;
+    const int expected = eval_of(fen(TRACE_POSITIONS[1]));
+    EXPECT_TRUE(ends_with_line(out, "Evaluation: " + std::to_string(expected))) << out;
+    for (const char* term : {"Material", "Opposite wings", "Sum (White)", "Black to move"})
+        EXPECT_NE(out.find(std::string("\n") + term), std::string::npos) << term << "\n" << out;
+    ASSERT_EQ(run_bench("eval --trace startpos moves e2e4 window 200 300", out), 0) << out;
+    EXPECT_NE(out.find("\nLazy exit "), std::string::npos) << out;
+    EXPECT_TRUE(ends_with_line(out, "Evaluation: 200")) << out;
+    expect_bench_runs({
+        {"eval --trace startpos window 5", 1, nullptr},
+        {"eval --trace startpos window 5 1", 1, nullptr},
+        {"eval --trace 8/8/8 w", 1, nullptr},
+    });
+}

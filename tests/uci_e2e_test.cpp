@@ -96,44 +96,55 @@ bool legal_from(const std::string& position, const std::vector<std::string>& mov
     return ok;
 }
 
-// One "info" line of an iteration: depth, score cp or mate, time, nodes, nps
-// and pv, in that order, the numbers whole and the pv made of move texts.
+// One "info" line of an iteration: depth, seldepth, an optional multipv,
+// score cp or mate, time, nodes, nps, hashfull and pv, in that order, the
+// numbers whole and the pv made of move texts.
 struct Info {
     bool valid = false;
-    long depth = 0, score = 0, time = 0, nodes = 0, nps = 0;
+    long depth = 0, seldepth = 0, multipv = 0, score = 0, time = 0, nodes = 0, nps = 0, hashfull = 0;
     bool mate = false;
     std::vector<std::string> pv;
 };
 Info parse_info(const std::string& line) {
     const std::vector<std::string> w = split_words(line);
     Info info;
-    auto number = [](const std::string& t, bool sign, long* v) {
-        std::size_t i = sign && !t.empty() && t[0] == '-' ? 1 : 0;
-        if (i >= t.size() || t.find_first_not_of("0123456789", i) != std::string::npos) return false;
+    std::size_t i = 1;
+    // The next two words: the key, then a whole number (signed when allowed).
+    auto field = [&](const char* key, bool sign, long* v) {
+        if (i + 1 >= w.size() || w[i] != key) return false;
+        const std::string& t = w[i + 1];
+        std::size_t k = sign && !t.empty() && t[0] == '-' ? 1 : 0;
+        if (k >= t.size() || t.find_first_not_of("0123456789", k) != std::string::npos) return false;
         *v = std::stol(t);
+        i += 2;
         return true;
     };
-    if (w.size() < 13 || w[0] != "info" || w[1] != "depth" || w[3] != "score" || w[6] != "time" ||
-        w[8] != "nodes" || w[10] != "nps" || w[12] != "pv")
+    if (w.empty() || w[0] != "info" || !field("depth", false, &info.depth) ||
+        !field("seldepth", false, &info.seldepth))
         return info;
-    if (w[4] != "cp" && w[4] != "mate") return info;
-    info.mate = w[4] == "mate";
-    if (!number(w[2], false, &info.depth) || !number(w[5], true, &info.score) || !number(w[7], false, &info.time) ||
-        !number(w[9], false, &info.nodes) || !number(w[11], false, &info.nps))
+    if (i < w.size() && w[i] == "multipv" && !field("multipv", false, &info.multipv)) return info;
+    if (i + 1 >= w.size() || w[i] != "score" || (w[i + 1] != "cp" && w[i + 1] != "mate")) return info;
+    info.mate = w[i + 1] == "mate";
+    ++i;
+    if (!field(w[i].c_str(), true, &info.score) || !field("time", false, &info.time) ||
+        !field("nodes", false, &info.nodes) || !field("nps", false, &info.nps) ||
+        !field("hashfull", false, &info.hashfull) || i >= w.size() || w[i] != "pv")
         return info;
-    info.pv.assign(w.begin() + 13, w.end());
+    info.pv.assign(w.begin() + static_cast<long>(i) + 1, w.end());
     for (const std::string& m : info.pv)
         if (!is_move_text(m)) return info;
-    info.valid = !info.pv.empty();
+    info.valid = !info.pv.empty() && info.hashfull <= 1000 && info.seldepth >= static_cast<long>(info.pv.size());
     return info;
 }
 
-// The iteration lines of an output: every "info" line but info strings,
-// each of which must be well formed.
+// The iteration lines of an output: every "info" line but info strings and
+// the current-move and status lines, each of which must be well formed.
 std::vector<Info> infos_in(const std::string& output) {
     std::vector<Info> infos;
     for (const std::string& line : lines_starting(output, "info ")) {
-        if (line.rfind("info string ", 0) == 0) continue;
+        if (line.rfind("info string ", 0) == 0 || line.find(" currmove ") != std::string::npos ||
+            line.rfind("info nodes ", 0) == 0)
+            continue;
         infos.push_back(parse_info(line));
         EXPECT_TRUE(infos.back().valid) << line;
     }
@@ -151,6 +162,7 @@ TEST(UciE2E, HandshakeNamesTheEngineAndItsOptions) {
                   "option name OwnBook type check default true\n"
                   "option name Clear Hash type button\n"
                   "option name Threads type spin default 1 min 1 max 64\n"
+                  "option name MultiPV type spin default 1 min 1 max 256\n"
                   "uciok\n"
                   "readyok\n"
                   "readyok\n");
@@ -402,3 +414,123 @@ TEST(UciE2E, QuitDuringASearchEndsTheProcess) {
 }
 
 }  // namespace
+
+TEST(UciE2E, EvalPrintsThePositionByTerm) {
+    TempDir dir;
+    // After 1.e4 Black is to move: the sum from White's side turns over.
+    const std::string out = session(dir, "position startpos moves e2e4\neval\nquit\n", {"-uci"});
+    EXPECT_NE(out.find("\nMaterial            3900    3900       0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nSum (White)                           28\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nBlack to move                        -28\n"), std::string::npos) << out;
+    EXPECT_TRUE(ends_with_line(out, "Evaluation: -28")) << out;
+}
+
+TEST(UciE2E, SearchmovesKeepsTheSearchToTheChosenMoves) {
+    struct Case {
+        const char* input;
+        std::vector<std::string> answers;  // the bestmove is one of these
+        std::vector<std::string> infos;    // info strings expected, in order
+    };
+    const Case cases[] = {
+        {"go depth 4 searchmoves a2a3 b2b3", {"a2a3", "b2b3"}, {}},
+        {"go searchmoves a2a3 b2b3 depth 3", {"a2a3", "b2b3"}, {}},
+        {"go depth 3 searchmoves e2e5 z9z9 g1h3",
+         {"g1h3"},
+         {"info string searchmoves: e2e5 is no legal move here, ignored",
+          "info string searchmoves: z9z9 is no legal move here, ignored"}},
+        {"go depth 2 searchmoves e1e2",
+         {},
+         {"info string searchmoves: e1e2 is no legal move here, ignored",
+          "info string searchmoves: no legal move given; every move is searched"}},
+    };
+    for (const Case& c : cases) {
+        UciEngine engine;
+        engine.send("position startpos");
+        engine.send(c.input);
+        ASSERT_FALSE(engine.await("bestmove ").empty()) << engine.output();
+        // The next go searches every move again.
+        engine.send("go depth 1");
+        ASSERT_FALSE(engine.await("bestmove ").empty()) << engine.output();
+        engine.send("quit");
+        EXPECT_EQ(engine.finish(), 0);
+        const std::string out = engine.output();
+        const std::vector<std::string> answers = lines_starting(out, "bestmove ");
+        ASSERT_EQ(answers.size(), 2u) << out;
+        const std::string move = answer_of(answers[0]).move;
+        if (!c.answers.empty()) {
+            EXPECT_NE(std::find(c.answers.begin(), c.answers.end(), move), c.answers.end()) << c.input << "\n" << out;
+        }
+        EXPECT_TRUE(legal_from("startpos", {move})) << out;
+        ASSERT_EQ(out.compare(0, START_UP.size(), START_UP), 0) << out;
+        EXPECT_EQ(lines_starting(out.substr(START_UP.size()), "info string "), c.infos) << c.input << "\n" << out;
+        for (const Info& i : infos_in(out))
+            if (!c.answers.empty() && i.depth > 1) {
+                EXPECT_NE(std::find(c.answers.begin(), c.answers.end(), i.pv[0]), c.answers.end()) << out;
+            }
+    }
+}
+
+TEST(UciE2E, MultiPvShowsTheBestLinesInOrder) {
+    const std::string position = "fen k7/8/8/3q4/8/8/8/K2R4 w - - 0 1";  // only Rxd5 wins
+    UciEngine engine;
+    for (const char* line : {"setoption name MultiPV value 3", "setoption name MultiPV value 0",
+                             "setoption name MultiPV value 257"})
+        engine.send(line);
+    engine.send("position " + position);
+    engine.send("go depth 5");
+    ASSERT_FALSE(engine.await("bestmove ").empty()) << engine.output();
+    engine.send("quit");
+    EXPECT_EQ(engine.finish(), 0);
+    const std::string out = engine.output();
+    ASSERT_EQ(out.compare(0, START_UP.size(), START_UP), 0) << out;
+    EXPECT_EQ(lines_starting(out.substr(START_UP.size()), "info string "),
+              (std::vector<std::string>{"info string Invalid value for MultiPV: '0' (a whole number from 1 to 256)",
+                                        "info string Invalid value for MultiPV: '257' (a whole number from 1 to 256)"}))
+        << out;
+    const std::vector<Info> infos = infos_in(out);
+    ASSERT_EQ(infos.size(), 15u) << out;  // three lines at each of five depths
+    for (std::size_t k = 0; k < infos.size(); ++k) {
+        EXPECT_EQ(infos[k].depth, static_cast<long>(k / 3 + 1)) << out;
+        EXPECT_EQ(infos[k].multipv, static_cast<long>(k % 3 + 1)) << out;
+        EXPECT_TRUE(legal_from(position, infos[k].pv)) << out;
+        if (k % 3 > 0) {
+            EXPECT_LE(infos[k].score, infos[k - 1].score) << out;
+            EXPECT_NE(infos[k].pv[0], infos[k - 1].pv[0]) << out;
+        }
+    }
+    const std::size_t last = infos.size() - 3;
+    EXPECT_EQ(infos[last].pv[0], "d1d5") << out;
+    EXPECT_LT(infos[last + 1].score, infos[last].score) << out;
+    EXPECT_NE(infos[last + 2].pv[0], "d1d5") << out;
+    EXPECT_EQ(answer_of(lines_starting(out, "bestmove ").at(0)).move, "d1d5") << out;
+}
+
+TEST(UciE2E, LongSearchesShowTheCurrentMoveAndAStatusEverySecond) {
+    UciEngine engine;
+    engine.send("position startpos");
+    engine.send("go movetime 2600");
+    ASSERT_FALSE(engine.await("bestmove ").empty()) << engine.output();
+    const std::vector<std::string> status = lines_starting(engine.output(), "info nodes ");
+    EXPECT_GE(status.size(), 1u) << engine.output();
+    EXPECT_LE(status.size(), 3u) << engine.output();
+    for (const std::string& line : status) {
+        const std::vector<std::string> w = split_words(line);
+        ASSERT_EQ(w.size(), 9u) << line;
+        EXPECT_EQ(w[3], "nps");
+        EXPECT_EQ(w[5], "hashfull");
+        EXPECT_EQ(w[7], "time");
+        EXPECT_GE(std::stol(w[8]), 1000) << line;
+    }
+    bool current = false;
+    for (const std::string& line : lines_starting(engine.output(), "info depth ")) {
+        if (line.find(" currmove ") == std::string::npos) continue;
+        const std::vector<std::string> w = split_words(line);
+        ASSERT_EQ(w.size(), 7u) << line;
+        EXPECT_TRUE(is_move_text(w[4])) << line;
+        EXPECT_GE(std::stol(w[6]), 1) << line;
+        current = true;
+    }
+    EXPECT_TRUE(current) << engine.output();
+    engine.send("quit");
+    EXPECT_EQ(engine.finish(), 0);
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ const std::string FEATURES =
     "feature myname=\"Brantock 1.0\" variants=\"normal\"\n"
     "feature ping=1 setboard=1 analyze=1 memory=1 smp=1 time=1 draw=0\n"
     "feature sigint=0 sigterm=0 san=0 usermove=0 colors=0\n"
+    "feature exclude=1\n"
+    "feature option=\"MultiPV -spin 1 1 256\"\n"
+    "feature option=\"OwnBook -check 1\"\n"
+    "feature option=\"Clear Hash -button\"\n"
     "feature done=1\n";
 const std::string ILLEGAL_POSITION = "tellusererror Illegal position\n";
 const std::string NOT_NOW = "Error (command not legal now): ";
@@ -36,6 +41,30 @@ std::string p2_session(const std::string& input) {
     return out.size() >= START.size() + FEATURES.size() ? out.substr(START.size() + FEATURES.size()) : out;
 }
 
+// The engine under the protocol, driven line by line: lines go out with a
+// ping, and what the engine prints after its answer belongs to them (in
+// analysis, to the analysis of the position they leave).
+struct PingedEngine {
+    explicit PingedEngine(const TempDir& dir) : engine({"-xboard"}, dir.path()) {}
+    // Sends the lines and a ping, waits for its answer and returns the output
+    // position after it.
+    std::size_t handled(const std::string& lines) {
+        const std::string pong = "pong " + std::to_string(++pings) + "\n";
+        engine.send(lines + "ping " + std::to_string(pings) + "\n");
+        EXPECT_TRUE(engine.wait_for(pong, E2E_DEADLINE)) << engine.output();
+        return engine.output().find(pong) + pong.size();
+    }
+    // Waits for a thinking line of iteration 4 from output position mark on.
+    bool analysed(std::size_t mark) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!has_iteration4_line(engine.output().substr(mark)) && std::chrono::steady_clock::now() < deadline)
+            engine.wait_for("\n", 0.5, engine.output().size());
+        return has_iteration4_line(engine.output().substr(mark));
+    }
+    EngineProcess engine;
+    int pings = 0;
+};
+
 }  // namespace
 
 // Without "protover" every version-2 command is an unknown line of version 1:
@@ -47,6 +76,7 @@ TEST(Xboard2E2E, VersionOneGuiMeetsNoneOfIt) {
                                     "protover 1\nping 1\nundo\nremove\nsetboard 8/8/8/8/8/8/8/8 w - - 0 1\n"
                                     "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\nst 5\nsd 2\nmemory 4\n"
                                     "analyze\nexit\nresult 1-0\naccepted ping\nfoo\n"
+                                    "option MultiPV=3\noption Nonsense=1\nexclude e2e4\ninclude all\n.\n"
                                     "e2e4\n"  // White's pawn has moved: the game was not taken back
                                     "quit\n");
     EXPECT_EQ(out, START + "Illegal move: e2e4\n");
@@ -225,23 +255,10 @@ TEST(Xboard2E2E, MemoryResizesTheTable) {
 // "exit" the engine waits.
 TEST(Xboard2E2E, AnalysisFollowsThePositionAndNeverMoves) {
     TempDir dir;
-    EngineProcess engine({"-xboard"}, dir.path());
-    // Sends lines and a ping, and waits for its answer: what the engine
-    // prints after that belongs to the analysis of the new position.
-    int pings = 0;
-    auto handled = [&](const std::string& lines) -> std::size_t {
-        const std::string pong = "pong " + std::to_string(++pings) + "\n";
-        engine.send(lines + "ping " + std::to_string(pings) + "\n");
-        EXPECT_TRUE(engine.wait_for(pong, E2E_DEADLINE)) << engine.output();
-        return engine.output().find(pong) + pong.size();
-    };
-    // Waits for a thinking line of iteration 4 from output position mark on.
-    auto analysed = [&](std::size_t mark) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!has_iteration4_line(engine.output().substr(mark)) && std::chrono::steady_clock::now() < deadline)
-            engine.wait_for("\n", 0.5, engine.output().size());
-        return has_iteration4_line(engine.output().substr(mark));
-    };
+    PingedEngine pinged(dir);
+    EngineProcess& engine = pinged.engine;
+    auto handled = [&](const std::string& lines) { return pinged.handled(lines); };
+    auto analysed = [&](std::size_t mark) { return pinged.analysed(mark); };
     // The first move of every thinking line from mark on.
     auto first_moves = [&](std::size_t mark) {
         std::vector<std::string> first;
@@ -311,4 +328,102 @@ TEST(Xboard2E2E, DepthAndTimePerMoveAreHonoured) {
     EXPECT_LT(seconds, 1.5) << engine.output();
     EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
     EXPECT_GT(max_iteration(engine.output().substr(mark)), 5) << engine.output();
+}
+
+// The options of the settings dialog: good values apply, bad ones and
+// unknown names get an error and change nothing.
+TEST(Xboard2E2E, OptionsApplyAndBadOnesAreRefused) {
+    const std::string out = p2_session(
+        "option MultiPV=0\noption MultiPV=x\noption MultiPV=257\noption Nonsense=1\noption OwnBook=2\n"
+        "option MultiPV\noption Clear Hash\noption OwnBook=0\n"
+        "option MultiPV=2\nnew\nforce\nsetboard k7/8/8/3q4/8/8/8/K2R4 w - - 0 1\nsd 4\npost\ngo\nquit\n");
+    const std::string errors =
+        "Error (bad value): option MultiPV=0\n"
+        "Error (bad value): option MultiPV=x\n"
+        "Error (bad value): option MultiPV=257\n"
+        "Error (unknown option): option Nonsense=1\n"
+        "Error (bad value): option OwnBook=2\n"
+        "Error (bad value): option MultiPV\n";
+    ASSERT_EQ(out.substr(0, errors.size()), errors) << out;
+    // Two lines at each iteration's end, the better first; then the move.
+    std::vector<std::vector<std::string>> thinking;
+    for (const std::string& line : lines_of(out.substr(errors.size())))
+        if (!thinking_items(line).empty()) thinking.push_back(thinking_items(line));
+    ASSERT_EQ(thinking.size(), 2u) << out;  // iteration 4 only: the first three are not posted
+    EXPECT_EQ(thinking[0][4], "d1d5") << out;
+    EXPECT_NE(thinking[1][4], "d1d5") << out;
+    EXPECT_GT(std::stol(thinking[0][1]), std::stol(thinking[1][1])) << out;
+    EXPECT_EQ(moves_in(out), std::vector<std::string>{"d1d5"}) << out;
+}
+
+// Moves left out of the analysis are not searched until included again or
+// the position changes; "." answers with the analysis' progress.
+TEST(Xboard2E2E, ExcludedMovesAreLeftOutOfTheAnalysis) {
+    TempDir dir;
+    PingedEngine pinged(dir);
+    EngineProcess& engine = pinged.engine;
+    auto handled = [&](const std::string& lines) { return pinged.handled(lines); };
+    // The first moves of the thinking lines after mark, once iteration 4 has
+    // been posted.
+    auto first_moves = [&](std::size_t mark) {
+        pinged.analysed(mark);
+        std::set<std::string> first;
+        for (const std::string& line : lines_of(engine.output().substr(mark)))
+            if (thinking_items(line).size() > 4) first.insert(thinking_items(line)[4]);
+        return first;
+    };
+    // The only winning move, then everything else.
+    std::size_t mark = handled(PROTOVER + "new\nforce\nsetboard k7/8/8/3q4/8/8/8/K2R4 w - - 0 1\npost\n"
+                                          "exclude z9z9\nexclude d1d6\nanalyze\n");
+    EXPECT_NE(engine.output().find("Error (illegal move): exclude z9z9\n"), std::string::npos) << engine.output();
+    EXPECT_NE(engine.output().find("Error (illegal move): exclude d1d6\n"), std::string::npos) << engine.output();
+    EXPECT_TRUE(first_moves(mark).count("d1d5")) << engine.output();
+    mark = handled("exclude d1d5\n");
+    std::set<std::string> first = first_moves(mark);
+    EXPECT_FALSE(first.empty()) << engine.output();
+    EXPECT_FALSE(first.count("d1d5")) << engine.output();
+    // Everything out but one move: that move alone.
+    mark = handled("exclude all\ninclude a1b2\n");
+    EXPECT_EQ(first_moves(mark), std::set<std::string>{"a1b2"}) << engine.output();
+    // The status: time, nodes, iteration, moves left, moves to search, the move.
+    mark = handled(".\n");
+    const std::vector<std::string> stat = split_words(engine.output().substr(engine.output().rfind("stat01:")));
+    ASSERT_GE(stat.size(), 6u) << engine.output();
+    EXPECT_EQ(stat[5], "1") << engine.output();
+    mark = handled("include all\n");
+    EXPECT_TRUE(first_moves(mark).count("d1d5")) << engine.output();
+    // Another position starts with nothing left out.
+    handled("exclude d1d5\n");
+    mark = handled("exit\nsetboard 1k6/8/8/3q4/8/8/8/K2R4 w - - 0 1\nanalyze\n");
+    EXPECT_TRUE(first_moves(mark).count("d1d5")) << engine.output();
+    handled("exit\n");
+    engine.send("quit\n");
+    EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
+    EXPECT_TRUE(moves_in(engine.output()).empty()) << engine.output();
+}
+
+// "." is answered while the analysis runs on: no restart from the first
+// iteration follows the answer, and its counts are the running search's.
+TEST(Xboard2E2E, StatusRequestDoesNotRestartTheAnalysis) {
+    TempDir dir;
+    PingedEngine pinged(dir);
+    EngineProcess& engine = pinged.engine;
+    const std::size_t mark = pinged.handled(PROTOVER + "new\nforce\npost\nanalyze\n");
+    // Iteration 5 polls the input.
+    ASSERT_TRUE(engine.wait_for("\n5 ", E2E_DEADLINE, mark)) << engine.output();
+    const std::size_t asked = engine.output().size();
+    engine.send(".\n");
+    ASSERT_TRUE(engine.wait_for("stat01: ", E2E_DEADLINE, asked)) << engine.output();
+    usleep(300 * 1000);
+    const std::size_t at = engine.output().find("stat01: ", asked);
+    const std::string after = engine.output().substr(at);
+    const std::vector<std::string> stat = split_words(after.substr(0, after.find('\n')));
+    ASSERT_EQ(stat.size(), 7u) << after;
+    EXPECT_GE(std::stol(stat[3]), 5) << after;  // the iteration running
+    EXPECT_EQ(stat[5], "20") << after;          // the moves of the start position
+    EXPECT_TRUE(is_move_text(stat[6])) << after;
+    EXPECT_EQ(after.find("\n1 "), std::string::npos) << after;
+    pinged.handled("exit\n");
+    engine.send("quit\n");
+    EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
 }

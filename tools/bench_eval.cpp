@@ -76,24 +76,59 @@ const char* const speed_positions[] = {
 
 }  // namespace
 
-// eval [POSITION] [line M1 M2 ...]: phase and root_side from the position, then
-// the line played as a search would, then the full-window evaluation from the
-// side to move's view on the last line.
-int bench_eval(const std::vector<std::string>& args) {
+// eval [--trace] [POSITION | FEN] [line M1 M2 ...] [window ALPHA BETA]:
+// phase and root_side from the position, then the line played as a search
+// would, then the evaluation from the side to move's view on the last line
+// (full window unless a window is given). --trace prints it by term first;
+// a bare FEN (one not introduced by "fen", quoted or not) is taken as
+// the position.
+int bench_eval(const std::vector<std::string>& given) {
+    // A FEN given as one quoted argument counts as its fields.
+    std::vector<std::string> args;
+    for (const std::string& a : given)
+        for (const std::string& w : split_words(a)) args.push_back(w);
+    const bool trace = !args.empty() && args[0] == "--trace";
+    if (trace) args.erase(args.begin());
+    if (!args.empty() && args[0] != "startpos" && args[0] != "fen" && args[0] != "moves" && args[0] != "line" &&
+        args[0] != "window")
+        args.insert(args.begin(), "fen");
     std::size_t pos = 0;
     if (!bench_setup_position(args, pos)) return 1;
     set_eval_phase();
     root_side = side_to_move;
     if (pos < args.size() && args[pos] == "line") {
-        for (++pos; pos < args.size(); ++pos)
+        for (++pos; pos < args.size() && args[pos] != "window"; ++pos)
             if (!play_line_move(args[pos])) return 1;
+    }
+    int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+    if (pos < args.size() && args[pos] == "window") {
+        char* end_a = nullptr;
+        char* end_b = nullptr;
+        if (args.size() - pos != 3) {
+            std::fprintf(stderr, "window needs: ALPHA BETA\n");
+            return 1;
+        }
+        const long a = std::strtol(args[pos + 1].c_str(), &end_a, 10);
+        const long b = std::strtol(args[pos + 2].c_str(), &end_b, 10);
+        if (*end_a != '\0' || *end_b != '\0' || a >= b || a < -INFINITE_SCORE || b > INFINITE_SCORE) {
+            std::fprintf(stderr, "Bad window: %s %s\n", args[pos + 1].c_str(), args[pos + 2].c_str());
+            return 1;
+        }
+        alpha = static_cast<int>(a);
+        beta = static_cast<int>(b);
+        pos += 3;
     }
     if (pos < args.size()) {
         std::fprintf(stderr, "Unexpected argument: %s\n", args[pos].c_str());
         return 1;
     }
+    if (trace) {
+        for (const std::string& line : eval_trace_lines(trace_evaluation(alpha, beta)))
+            std::printf("%s\n", line.c_str());
+        return 0;
+    }
     std::printf("Phase: %s\n", middlegame_phase ? "middlegame" : "endgame");
-    std::printf("Evaluation: %d\n", evaluate(-INFINITE_SCORE, INFINITE_SCORE));
+    std::printf("Evaluation: %d\n", evaluate(alpha, beta));
     return 0;
 }
 

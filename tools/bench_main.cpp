@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: brantock-bench [--threads N] SUBCOMMAND ...\n"
                  "       brantock-bench perft DEPTH [POSITION]\n"
-                 "       brantock-bench eval [POSITION] [line M1 M2 ...]\n"
+                 "       brantock-bench eval [--trace] [POSITION | FEN] [line M1 M2 ...] [window ALPHA BETA]\n"
                  "       brantock-bench see FROM TO [POSITION]\n"
                  "       brantock-bench search ITERATIONS [POSITION]\n"
                  "       brantock-bench bench [ITERATIONS]\n"

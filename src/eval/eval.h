@@ -2,6 +2,9 @@
 // material imbalance, static exchange evaluation and the piece-square tables.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "position/position.h"
 
 // ---- Phase state (phase.cpp) -----------------------------------------------
@@ -72,6 +75,41 @@ int black_castling_terms();
 // thread but the pawn cache (a helper thread fills its own): a helper starts
 // its search in the main thread's phase and with its working tables.
 void add_eval_state(ThreadState& blocks);
+
+// ---- The evaluation by term (evaluate.cpp) ----------------------------------
+// What each part of the evaluation gives each colour, for the user who asks
+// why the engine likes a position. Terms in the order evaluate adds them.
+enum EvalTerm {
+    TERM_MATERIAL, TERM_IMBALANCE, TERM_PAWNS, TERM_CASTLING, TERM_KNIGHTS, TERM_BISHOPS,
+    TERM_ROOKS, TERM_QUEENS, TERM_KINGS, TERM_BLOCKED_PAWNS, TERM_KING_ATTACK, TERM_BISHOP_PAIR,
+    TERM_OPPOSITE_WINGS, EVAL_TERM_COUNT
+};
+// A window no lazy exit can leave: material never comes near it.
+inline constexpr int LAZY_FREE_WINDOW = 100000;
+struct EvalTrace {
+    int points[EVAL_TERM_COUNT][2];  // [term][colour], each from its colour's side
+    int white_view;          // the sum over the terms of White's points minus Black's
+    int side_to_move_view;   // white_view from the side to move's side: evaluate's full-window score
+    int full_score;          // evaluate with a window no lazy exit leaves
+    int window_score;        // evaluate with the window asked for
+    int lazy_adjustment;     // window_score - full_score: what the lazy exit changed
+    bool middlegame;         // the phase the terms were taken in
+    int side_to_move;
+};
+// The evaluation of the current position by term, with evaluate's score for
+// the window alpha..beta. Needs the phase set (set_eval_phase) and root_side
+// as for evaluate; leaves lazy_margin as it was. The terms always add up:
+// side_to_move_view == full_score and full_score + lazy_adjustment ==
+// window_score.
+EvalTrace trace_evaluation(int alpha, int beta);
+// The current position judged as a search root would judge it: phase set
+// up, root_side the side to move, the full window.
+EvalTrace trace_root_evaluation();
+// The trace as a table, one line of text per element (no line feeds): a
+// line per term with White's, Black's and the total points, then the sum,
+// the side to move's view, a lazy-exit line when the window made one, and
+// evaluate's score.
+std::vector<std::string> eval_trace_lines(const EvalTrace& t);
 
 // ---- Static exchange (see.cpp) ----------------------------------------------
 int static_exchange(int from, int to, int side);

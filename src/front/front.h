@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "front/kit.h"
 #include "game/game.h"
@@ -57,6 +59,29 @@ bool xboard2_may_ponder();
 // Analysis: searches the game position without end, posting thinking lines
 // and never moving, until a line arrives or the position is exhausted.
 void xboard2_analyse();
+
+// ---- xboard protocol 2 for analysts (xboard_analysis.cpp) ----------------------
+// The "feature" lines of the exclusions and of the options the settings
+// dialog shows.
+std::string xboard2_option_features();
+// "option NAME[=VALUE]", "exclude MOVE|all", "include MOVE|all" and ".", as
+// entries of protocol 2's command table.
+void xboard2_command_option(CommandLine& c);
+void xboard2_command_exclude(CommandLine& c);
+void xboard2_command_include(CommandLine& c);
+void xboard2_command_status(CommandLine& c);
+// The analysis search of xboard2_analyse: the root moves not left out,
+// searched until a line other than "." arrives ("." is answered meanwhile).
+void xboard2_analyse_lines();
+// The line that stopped the analysis, when its poll read one: copied into
+// line (LINE_BUFFER bytes); false when there is none.
+bool xboard2_take_pending_line(char* line);
+
+// ---- Analysis helpers (analysis.cpp) -------------------------------------------
+// The search's root filter becomes the legal moves among texts; returns the
+// texts that are no legal move. None legal: the filter is cleared, so that
+// every move is searched.
+std::vector<std::string> choose_root_moves(const std::vector<std::string>& texts);
 
 // ---- UCI (uci*.cpp) -------------------------------------------------------------------
 // The front end of "-uci": reads commands until "quit" or the end of input.

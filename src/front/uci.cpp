@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/eval.h"
 #include "front/uci.h"
 
 namespace {
@@ -76,6 +77,10 @@ void command_ucinewgame(CommandLine&) {
 void command_position(CommandLine& c) { set_position(c.words); }
 void command_go(CommandLine& c) { uci_go(c.words); }
 void command_quit(CommandLine& c) { c.done = true; }
+// An extension GUIs ignore: the position's evaluation by term.
+void command_eval(CommandLine&) {
+    for (const std::string& text : eval_trace_lines(trace_root_evaluation())) uci_send(text);
+}
 // "debug" and "register" need nothing; "stop" and "ponderhit" mean something
 // only while a search runs (uci_go.cpp takes them then).
 void command_nothing(CommandLine&) {}
@@ -94,6 +99,7 @@ constexpr Command UCI_COMMANDS[] = {
     {"stop", Match::first_word, command_nothing},
     {"ponderhit", Match::first_word, command_nothing},
     {"quit", Match::first_word, command_quit},
+    {"eval", Match::first_word, command_eval},
 };
 
 }  // namespace
@@ -118,6 +124,7 @@ void uci_loop() {
     // lines, commands taken while it runs, and the opponent's clock counted.
     thinking_reporter = uci_report_iteration;
     input_poll = uci_poll_during_search;
+    root_move_reporter = uci_send_current_move;
     use_opponent_clock = 1;
     new_game();
     std::fflush(stdout);

@@ -49,7 +49,6 @@ std::string join_until(const std::vector<std::string>& words, std::size_t from, 
                        std::size_t* next);
 
 // ---- Options (uci_options.cpp) --------------------------------------------------------
-extern bool uci_own_book;  // "OwnBook": the book may answer a timed "go"
 // "uci": the identity, the options, "uciok".
 void uci_identify();
 // "setoption name NAME [value VALUE]".
@@ -60,5 +59,9 @@ void uci_set_option(const std::vector<std::string>& words);
 void uci_go(const std::vector<std::string>& words);
 // The search's input poll under UCI.
 unsigned uci_poll_during_search();
-// The reporter of the search: one info line per iteration that counts.
+// The reporter of the search: one info line per iteration that counts (one
+// per root line with MultiPV).
 void uci_report_iteration(const ThinkingLine& t);
+// The search's root-move reporter: after the first second of a "go", the
+// root move being searched.
+void uci_send_current_move(const Move& m, int number);

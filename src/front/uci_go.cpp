@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "front/uci.h"
+#include "hash/hash.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ struct GoRequest {
     long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
     long long movetime = -1, depth = -1, nodes = -1, mate = -1;
     bool infinite = false, ponder = false;
+    bool searchmoves_given = false;
+    std::vector<std::string> searchmoves;  // the words after "searchmoves"
 };
 
 const char* const GO_KEYWORDS[] = {"wtime", "btime", "winc",  "binc",     "movestogo",  "movetime",
@@ -53,8 +56,8 @@ GoRequest parse_go(const std::vector<std::string>& words) {
         } else if (w == "ponder") {
             g.ponder = true;
         } else if (w == "searchmoves") {
-            while (i + 1 < words.size() && looks_like_move(words[i + 1])) ++i;
-            uci_info("searchmoves is not supported; every move is searched");
+            g.searchmoves_given = true;
+            while (i + 1 < words.size() && !is_go_keyword(words[i + 1])) g.searchmoves.push_back(words[++i]);
         } else if (is_go_keyword(w)) {
             const NumberWord* n = std::find_if(std::begin(numbers), std::end(numbers),
                                                [&](const NumberWord& k) { return w == k.word; });
@@ -85,6 +88,7 @@ struct RunningGo {
     std::int64_t start_ms = 0;     // monotonic clock at the start of the search
     std::size_t examined = 0;      // input lines the poll has left for the loop
     GoRequest request;
+    long last_status_ms = 0;       // when the last plain status line went out
     Move line[PV_COLUMNS];         // principal variation of the last iteration reported
     int line_length = 0;
 };
@@ -112,24 +116,28 @@ std::string score_text(int score) {
 
 }  // namespace
 
-// The reporter of the search: one info line per iteration that counts, and
-// its line kept for the ponder move.
+// The reporter of the search: one info line per iteration that counts (per
+// root line with MultiPV), and the best line kept for the ponder move.
 void uci_report_iteration(const ThinkingLine& t) {
     if (!t.iteration_done || t.line_length <= 0) return;
     const long ms = std::max(t.milliseconds, 0L);
     const long long nps = static_cast<long long>(t.nodes) * 1000 / std::max(ms, 1L);
-    std::string text = "info depth " + std::to_string(t.iteration) + " score " + score_text(t.score) + " time " +
-                       std::to_string(ms) + " nodes " + std::to_string(t.nodes) + " nps " + std::to_string(nps) +
-                       " pv";
+    const std::string line_number = t.multipv > 0 ? " multipv " + std::to_string(t.multipv) : "";
+    std::string text = "info depth " + std::to_string(t.iteration) + " seldepth " +
+                       std::to_string(std::max(t.selective_depth, t.line_length)) + line_number + " score " +
+                       score_text(t.score) + " time " + std::to_string(ms) + " nodes " + std::to_string(t.nodes) +
+                       " nps " + std::to_string(nps) + " hashfull " + std::to_string(hash_permille()) + " pv";
     char move[MOVE_TEXT_SIZE];
-    running.line_length = std::min(t.line_length, PV_COLUMNS);
-    for (int i = 0; i < running.line_length; ++i) {
-        running.line[i] = t.line[i];
+    for (int i = 0; i < t.line_length; ++i) {
         move_text(t.line[i], move);
         text += std::string(" ") + move;
     }
     uci_send(text);
-    // "go mate N": a mate in N moves or fewer answers it.
+    // The best line gives the ponder move and answers "go mate N" (a mate in
+    // N moves or fewer).
+    if (t.multipv > 1) return;
+    running.line_length = std::min(t.line_length, PV_COLUMNS);
+    std::copy(t.line, t.line + running.line_length, running.line);
     const int distance = mate_distance(t.score);
     if (running.request.mate > 0 && distance > 0 && distance <= running.request.mate)
         search_limits.max_iteration = t.iteration;
@@ -190,13 +198,37 @@ void take_search_commands(bool block) {
     if (uci_input.ended && (running.request.infinite || running.pondering)) running.stop = true;
 }
 
+// What a GUI shows while a long iteration runs: after the first second, the
+// root move being searched, and about once a second the node count, speed
+// and table fill.
+constexpr long STATUS_INTERVAL_MS = 1000;
+
+void send_status() {
+    const long ms = elapsed_ms();
+    if (ms - running.last_status_ms < STATUS_INTERVAL_MS) return;
+    running.last_status_ms = ms;
+    const long long nodes = searched_nodes();
+    const long long nps = nodes * 1000 / std::max(ms, 1L);
+    uci_send("info nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " hashfull " +
+             std::to_string(hash_permille()) + " time " + std::to_string(ms));
+}
+
 }  // namespace
+
+void uci_send_current_move(const Move& m, int number) {
+    if (elapsed_ms() < STATUS_INTERVAL_MS) return;
+    char text[MOVE_TEXT_SIZE];
+    move_text(m, text);
+    uci_send("info depth " + std::to_string(iteration) + " currmove " + text + " currmovenumber " +
+             std::to_string(number));
+}
 
 // The search's input poll: commands, then the go's node and time limits,
 // which wait while pondering (a search on the clock keeps its allotment
 // itself). Non-zero ends the running search.
 unsigned uci_poll_during_search() {
     take_search_commands(false);
+    send_status();
     if (!running.pondering) {
         const long ms = elapsed_ms();
         if (running.node_limit > 0 && searched_nodes() >= running.node_limit) running.stop = true;
@@ -235,6 +267,14 @@ Move search(const GoRequest& g) {
     return run_search(limits, think_start_time);
 }
 
+// "go searchmoves ...": the search keeps to the legal moves among them; the
+// others are named and ignored, and with none legal every move is searched.
+void choose_search_moves(const std::vector<std::string>& texts) {
+    const std::vector<std::string> rejected = choose_root_moves(texts);
+    for (const std::string& t : rejected) uci_info("searchmoves: " + t + " is no legal move here, ignored");
+    if (rejected.size() == texts.size()) uci_info("searchmoves: no legal move given; every move is searched");
+}
+
 }  // namespace
 
 // Runs one "go" and answers it with exactly one bestmove line, with the
@@ -252,15 +292,19 @@ void uci_go(const std::vector<std::string>& words) {
 
     Move best{};
     // The book plays timed moves of a game from the start position, never
-    // an analysis, a ponder search or a search to a fixed depth, node count or mate.
-    const bool analysis = g.infinite || g.ponder || g.depth > 0 || g.nodes > 0 || g.mate > 0;
-    if (uci_own_book && !analysis && book_ply < BOOK_PLIES) {
+    // an analysis, a ponder search, a search to a fixed depth, node count or
+    // mate, or one kept to chosen moves.
+    const bool analysis =
+        g.infinite || g.ponder || g.depth > 0 || g.nodes > 0 || g.mate > 0 || g.searchmoves_given;
+    if (g.searchmoves_given) choose_search_moves(g.searchmoves);
+    if (own_book && !analysis && book_ply < BOOK_PLIES) {
         best = choose_book_move();
         if (best.from != 0) uci_info("Book move");
     }
     if (best.from == 0) best = search(g);
     while ((g.infinite || running.pondering) && !running.stop) take_search_commands(true);
     game_result = RESULT_NONE;
+    clear_root_filter();
 
     char text[MOVE_TEXT_SIZE] = "0000";
     if (best.from != 0) move_text(best, text);

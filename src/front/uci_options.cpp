@@ -5,8 +5,6 @@
 #include "hash/hash.h"
 #include "platform/build_config.h"
 
-bool uci_own_book = true;
-
 namespace {
 
 bool parse_check(const std::string& value, bool* on) {
@@ -52,7 +50,15 @@ void set_own_book(const OptionValue& o) {
     if (!o.has_value || !parse_check(o.value, &on))
         o.bad_value("true or false");
     else
-        uci_own_book = on;
+        own_book = on;
+}
+
+void set_multipv_lines(const OptionValue& o) {
+    long long lines = 0;
+    if (!o.has_value || !read_integer(o.value, 1, MULTIPV_MAX, &lines))
+        o.bad_value("a whole number from 1 to " + std::to_string(MULTIPV_MAX));
+    else
+        set_multipv(static_cast<long>(lines));
 }
 
 void clear_hash_button(const OptionValue& o) {
@@ -88,6 +94,12 @@ const Option OPTIONS[] = {
     {"OwnBook", [] { return std::string("type check default true"); }, set_own_book},
     {"Clear Hash", [] { return std::string("type button"); }, clear_hash_button},
     {"Threads", [] { return "type spin default 1 min 1 max " + std::to_string(MAX_THREADS); }, set_threads},
+    {"MultiPV",
+     [] {
+         return "type spin default " + std::to_string(MULTIPV_DEFAULT) + " min 1 max " +
+                std::to_string(MULTIPV_MAX);
+     },
+     set_multipv_lines},
 };
 
 }  // namespace

@@ -20,7 +20,8 @@ constexpr std::size_t MAX_LINE_BYTES = 1 << 20;
 // the words a line is searched for. A new command adds its word here and its
 // handler to the table in uci.cpp.
 const char* const COMMAND_WORDS[] = {"uci",        "debug",    "isready", "setoption", "register", "ucinewgame",
-                                     "position",   "go",       "stop",    "ponderhit", "quit"};
+                                     "position",   "go",       "stop",    "ponderhit", "quit",
+                                     "eval"};
 
 }  // namespace
 

@@ -202,7 +202,7 @@ void xboard_loop() {
         else if (ponder_enabled == 1 && xboard2_may_ponder())
             ponder();
         // One line: a move or a command.
-        get_line(line, LINE_LIMIT, Blanks::keep);
+        if (!xboard2_take_pending_line(line)) get_line(line, LINE_LIMIT, Blanks::keep);
         if (xboard_handle_line(line) == 0) std::exit(0);
     }
 }

@@ -15,13 +15,14 @@ namespace {
 // takes plain coordinate moves (no "usermove" prefix, no SAN), sets up
 // positions with setboard rather than the old edit mode, needs neither the
 // obsolete white/black commands nor draw offers (it never answers one), and
-// ignores signals.
+// ignores signals. For analysts it offers root-move exclusion and the
+// options of the settings dialog (xboard_analysis.cpp).
 std::string features() {
     return std::string("feature myname=\"") + ENGINE_NAME + " " + BRANTOCK_VERSION +
            "\" variants=\"normal\"\n"
            "feature ping=1 setboard=1 analyze=1 memory=1 smp=1 time=1 draw=0\n"
-           "feature sigint=0 sigterm=0 san=0 usermove=0 colors=0\n"
-           "feature done=1\n";
+           "feature sigint=0 sigterm=0 san=0 usermove=0 colors=0\n" +
+           xboard2_option_features() + "feature done=1\n";
 }
 const char* const ILLEGAL_POSITION = "tellusererror Illegal position\n";
 
@@ -112,9 +113,7 @@ void command_analyze(CommandLine&) {
 void command_exit(CommandLine&) { analysing = 0; }
 // The game is over: the engine stops playing it until "new" or "go".
 void command_result(CommandLine&) { force_mode = 1; }
-// The answers to the features, the opponent's name and kind, and the
-// analysis status request, which the engine leaves unanswered (the GUI then
-// stops asking).
+// The answers to the features and the opponent's name and kind.
 void command_nothing(CommandLine&) {}
 // A new game has no depth limit; a conventional time control ends a fixed
 // time per move. The version-1 commands do the rest.
@@ -139,7 +138,10 @@ constexpr Command XBOARD2_COMMANDS[] = {
     {"rejected", Match::first_word, command_nothing},
     {"name", Match::first_word, command_nothing},
     {"computer", Match::whole_line, command_nothing},
-    {".", Match::whole_line, command_nothing},
+    {"option", Match::first_word, xboard2_command_option},
+    {"exclude", Match::first_word, xboard2_command_exclude},
+    {"include", Match::first_word, xboard2_command_include},
+    {".", Match::whole_line, xboard2_command_status},
 };
 // Passing on to version 1: their handlers run, then the line goes on.
 constexpr Command XBOARD2_PASSING_ON[] = {
@@ -186,5 +188,5 @@ bool xboard2_may_ponder() { return protocol_version < FIRST_PROTOCOL_WITH_FEATUR
 // their time from the analysis' start.
 void xboard2_analyse() {
     think_start_time = now_ms();
-    search_until_input(true, think_start_time);
+    xboard2_analyse_lines();
 }

@@ -5,11 +5,12 @@
 #include "game/game.h"
 #include "platform/platform.h"
 
-// A book move while book_ply is below BOOK_PLIES and the book knows one,
+// A book move while the book is on (own_book), book_ply is below BOOK_PLIES
+// and the book knows one,
 // announced by "0 0 0 0 (Book Move)"; otherwise think(), which resets the
 // search counters. The caller has started the clocks (start_engine_clocks).
 Move engine_move() {
-    if (book_ply < BOOK_PLIES) {
+    if (own_book && book_ply < BOOK_PLIES) {
         const Move book = choose_book_move();
         if (book.from != 0) {
             // A book move searches no node; singular_count keeps the last

@@ -52,6 +52,11 @@ bool looks_like_move(const std::string& text);
 Move move_from_text(const char* text);
 // Plays a typed move as a game move; 0, changing nothing, when it is not legal.
 int play_text_move(const char* text);
+// The legal moves of the game position, each once (room for MAX_MOVES);
+// returns their count.
+int legal_game_moves(Move* moves);
+// The legal move of the game position whose move text is text, packed.
+bool legal_move_of_text(const std::string& text, std::uint32_t* packed);
 
 // ---- The game record and take-back history (record.cpp) -------------------------
 // The printed record: one text per colour and move number.
@@ -113,6 +118,7 @@ inline constexpr int BOOK_LINE_CHARS = 80;
 extern char book_lines[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];
 extern int book_line_count;
 extern int book_loaded;                        // result of load_book
+extern bool own_book;                          // the engine plays book moves (an option)
 
 inline constexpr const char* BOOK_FILE = "book.opn";
 // Where load_book looks for the book, in order: the working directory, beside

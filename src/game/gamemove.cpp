@@ -1,5 +1,6 @@
 // Moves played in the game (permanent, unlike the search's make/unmake) and
 // the coordinate move text shared by the front ends and the book.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -92,6 +93,7 @@ Move move_from_text(const char* text) {
 // it through ply 1.
 void generate_game_moves(Move* list, int* count) {
     ply = GAME_PLY;
+    captures_only = 0;  // every move, not the quiescence search's captures only
     *count = 0;
     generate_moves(list, count);
 }
@@ -109,6 +111,33 @@ int play_text_move(const char* text) {
     m.en_passant = match.en_passant;
     play_game_move(m);
     return 1;
+}
+
+int legal_game_moves(Move* moves) {
+    Move list[MAX_MOVES];
+    int count = 0;
+    generate_game_moves(list, &count);
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        make_move(list, i);
+        const bool legal = legal_after_make(list, i) != 0;
+        unmake_move(list, i);
+        // The generator may list one en-passant capture twice.
+        const auto same = [&](const Move& m) { return pack_move(m) == pack_move(list[i]); };
+        if (legal && std::none_of(moves, moves + n, same)) moves[n++] = list[i];
+    }
+    return n;
+}
+
+bool legal_move_of_text(const std::string& text, std::uint32_t* packed) {
+    if (!looks_like_move(text)) return false;
+    Move list[MAX_MOVES];
+    int count = 0;
+    generate_game_moves(list, &count);
+    int found = 0;
+    if (legal_text_matches(text.c_str(), list, count, &found, 1) == 0) return false;
+    *packed = pack_move(list[found]);
+    return true;
 }
 
 namespace {

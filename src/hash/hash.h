@@ -90,6 +90,9 @@ int probe_hash(std::uint32_t lock, std::uint32_t key, int alpha, int beta, int d
                std::uint32_t* move);
 void print_hash_stats();
 void advance_hash_age();  // done once before every search
+// How full the table is, per mille: the share of the first entries (a
+// thousand, or all of a smaller table) written by the running search.
+int hash_permille();
 
 // Asks the processor to fetch the bucket of a key ahead of its probe (a
 // hint only: nothing is read or written).

@@ -236,3 +236,15 @@ void advance_hash_age() {
     if (static_cast<std::uint8_t>(hash_age - 1) > 249) hash_age = 1;
     ++hash_age;
 }
+
+int hash_permille() {
+    constexpr long SAMPLE = 1000;
+    const long n = hash_size < SAMPLE ? hash_size : SAMPLE;
+    if (hash_table == nullptr || n == 0) return 0;
+    long used = 0;
+    for (long i = 0; i < n; ++i) {
+        const HashFields f = read_hash_entry(hash_table[i]);
+        if (f.lock != 0 && f.age == hash_age) ++used;
+    }
+    return static_cast<int>(used * 1000 / n);
+}

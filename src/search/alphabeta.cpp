@@ -58,6 +58,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     const int entry_alpha = alpha;
     captures_only = 0;
     pv_length[ply] = ply;
+    if (ply > deepest_ply) deepest_ply = ply;
 
     // Nothing else bounds ply: a node this deep would make its moves at
     // index MAX_PLY - 1 and copy its line from row MAX_PLY, past the per-ply

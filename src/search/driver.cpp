@@ -55,6 +55,9 @@ Move search_iteration(int n) {
     return search_root(-INFINITE_SCORE, INFINITE_SCORE, n);
 }
 
+// With several lines kept, an iteration's end reports each of them, best
+// first, numbered from 1; otherwise (or when a stop left none) the one best
+// line, numbered 0.
 void report_thinking(bool iteration_done, int n, int score, std::int64_t since) {
     ThinkingLine line{};
     line.iteration_done = iteration_done;
@@ -63,6 +66,17 @@ void report_thinking(bool iteration_done, int n, int score, std::int64_t since) 
     line.seconds = whole_seconds_since(since);
     line.milliseconds = static_cast<long>(now_ms() - search_start_ms);
     line.nodes = searched_nodes();
+    line.selective_depth = deepest_ply - 1;
+    if (iteration_done && multipv > 1 && root_line_count > 0) {
+        for (int k = 0; k < root_line_count; ++k) {
+            line.score = root_lines[k].score;
+            line.line = root_lines[k].line;
+            line.line_length = root_lines[k].length;
+            line.multipv = k + 1;
+            thinking_reporter(line);
+        }
+        return;
+    }
     line.line = &pv[1][1];
     line.line_length = pv_length[1] - 1;
     thinking_reporter(line);

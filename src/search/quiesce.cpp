@@ -13,6 +13,7 @@ constexpr int QUIESCE_MARGIN = 150;  // how far behind alpha a capture may leave
 // words stay those of the calling node throughout (nothing here reads them,
 // so its moves are made without updating them).
 int quiesce(int alpha, int beta, int qdepth) {
+    if (ply > deepest_ply) deepest_ply = ply;
     // Depth exhausted.
     if (qdepth <= 0) return beta;
 

@@ -7,7 +7,46 @@
 namespace {
 constexpr int MATE_AT_ONCE = MATE_SCORE - 2;  // the mated side is at ply 2
 constexpr int ROOT_CHECK_EXTENSION = 1;       // half a ply, unlike inner nodes
+
+// The lowest score a root move must beat to be one of the lines kept: the
+// window's own alpha until multipv lines are kept, then the last line's score.
+int line_floor(int alpha) {
+    if (root_line_count < multipv) return alpha;
+    const int last = root_lines[multipv - 1].score;
+    return last > alpha ? last : alpha;
+}
+
+// Keeps root move m with score s and the line the child at ply 2 left behind
+// it among the lines, in score order after any equal score; the lines past
+// multipv drop out. The generator lists an en-passant capture twice: its
+// second search adds no second line.
+void keep_line(const Move& m, int s) {
+    for (int k = 0; k < root_line_count; ++k)
+        if (pack_move(root_lines[k].line[0]) == pack_move(m)) return;
+    int at = root_line_count < multipv ? root_line_count : multipv - 1;
+    while (at > 0 && root_lines[at - 1].score < s) {
+        root_lines[at] = root_lines[at - 1];
+        --at;
+    }
+    RootLine& kept = root_lines[at];
+    kept.score = s;
+    kept.line[0] = m;
+    kept.length = 1;
+    for (int c = 2; c < pv_length[2] && kept.length < PV_COLUMNS; ++c) kept.line[kept.length++] = pv[2][c];
+    if (root_line_count < multipv) ++root_line_count;
+}
 }  // namespace
+
+bool set_multipv(long lines) {
+    if (lines < 1 || lines > MULTIPV_MAX) return false;
+    multipv = static_cast<int>(lines);
+    return true;
+}
+
+void set_root_filter(const std::uint32_t* packed, int count) {
+    root_filter_count = 0;
+    for (int i = 0; i < count && i < MAX_MOVES; ++i) root_filter[root_filter_count++] = packed[i];
+}
 
 // One iteration n over the root moves with the window alpha..beta. Writes
 // stop_search, root_start_time, root_incomplete, best_score, root_side,
@@ -41,8 +80,15 @@ Move search_root(int alpha, int beta, int n) {
     generate_moves(list, &count);
     order_moves(list, count, table_move);
 
-    // Search each legal move.
+    // Search each legal move (of those the front end allows). With several
+    // lines each move's window opens down to the lowest line kept.
+    const bool several = multipv > 1;
+    root_line_count = 0;
+    root_move_number = 0;
+    deepest_ply = 1;
     for (int i = 0; i < count; ++i) {
+        if (!root_move_allowed(pack_move(list[i]))) continue;
+        const int floor = several ? line_floor(entry_alpha) : alpha;
         make_move(list, i);
         prefetch_hash(hash_key);
         ++ply;
@@ -51,7 +97,10 @@ Move search_root(int alpha, int beta, int n) {
         int s = 0;
         if (legal) {
             ++node_count;
-            s = -alpha_beta(-beta, -alpha, depth - 2, 1);
+            root_move = list[i];
+            ++root_move_number;
+            if (root_move_reporter != nullptr && !helper_thread) root_move_reporter(list[i], root_move_number);
+            s = -alpha_beta(-beta, -floor, depth - 2, 1);
             if (!stop_search) {
                 accepted = 1;
                 root_incomplete = 0;
@@ -62,13 +111,14 @@ Move search_root(int alpha, int beta, int n) {
         }
         --ply;
         unmake_move(list, i);
+        if (several && legal && !stop_search && s > floor) keep_line(list[i], s);
         if (legal && accepted && s > alpha) {
             history[list[i].from][list[i].to] += history_bonus_for(depth);
             best = list[i];
             alpha = s;
             best_score = s;
             record_line(list[i]);
-            if (n >= FIRST_POSTED_ITERATION && !stop_search && posting())
+            if (n >= FIRST_POSTED_ITERATION && !stop_search && !several && posting())
                 report_thinking(false, n, s, think_start_time);
         }
         if (stop_search) return best;

@@ -77,12 +77,63 @@ struct ThinkingLine {
     std::int64_t nodes;      // searched_nodes(): every search thread's
     const Move* line;        // the principal variation from the root move on
     int line_length;
+    int multipv = 0;         // 0: the one best line; K >= 1: the K-th best of several
+    int selective_depth = 0; // moves to the deepest node the iteration reached
 };
 using ThinkingReporter = void (*)(const ThinkingLine&);
 extern ThinkingReporter thinking_reporter;  // nullptr: nothing is reported
 // This thread is a helper of the running search (false on the main thread):
 // it neither polls, nor reports, nor decides (see threads.cpp).
 extern thread_local constinit bool helper_thread;
+
+// ---- Several lines and chosen root moves (root.cpp) -------------------------
+// With multipv above 1 the root keeps the best multipv moves of an iteration,
+// each with its score and line, and every iteration that is reported reports
+// them all, best first. Each move is searched with the window opened down to
+// the multipv-th best score so far, so the scores of the lines kept are
+// exact. With 1 the root searches and reports exactly as with one line.
+inline constexpr int MULTIPV_DEFAULT = 1;
+inline constexpr int MULTIPV_MAX = 256;  // above any position's count of legal moves
+extern int multipv;
+struct RootLine {
+    int score;
+    int length;  // moves in line
+    Move line[PV_COLUMNS];
+};
+// The lines of the running (or last) iteration, best first; ties keep the
+// move searched first. Filled only when multipv is above 1. Each search
+// thread keeps its own; the main thread's are reported.
+extern thread_local constinit RootLine root_lines[MAX_MOVES];
+extern thread_local constinit int root_line_count;
+// Sets multipv; false (nothing changed) outside 1..MULTIPV_MAX.
+bool set_multipv(long lines);
+
+// The root moves a search may play: packed moves, none for every legal move.
+// The front end gives only legal moves of the position, at least one. The
+// calling thread's; helpers start with a copy (add_search_state), so they
+// search the same moves.
+extern thread_local constinit std::uint32_t root_filter[MAX_MOVES];
+extern thread_local constinit int root_filter_count;
+inline bool root_move_allowed(std::uint32_t packed) {
+    for (int i = 0; i < root_filter_count; ++i)
+        if (root_filter[i] == packed) return true;
+    return root_filter_count == 0;
+}
+void set_root_filter(const std::uint32_t* packed, int count);
+inline void clear_root_filter() { root_filter_count = 0; }
+
+// ---- What a GUI shows while an iteration runs (root.cpp) -------------------
+// The deepest ply any node of the running iteration reached (the root is
+// ply 1): the selective depth is deepest_ply - 1 moves.
+extern thread_local constinit int deepest_ply;
+// The root move being searched: its number among the legal moves the root
+// has started this iteration (from 1), and the move.
+extern thread_local constinit int root_move_number;
+extern thread_local constinit Move root_move;
+// Told of each of the main thread's root moves as its search starts
+// (nullptr: nobody is); helpers report nothing.
+using RootMoveReporter = void (*)(const Move& m, int number);
+extern RootMoveReporter root_move_reporter;
 
 // ---- Iterative deepening (driver.cpp) --------------------------------------
 // The stop rules of one search. run_search keeps a copy in search_limits and
@@ -292,4 +343,7 @@ void stop_helpers();
 bool helper_poll();
 // The nodes of the running or last search, summed over its threads.
 std::int64_t searched_nodes();
+// Appends the search's per-thread variables a helper starts from the main
+// thread's values: the root moves the search may play.
+void add_search_state(ThreadState& blocks);
 

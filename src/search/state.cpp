@@ -47,3 +47,20 @@ Move pv_blank[MAX_PLY][PV_COLUMNS];    // cleared line copied into pv before a s
 thread_local constinit std::int64_t root_start_time;          // now_ms() when the iteration began
 thread_local constinit double time_ceiling = NO_TIME_CEILING;  // seconds an early iteration may use
 thread_local constinit int root_incomplete;                   // no root move searched to the end yet
+int multipv = MULTIPV_DEFAULT;         // root lines reported
+thread_local constinit RootLine root_lines[MAX_MOVES];        // best lines of the iteration, when several
+thread_local constinit int root_line_count;
+thread_local constinit std::uint32_t root_filter[MAX_MOVES];  // root moves a search may play, none: all
+thread_local constinit int root_filter_count;
+thread_local constinit int deepest_ply;                       // deepest node of the iteration
+thread_local constinit int root_move_number;                  // root move now searched, from 1
+thread_local constinit Move root_move;
+RootMoveReporter root_move_reporter;   // the front end's current-move printer
+
+void add_search_state(ThreadState& blocks) {
+    const StateBlock list[] = {
+        {root_filter, sizeof root_filter},
+        {&root_filter_count, sizeof root_filter_count},
+    };
+    blocks.insert(blocks.end(), std::begin(list), std::end(list));
+}

@@ -50,6 +50,7 @@ ThreadState thread_state_blocks() {
     ThreadState blocks;
     add_position_state(blocks);
     add_eval_state(blocks);
+    add_search_state(blocks);
     return blocks;
 }
 

@@ -1,0 +1,147 @@
+// The evaluation by term as text: the table the bench tool and the UCI
+// "eval" command print.
+#include <cstdio>
+
+#include "eval/eval.h"
+#include "eval/tables.h"
+#include "eval/terms.h"
+
+EvalTrace trace_root_evaluation() {
+    set_eval_phase();
+    root_side = side_to_move;
+    return trace_evaluation(-LAZY_FREE_WINDOW, LAZY_FREE_WINDOW);
+}
+
+namespace {
+
+std::string row(const char* name, const char* white, const char* black, const char* total) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%-16s %7s %7s %7s", name, white, black, total);
+    return text;
+}
+
+std::string number(int n) { return std::to_string(n); }
+
+const char* const TERM_NAMES[EVAL_TERM_COUNT] = {
+    "Material", "Imbalance",     "Pawns",       "Castling",    "Knights",    "Bishops",       "Rooks",
+    "Queens",   "Kings",         "Blocked pawns", "King attack", "Bishop pair", "Opposite wings"};
+
+}  // namespace
+
+std::vector<std::string> eval_trace_lines(const EvalTrace& t) {
+    std::vector<std::string> lines;
+    lines.push_back(std::string("Phase: ") + (t.middlegame ? "middlegame" : "endgame"));
+    lines.push_back(row("Term", "White", "Black", "Total"));
+    for (int term = 0; term < EVAL_TERM_COUNT; ++term) {
+        const int white = t.points[term][WHITE], black = t.points[term][BLACK];
+        lines.push_back(row(TERM_NAMES[term], number(white).c_str(), number(black).c_str(),
+                            number(white - black).c_str()));
+    }
+    lines.push_back(row("Sum (White)", "", "", number(t.white_view).c_str()));
+    // The evaluation is the side to move's: Black to move turns the sum over.
+    lines.push_back(row(t.side_to_move == WHITE ? "White to move" : "Black to move", "", "",
+                        number(t.side_to_move_view).c_str()));
+    if (t.lazy_adjustment != 0) lines.push_back(row("Lazy exit", "", "", number(t.lazy_adjustment).c_str()));
+    lines.push_back("Evaluation: " + number(t.window_score));
+    return lines;
+}
+
+// The evaluation by term. It runs the same term routines as evaluate, one
+// piece (or pawn, or closing term) at a time, and books each change of the
+// running score to the term and the colour it belongs to; the order of the
+// piece pass is evaluate's, so the king-attack tallies (where the far-wing
+// queen's floor makes the order matter) come out the same. It never takes a
+// lazy exit: the sum of the terms is the full-window evaluation, and what a
+// window's lazy exit would change is given apart as lazy_adjustment.
+EvalTrace trace_evaluation(int alpha, int beta) {
+    EvalTrace t{};
+    // Both evaluations start from the caller's margin, which the trace leaves
+    // as it found it.
+    const int saved_margin = lazy_margin;
+    t.window_score = evaluate(alpha, beta);
+    lazy_margin = saved_margin;
+    t.full_score = evaluate(-LAZY_FREE_WINDOW, LAZY_FREE_WINDOW);
+    lazy_margin = saved_margin;
+    t.lazy_adjustment = t.window_score - t.full_score;
+    t.middlegame = middlegame_phase != 0;
+    t.side_to_move = side_to_move;
+
+    // Each colour's points from its own side: a White-positive change d is
+    // d for White's column and -d for Black's.
+    auto book = [&t](int term, int colour, int white_positive) {
+        t.points[term][colour] += colour == WHITE ? white_positive : -white_positive;
+    };
+
+    for (const int kind : {PAWN, KNIGHT, ROOK, QUEEN, BISHOP})
+        for (const int colour : {WHITE, BLACK}) {
+            const int code = piece_code(kind, colour);
+            book(TERM_MATERIAL, colour, piece_census[code] * piece_value[code]);
+        }
+    // The imbalance correction goes to the side it favours.
+    const int imbalance = material_imbalance();
+    book(TERM_IMBALANCE, imbalance >= 0 ? WHITE : BLACK, imbalance);
+
+    // Pawns one by one, from freshly gathered working data (the cache's copy
+    // is the same data; the remembered structure is dropped all the same).
+    gather_pawns();
+    pawn_data_phase = 0;
+    EvalWork w{0, {0, 0}, 0};
+    const int count = piece_count;
+    for (int slot = 1; slot <= count; ++slot) {
+        const int s = piece_squares[slot];
+        const int before = w.score;
+        if (board[s] == W_PAWN)
+            pawn_terms<WHITE>(s, w);
+        else if (board[s] == B_PAWN)
+            pawn_terms<BLACK>(s, w);
+        else
+            continue;
+        book(TERM_PAWNS, board[s] & 3, w.score - before);
+    }
+
+    if (castle_state[WHITE][0].kingside_right || castle_state[WHITE][0].queenside_right)
+        book(TERM_CASTLING, WHITE, white_castling_terms());
+    if (castle_state[BLACK][0].kingside_right || castle_state[BLACK][0].queenside_right)
+        book(TERM_CASTLING, BLACK, black_castling_terms());
+
+    for (int slot = 1; slot <= count; ++slot) {
+        const int s = piece_squares[slot];
+        const int code = board[s];
+        if (code > LAST_PIECE_CODE || code == W_PAWN || code == B_PAWN) continue;
+        const int before = w.score;
+        piece_terms(code, s, w);
+        int term = TERM_KINGS;
+        switch (code >> 2) {
+            case KNIGHT: term = TERM_KNIGHTS; break;
+            case BISHOP: term = TERM_BISHOPS; break;
+            case ROOK: term = TERM_ROOKS; break;
+            case QUEEN: term = TERM_QUEENS; break;
+            default: break;
+        }
+        book(term, code & 3, w.score - before);
+    }
+
+    if (root_side == WHITE && count_by_code[W_PAWN] > 5)
+        book(TERM_BLOCKED_PAWNS, WHITE, -blocked_pawns_penalty[w.blocked_pawn_pairs]);
+    if (root_side == BLACK && count_by_code[B_PAWN] > 5)
+        book(TERM_BLOCKED_PAWNS, BLACK, blocked_pawns_penalty[w.blocked_pawn_pairs]);
+    for (const int colour : {WHITE, BLACK})
+        t.points[TERM_KING_ATTACK][colour] = king_attack_table[w.attack[colour] - KING_ATTACK_MIN];
+    if (count_by_code[W_BISHOP] == 2) book(TERM_BISHOP_PAIR, WHITE, 25);
+    if (count_by_code[B_BISHOP] == 2) book(TERM_BISHOP_PAIR, BLACK, -25);
+    if (middlegame_phase && file_distance(white_king_square, black_king_square) >= 3) {
+        int before = w.score;
+        opposite_wing_terms<WHITE>(w);
+        half_open_terms<WHITE>(w);
+        book(TERM_OPPOSITE_WINGS, WHITE, w.score - before);
+        before = w.score;
+        opposite_wing_terms<BLACK>(w);
+        half_open_terms<BLACK>(w);
+        book(TERM_OPPOSITE_WINGS, BLACK, w.score - before);
+    }
+
+    for (int term = 0; term < EVAL_TERM_COUNT; ++term)
+        t.white_view += t.points[term][WHITE] - t.points[term][BLACK];
+    t.side_to_move_view = side_to_move == WHITE ? t.white_view : -t.white_view;
+    return t;
+}

@@ -1,0 +1,166 @@
+// xboard protocol 2 for analysts: the engine's options in the GUI's settings
+// dialog ("feature option" and "option NAME=VALUE"), root moves left out of
+// the analysis ("exclude"/"include") and the status answer to ".". Reached
+// only in protocol 2, through xboard2.cpp's command table.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "front/front.h"
+#include "hash/hash.h"
+#include "search/search.h"
+
+namespace {
+
+// The moves left out of the analysis, for the position they were given in:
+// a new position starts with none left out.
+struct Exclusions {
+    std::uint32_t lock = 0, key = 0;
+    std::vector<std::uint32_t> moves;
+};
+Exclusions exclusions;
+
+// A line the analysis' input poll read and did not answer itself: the
+// protocol loop takes it before reading on.
+char pending_line[LINE_BUFFER];
+bool line_pending = false;
+
+void reply_error(const char* kind, const CommandLine& c) { std::printf("Error (%s): %s\n", kind, c.text.c_str()); }
+
+// The exclusions of the current position (emptied when it is another).
+std::vector<std::uint32_t>& excluded_here() {
+    if (exclusions.lock != hash_lock || exclusions.key != hash_key) {
+        exclusions.lock = hash_lock;
+        exclusions.key = hash_key;
+        exclusions.moves.clear();
+    }
+    return exclusions.moves;
+}
+
+// "exclude MOVE" / "include MOVE", or the whole list with "all".
+void exclude_or_include(const CommandLine& c, bool exclude) {
+    std::vector<std::uint32_t>& excluded = excluded_here();
+    const std::string what(argument_of(c.text));
+    if (what == "all") {
+        excluded.clear();
+        if (exclude) {
+            Move legal[MAX_MOVES];
+            const int n = legal_game_moves(legal);
+            for (int i = 0; i < n; ++i) excluded.push_back(pack_move(legal[i]));
+        }
+        return;
+    }
+    std::uint32_t packed = 0;
+    if (!legal_move_of_text(what, &packed)) {
+        reply_error("illegal move", c);
+        return;
+    }
+    std::erase(excluded, packed);
+    if (exclude) excluded.push_back(packed);
+}
+
+// The root moves the running analysis searches, counted before it starts:
+// while it runs the board is the search's, not the game's.
+int analysis_move_total = 0;
+
+// ".": how far the analysis has come, as "stat01: TIME NODES PLY MOVESLEFT
+// TOTAL MOVE", the time in centiseconds. Answered only while analysing; it
+// reads the search's counters only, so the search may be running.
+void analysis_status() {
+    if (analysing == 0) return;
+    const int total = analysis_move_total;
+    const int left = root_move_number < total ? total - root_move_number : 0;
+    char text[MOVE_TEXT_SIZE] = "";
+    if (root_move_number > 0) move_text(root_move, text);
+    std::printf("stat01: %ld %ld %d %d %d %s\n", static_cast<long>(seconds_since(think_start_time) * 100.0),
+                static_cast<long>(searched_nodes()), iteration, left, total, text);
+}
+
+// The analysis' input poll: "." is answered at once and the analysis goes
+// on (GUIs ask every few seconds, and a restart each time would keep the
+// analysis shallow); any other line, or the end of input, stops it and is
+// kept for the loop.
+unsigned analysis_poll() {
+    while (input_waiting() != 0) {
+        const int end = get_line(pending_line, LINE_LIMIT, Blanks::keep);
+        if (end != GET_LINE_EOF && std::strcmp(pending_line, ".") == 0) {
+            analysis_status();
+            continue;
+        }
+        line_pending = true;
+        return 1;
+    }
+    return 0;
+}
+
+// The root filter of the analysis: every legal move not left out. With all
+// left out nothing would be searched, so then every move is.
+void apply_exclusions() {
+    const std::vector<std::uint32_t>& excluded = excluded_here();
+    if (excluded.empty()) return;
+    Move legal[MAX_MOVES];
+    const int n = legal_game_moves(legal);
+    std::vector<std::uint32_t> allowed;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t p = pack_move(legal[i]);
+        if (std::find(excluded.begin(), excluded.end(), p) == excluded.end()) allowed.push_back(p);
+    }
+    set_root_filter(allowed.data(), static_cast<int>(allowed.size()));
+}
+
+}  // namespace
+
+// "option NAME[=VALUE]" for the options xboard2_option_features announces.
+void xboard2_command_option(CommandLine& c) {
+    const std::string text(argument_of(c.text));
+    const std::size_t eq = text.find('=');
+    const std::string name = text.substr(0, eq);
+    const bool has_value = eq != std::string::npos;
+    long long number = 0;
+    const bool whole = has_value && read_integer(text.substr(eq + 1), LLONG_MIN, LLONG_MAX, &number);
+    if (name == "MultiPV") {
+        if (!whole || !set_multipv(static_cast<long>(number))) reply_error("bad value", c);
+    } else if (name == "OwnBook") {
+        if (!whole || (number != 0 && number != 1))
+            reply_error("bad value", c);
+        else
+            own_book = number == 1;
+    } else if (name == "Clear Hash") {
+        clear_hash();
+    } else {
+        reply_error("unknown option", c);
+    }
+}
+
+void xboard2_command_exclude(CommandLine& c) { exclude_or_include(c, true); }
+void xboard2_command_include(CommandLine& c) { exclude_or_include(c, false); }
+void xboard2_command_status(CommandLine&) { analysis_status(); }
+
+bool xboard2_take_pending_line(char* line) {
+    if (!line_pending) return false;
+    std::memcpy(line, pending_line, sizeof pending_line);
+    line_pending = false;
+    return true;
+}
+
+void xboard2_analyse_lines() {
+    const InputPoll saved = input_poll;
+    input_poll = analysis_poll;
+    apply_exclusions();
+    Move legal[MAX_MOVES];
+    analysis_move_total = root_filter_count > 0 ? root_filter_count : legal_game_moves(legal);
+    search_until_input(true, think_start_time);
+    clear_root_filter();
+    input_poll = saved;
+}
+
+std::string xboard2_option_features() {
+    return "feature exclude=1\n"
+           "feature option=\"MultiPV -spin " + std::to_string(MULTIPV_DEFAULT) + " 1 " +
+           std::to_string(MULTIPV_MAX) + "\"\n"
+           "feature option=\"OwnBook -check " + std::to_string(own_book ? 1 : 0) + "\"\n"
+           "feature option=\"Clear Hash -button\"\n";
+}
