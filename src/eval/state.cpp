@@ -19,7 +19,7 @@ thread_local constinit int pawn_file_min, pawn_file_max;
 thread_local constinit std::uint64_t pawn_data_key;
 thread_local constinit int pawn_data_phase;                        // 0: the arrays match no remembered structure
 thread_local constinit int pawn_data_score, pawn_data_blocked_pairs;
-thread_local constinit PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
+thread_local constinit PawnEntry pawn_cache[PAWN_CACHE_ENTRIES]{};
 bool pawn_cache_enabled = true;             // evaluate reads and fills the pawn cache
 
 // Material by piece code: pawn 100, knight 300, bishop 300, rook 500, queen 900,

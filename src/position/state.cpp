@@ -16,7 +16,7 @@ thread_local constinit int touch_count[BOARD_SIZE];           // moves that star
 thread_local constinit int fifty_count;                       // half-moves since capture or pawn move
 thread_local constinit int ply = 1;                           // current search ply, 1 at the root
 thread_local constinit int ep_square[MAX_PLY];                // per ply: square passed by a double step
-thread_local constinit CastleState castle_state[2][MAX_PLY];  // per colour and ply
+thread_local constinit CastleState castle_state[2][MAX_PLY]{};  // per colour and ply
 thread_local constinit int fifty_saved[FIFTY_SAVED_SIZE];     // fifty_count before the move made at each ply
 thread_local constinit std::uint32_t hash_lock;               // position hash, verification word
 thread_local constinit std::uint32_t hash_key;                // position hash, table index word
@@ -40,9 +40,9 @@ KeyPair castle_keys[2][2][2];
 KeyPair ep_keys[BOARD_SIZE];
 int ray_direction[BOARD_SIZE][BOARD_SIZE];
 
-thread_local constinit RepNode rep_tree[REP_CAPACITY];        // counts of the positions on the current line
+thread_local constinit RepNode rep_tree[REP_CAPACITY]{};        // counts of the positions on the current line
 thread_local constinit int rep_tree_count;
-thread_local constinit RepEntry rep_stack[REP_CAPACITY];      // the positions of the line, game first
+thread_local constinit RepEntry rep_stack[REP_CAPACITY]{};      // the positions of the line, game first
 thread_local constinit int rep_stack_count;
 
 void add_position_state(ThreadState& blocks) {

@@ -17,7 +17,7 @@ InputPoll input_poll;                  // asked at the node poll; none at the co
 ThinkingReporter thinking_reporter;    // the front end's printer of thinking lines
 thread_local constinit SearchLimits search_limits;            // stop rules of the running search
 
-thread_local constinit Move pv[MAX_PLY][PV_COLUMNS];          // triangular principal-variation table
+thread_local constinit Move pv[MAX_PLY][PV_COLUMNS]{};          // triangular principal-variation table
 thread_local constinit int pv_length[MAX_PLY];                // one past the last move of each row
 thread_local constinit int history[BOARD_SIZE][BOARD_SIZE];   // from/to cut-off history
 // Bonus by depth; deeper cut-offs read the last entry (see search code).
@@ -48,13 +48,13 @@ thread_local constinit std::int64_t root_start_time;          // now_ms() when t
 thread_local constinit double time_ceiling = NO_TIME_CEILING;  // seconds an early iteration may use
 thread_local constinit int root_incomplete;                   // no root move searched to the end yet
 int multipv = MULTIPV_DEFAULT;         // root lines reported
-thread_local constinit RootLine root_lines[MAX_MOVES];        // best lines of the iteration, when several
+thread_local constinit RootLine root_lines[MAX_MOVES]{};        // best lines of the iteration, when several
 thread_local constinit int root_line_count;
 thread_local constinit std::uint32_t root_filter[MAX_MOVES];  // root moves a search may play, none: all
 thread_local constinit int root_filter_count;
 thread_local constinit int deepest_ply;                       // deepest node of the iteration
 thread_local constinit int root_move_number;                  // root move now searched, from 1
-thread_local constinit Move root_move;
+thread_local constinit Move root_move{};
 RootMoveReporter root_move_reporter;   // the front end's current-move printer
 
 void add_search_state(ThreadState& blocks) {
