@@ -45,6 +45,30 @@ bool only_argument(int argc, char** argv, const char* argument) {
     return argc == 2 && std::strcmp(argv[1], argument) == 0;
 }
 
+// A GUI that runs the engine without an argument says which protocol it
+// speaks in its first line; a person at the console never meets this.
+const char* const UCI_FIRST_LINE = "uci";
+const char* const XBOARD_FIRST_LINE = "xboard";
+
+// The first line of standard input when it is no terminal: the protocol
+// named by a GUI's first command, or the console's colour answer read ahead
+// (*end is get_line's result). Standard input becomes unbuffered first, so
+// that nothing beyond the line is read: the front end that takes over reads
+// the rest from the descriptor.
+std::string read_first_line(int* end) {
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    char line[LINE_BUFFER];
+    *end = get_line(line, LINE_LIMIT, Blanks::keep);
+    return line;
+}
+
+// The line without its surrounding blanks (and a carriage return).
+std::string trimmed(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
 // "--threads N" anywhere among the arguments: the search's thread count,
 // then taken out, so that the other arguments mean what they mean without
 // it. A bad count gets a message on standard error and the engine does not
@@ -82,8 +106,21 @@ int engine_main(int argc, char** argv) {
         return 0;
     }
     // Exactly one argument, exactly "-xboard" or "-uci", chooses a protocol.
-    const bool xboard = only_argument(argc, argv, "-xboard");
-    const bool uci = only_argument(argc, argv, "-uci");
+    bool xboard = only_argument(argc, argv, "-xboard");
+    bool uci = only_argument(argc, argv, "-uci");
+    // Without an argument and with standard input no terminal (a GUI's
+    // pipe), a first line "uci" or "xboard" chooses that protocol before
+    // anything is printed; any other line is the console's colour answer.
+    bool first_line_read = false;
+    int first_line_end = '\n';
+    std::string first_line;
+    if (argc == 1 && !input_is_terminal()) {
+        first_line = read_first_line(&first_line_end);
+        first_line_read = true;
+        const std::string command = trimmed(first_line);
+        uci = command == UCI_FIRST_LINE;
+        xboard = command == XBOARD_FIRST_LINE;
+    }
     // The start-up's lines go out as UCI info strings under UCI, where a GUI
     // expects no other text; the console and xboard print them plain.
     const char* prefix = uci ? UCI_INFO_PREFIX : "";
@@ -95,12 +132,16 @@ int engine_main(int argc, char** argv) {
     if (book_loaded == 0) std::printf("%s%s", prefix, BOOK_ERROR);
     // Board and record printers write to the terminal unless "file" says otherwise.
     output_stream = stdout;
+    // The first line "xboard" asks for nothing more; "uci" is answered first.
     if (xboard) xboard_loop();
-    if (uci) uci_loop();
+    if (uci) uci_loop(first_line_read ? first_line.c_str() : nullptr);
     // Anything else: the console game after the banner and a short pause.
     std::printf("%s %s %s\n", ENGINE_NAME, BRANTOCK_VERSION, BANNER_CREDIT.c_str());
     std::fflush(stdout);
     wait_seconds(CONSOLE_START_PAUSE);
-    console_game();
+    if (first_line_read)
+        console_game(first_line.c_str(), first_line_end);
+    else
+        console_game();
     return 0;
 }
