@@ -60,7 +60,7 @@ void command_ping(CommandLine& c) {
 void command_setboard(CommandLine& c) {
     const std::string fen(argument_of(c.text));
     if (!load_fen(fen.c_str())) {
-        std::printf("tellusererror Illegal position: %s\n", fen.c_str());
+        std::printf("tellusererror Illegal position%s%s\n", fen.empty() ? "" : ": ", fen.c_str());
         return;
     }
     start_game_from_position(false);
