@@ -18,24 +18,32 @@ const char* const BOOK_ERROR = "Error opening book file, book.opn\n";
 constexpr int CONSOLE_START_PAUSE = 2;  // seconds before the console game starts
 
 // The ways to start the engine, as --help lists them; a new front end adds its line.
+constexpr int USAGE_INDENT = 22;  // "  brantock " and the argument's column
 struct StartOption {
     const char* argument;  // "" for no argument
     const char* meaning;
 };
 constexpr StartOption START_OPTIONS[] = {
-    {"", "play a game against the engine at the console"},
-    {"-xboard", "talk the xboard protocol (version 1) to a chess GUI"},
+    {"", "play a game against the engine at the console; a GUI that starts it\n"
+         "so and sends \"uci\" or \"xboard\" first gets that protocol"},
+    {"-xboard", "talk the xboard protocol to a chess GUI: version 2 when the GUI\n"
+                "asks for it (\"protover 2\"), otherwise version 1"},
     {"-uci", "talk the Universal Chess Interface to a chess GUI"},
     {"--threads N", "search with N threads (1 by default), with any of the above"},
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
 
-// Usage: the ways to start, then the book's places in the order they are tried.
+// Usage: the ways to start, then the book's places in the order they are
+// tried. A meaning's further lines are indented under its first.
 void print_usage() {
     std::printf("Usage:\n");
-    for (const StartOption& option : START_OPTIONS)
-        std::printf("  brantock %-10s %s\n", option.argument, option.meaning);
+    for (const StartOption& option : START_OPTIONS) {
+        std::string meaning = option.meaning;
+        for (std::size_t at = meaning.find('\n'); at != std::string::npos; at = meaning.find('\n', at + 1))
+            meaning.insert(at + 1, std::string(USAGE_INDENT, ' '));
+        std::printf("  brantock %-10s %s\n", option.argument, meaning.c_str());
+    }
     std::printf("The opening book %s is read from the first of these that exists:\n", BOOK_FILE);
     for (const std::string& place : book_search_path())
         std::printf("  %s%s\n", place.c_str(), place[0] != '/' ? " in the working directory" : "");
