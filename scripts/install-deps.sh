@@ -31,6 +31,8 @@ if [ "$what" = test ]; then
   have_cmd groff || need+=(groff-base)
   # The UCI adapter that runs the engine's -uci front end under xboard.
   [ -x /usr/games/polyglot ] || need+=(polyglot)
+  # The install test quits xboard through its keyboard shortcut.
+  have_cmd xdotool || need+=(xdotool)
 fi
 if [ "$what" = test ] || [ "$what" = match ]; then
   # The match command and the judged games: xboard, without a window, and

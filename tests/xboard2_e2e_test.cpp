@@ -29,7 +29,10 @@ const std::string FEATURES =
     "feature option=\"OwnBook -check 1\"\n"
     "feature option=\"Clear Hash -button\"\n"
     "feature done=1\n";
-const std::string ILLEGAL_POSITION = "tellusererror Illegal position\n";
+// The error names the FEN refused (pychess hides its own probe's error by it).
+std::string illegal_position(const std::string& fen) {
+    return "tellusererror Illegal position" + (fen.empty() ? "" : ": " + fen) + "\n";
+}
 const std::string NOT_NOW = "Error (command not legal now): ";
 
 // A protocol-2 session in a fresh directory without a book: its output after
@@ -68,7 +71,9 @@ struct PingedEngine {
 }  // namespace
 
 // Without "protover" every version-2 command is an unknown line of version 1:
-// ignored without a word, changing nothing.
+// ignored without a word, changing nothing. "undo" and "remove", which
+// version-1 GUIs send too, are the exception: "undo" takes e2e4 back, and
+// "remove" finds nothing left to take back.
 TEST(Xboard2E2E, VersionOneGuiMeetsNoneOfIt) {
     TempDir dir;
     const std::string out = session(dir,
@@ -77,9 +82,10 @@ TEST(Xboard2E2E, VersionOneGuiMeetsNoneOfIt) {
                                     "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\nst 5\nsd 2\nmemory 4\n"
                                     "analyze\nexit\nresult 1-0\naccepted ping\nfoo\n"
                                     "option MultiPV=3\noption Nonsense=1\nexclude e2e4\ninclude all\n.\n"
-                                    "e2e4\n"  // White's pawn has moved: the game was not taken back
+                                    "e7e5\n"  // White is to move again: the set-up positions were ignored
+                                    "e2e4\n"
                                     "quit\n");
-    EXPECT_EQ(out, START + "Illegal move: e2e4\n");
+    EXPECT_EQ(out, START + "Error (command not legal now): remove\nIllegal move: e7e5\n");
 }
 
 TEST(Xboard2E2E, FeaturesPingAndUnknownCommands) {
@@ -103,11 +109,11 @@ TEST(Xboard2E2E, FeaturesPingAndUnknownCommands) {
 }
 
 // In force mode the engine takes no part in the game: with pondering on it
-// still does not think (a version-1 engine would post its pondering).
+// still does not think, under either version of the protocol.
 TEST(Xboard2E2E, ForceModeDoesNotPonder) {
     EXPECT_EQ(p2_session("force\nhard\ne2e4\ne7e5\nquit\n"), "");
     TempDir dir;
-    EXPECT_TRUE(has_iteration4_line(session(dir, "force\nhard\ne2e4\ne7e5\nquit\n")));
+    EXPECT_EQ(session(dir, "force\nhard\ne2e4\ne7e5\nquit\n"), START);
 }
 
 // A ping sent while the engine thinks is answered after its move.
@@ -157,7 +163,7 @@ TEST(Xboard2E2E, RejectedFenChangesNothing) {
     std::string expected;
     for (const std::string& fen : bad) {
         input += "setboard " + fen + "\n";
-        expected += ILLEGAL_POSITION;
+        expected += illegal_position(fen);
     }
     input += "e7e5\nquit\n";
     EXPECT_EQ(p2_session(input), expected);

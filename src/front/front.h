@@ -23,6 +23,11 @@ extern int engine_side;          // xboard: colour the engine plays
 extern int force_mode;           // xboard: only record moves
 extern int protocol_version;     // 1 until "protover N" (N >= 2) arrives
 extern int analysing;            // "analyze" until "exit": search without end, never move
+// After "setboard" the engine does not start thinking by itself, even when
+// its side is to move: "go", or a move from the GUI that gives it the turn,
+// ends the wait ("new" too).
+extern int waiting_for_turn;
+extern int pondering;            // xboard: the search running thinks on the opponent's time
 
 // ---- Display (display.cpp) --------------------------------------------------------
 void draw_board();
@@ -32,6 +37,9 @@ void redraw(int n);
 
 // ---- Console game (console.cpp) -----------------------------------------------------
 void console_game();
+// The same game when its first line has been read ahead (the colour answer,
+// read with blanks kept; end is get_line's result for it).
+void console_game(const char* first_line, int end);
 void read_user_move();
 // Prompts and reads console command lines; returns with the first line that
 // is no command that keeps reading (the line stays in line, 256 bytes).
@@ -53,9 +61,10 @@ int xboard2_handle_line(const char* line);
 // A line that neither version's commands nor a move matched: protocol 2
 // answers with an error, version 1 ignores it.
 void xboard2_unknown_line(const char* line);
-// Whether pondering may run: in protocol 2 not in force mode, where the
-// engine takes no part in the game.
-bool xboard2_may_ponder();
+// Whether pondering may run: only on the opponent's time in a game the
+// engine plays, so not in force mode (where it takes no part in the game),
+// not while a set-up position waits for "go", and not once the game has ended.
+bool xboard_may_ponder();
 // Analysis: searches the game position without end, posting thinking lines
 // and never moving, until a line arrives or the position is exhausted.
 void xboard2_analyse();
@@ -85,6 +94,8 @@ std::vector<std::string> choose_root_moves(const std::vector<std::string>& texts
 
 // ---- UCI (uci*.cpp) -------------------------------------------------------------------
 // The front end of "-uci": reads commands until "quit" or the end of input.
-[[noreturn]] void uci_loop();
+// first_line, when given, is a line read before the loop began (a GUI's
+// "uci" that chose the protocol), handled first.
+[[noreturn]] void uci_loop(const char* first_line = nullptr);
 // One command line as the loop handles it between searches. Returns 0 for "quit".
 int uci_handle_line(const char* line);

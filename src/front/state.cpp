@@ -9,3 +9,5 @@ int engine_side;                 // protocol: colour the engine plays
 int force_mode;                  // protocol: only record moves
 int protocol_version = 1;        // "protover N" with N >= 2 makes it 2
 int analysing;                   // analysis mode ("analyze" .. "exit")
+int waiting_for_turn;            // protocol: a set-up position waits for "go" or a move
+int pondering;                   // protocol: the search running is a ponder search

@@ -91,6 +91,7 @@ struct RunningGo {
     long last_status_ms = 0;       // when the last plain status line went out
     Move line[PV_COLUMNS];         // principal variation of the last iteration reported
     int line_length = 0;
+    int line_score = 0;            // its score
 };
 RunningGo running;
 
@@ -114,12 +115,27 @@ std::string score_text(int score) {
     return distance != 0 ? "mate " + std::to_string(distance) : "cp " + std::to_string(score);
 }
 
+// Whether an iteration's one best line repeats the last one reported, move
+// for move and with the same score: what the table answers at once when a
+// search starts where the last one looked ahead (a ponder search on the
+// expected move, above all) rather than anything new.
+bool repeats_last_line(const ThinkingLine& t) {
+    if (t.multipv > 1 || running.line_length == 0 || t.line_length != running.line_length ||
+        t.score != running.line_score)
+        return false;
+    for (int i = 0; i < t.line_length; ++i)
+        if (pack_move(t.line[i]) != pack_move(running.line[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 // The reporter of the search: one info line per iteration that counts (per
-// root line with MultiPV), and the best line kept for the ponder move.
+// root line with MultiPV), and the best line kept for the ponder move. An
+// iteration that only repeats the last line is not reported again.
 void uci_report_iteration(const ThinkingLine& t) {
     if (!t.iteration_done || t.line_length <= 0) return;
+    if (repeats_last_line(t)) return;
     const long ms = std::max(t.milliseconds, 0L);
     const long long nps = static_cast<long long>(t.nodes) * 1000 / std::max(ms, 1L);
     const std::string line_number = t.multipv > 0 ? " multipv " + std::to_string(t.multipv) : "";
@@ -137,6 +153,7 @@ void uci_report_iteration(const ThinkingLine& t) {
     // N moves or fewer).
     if (t.multipv > 1) return;
     running.line_length = std::min(t.line_length, PV_COLUMNS);
+    running.line_score = t.score;
     std::copy(t.line, t.line + running.line_length, running.line);
     const int distance = mate_distance(t.score);
     if (running.request.mate > 0 && distance > 0 && distance <= running.request.mate)
@@ -157,17 +174,23 @@ void set_clock(const GoRequest& g) {
 }
 
 // ponderhit: the pondered move was played, and the search goes on as the
-// engine's own, its time counted from now: movetime, or the allotment of the
-// go's clock, ends it.
+// engine's own. The time it has already spent pondering counts toward the
+// move: movetime, or the allotment of the go's clock, is counted from the
+// start of the go, so a move pondered long enough is played at once. On the
+// clock no iteration starts late, as in a search on the clock.
 void ponderhit() {
     if (!running.pondering) return;
     running.pondering = false;
     const GoRequest& g = running.request;
     if (g.movetime >= 0) {
-        running.time_limit_ms = elapsed_ms() + g.movetime;
+        running.time_limit_ms = g.movetime;
     } else if (running.clock) {
         set_clock(g);
-        running.time_limit_ms = elapsed_ms() + static_cast<long long>(allot_move_time().seconds * 1000.0);
+        const Allotment a = allot_move_time();
+        running.time_limit_ms = static_cast<long long>(a.seconds * 1000.0);
+        search_limits.timed = true;
+        search_limits.seconds = a.seconds;
+        search_limits.limit_seconds = a.limit;
     }
 }
 
@@ -275,11 +298,46 @@ void choose_search_moves(const std::vector<std::string>& texts) {
     if (rejected.size() == texts.size()) uci_info("searchmoves: no legal move given; every move is searched");
 }
 
+// The opponent's reply to best that the table holds, for the ponder move
+// when the reported line ends at best (cut short by the table, or a stop
+// before any line came): best played, the table's move of the position
+// reached, if it is legal there, then best taken back. False when there is
+// none.
+bool table_reply(const Move& best, char* text) {
+    play_game_move(best);
+    bool found = false;
+    int score = 0;
+    std::uint32_t packed = 0;
+    probe_hash(hash_lock, hash_key, -INFINITE_SCORE, INFINITE_SCORE, 0, &score, &packed);
+    if (packed != 0 && game_result == RESULT_NONE) {
+        Move moves[MAX_MOVES];
+        const int count = legal_game_moves(moves);
+        for (int i = 0; i < count && !found; ++i)
+            if (pack_move(moves[i]) == packed) {
+                move_text(moves[i], text);
+                found = true;
+            }
+    }
+    take_back_plies(1);
+    return found;
+}
+
+// The ponder move for best: the second move of the last line reported when
+// that line starts with best, otherwise the table's reply.
+bool ponder_move(const Move& best, char* text) {
+    if (running.line_length >= 2 && pack_move(running.line[0]) == pack_move(best)) {
+        move_text(running.line[1], text);
+        return true;
+    }
+    return table_reply(best, text);
+}
+
 }  // namespace
 
 // Runs one "go" and answers it with exactly one bestmove line, with the
-// expected reply as its ponder move when the line is known. An infinite or
-// pondering search that ends by itself waits for stop or ponderhit.
+// expected reply as its ponder move when the line or the table knows it. An
+// infinite or pondering search that ends by itself waits for stop or
+// ponderhit.
 void uci_go(const std::vector<std::string>& words) {
     const GoRequest g = parse_go(words);
     running = RunningGo{};
@@ -309,10 +367,7 @@ void uci_go(const std::vector<std::string>& words) {
     char text[MOVE_TEXT_SIZE] = "0000";
     if (best.from != 0) move_text(best, text);
     std::string answer = std::string("bestmove ") + text;
-    if (best.from != 0 && running.line_length >= 2 && pack_move(running.line[0]) == pack_move(best)) {
-        move_text(running.line[1], text);
-        answer += std::string(" ponder ") + text;
-    }
+    if (best.from != 0 && ponder_move(best, text)) answer += std::string(" ponder ") + text;
     uci_send(answer);
     running.examined = 0;
     if (running.quit) std::exit(0);

@@ -33,21 +33,34 @@ void give_move_to(int side) {
 }
 
 // The thinking line: protocol 1 counts whole seconds; after "protover 2"
-// the time is given in real hundredths.
+// the time is given in real hundredths, and every score is the engine's: a
+// ponder search has the opponent to move, so its scores turn round (its line
+// still starts with the opponent's expected move, as the GUI expects of a
+// ponder line when no hint was sent).
 void xboard_thinking_line(const ThinkingLine& t) {
-    if (protocol_version >= 2)
-        print_thinking_line_centiseconds(t);
-    else
+    if (protocol_version < 2) {
         print_thinking_line(t);
+        return;
+    }
+    ThinkingLine own = t;
+    if (pondering != 0) own.score = -t.score;
+    print_thinking_line_centiseconds(own);
 }
+
+void reply_not_now(const CommandLine& c) { std::printf("Error (command not legal now): %s\n", c.text.c_str()); }
 
 void command_nothing(CommandLine&) {}
 void command_hard(CommandLine&) { ponder_enabled = 1; }
 void command_easy(CommandLine&) { ponder_enabled = 0; }
+// The GUI's "post" or "nopost" holds across games (new_game turns posting
+// on, as the console wants it).
 void command_new(CommandLine&) {
+    const int post = post_enabled;
     new_game();
+    post_enabled = post;
     engine_side = BLACK;
     force_mode = 0;
+    waiting_for_turn = 0;
 }
 void command_white(CommandLine&) {
     give_move_to(WHITE);
@@ -61,6 +74,16 @@ void command_force(CommandLine&) { force_mode = 1; }
 void command_go(CommandLine&) {
     engine_side = side_to_move;
     force_mode = 0;
+    waiting_for_turn = 0;
+}
+// "undo" takes back the last move (the GUI has put the engine in force mode
+// first); "remove" takes back the last two, the user's and the engine's, and
+// the engine goes on playing the same side. Version-1 GUIs send them too.
+void command_undo(CommandLine& c) {
+    if (take_back_plies(1) == 0) reply_not_now(c);
+}
+void command_remove(CommandLine& c) {
+    if (take_back_plies(2) == 0) reply_not_now(c);
 }
 void command_time(CommandLine& c) { read_clock(c.text.c_str(), CLOCK_VALUE_AT, &time_left); }
 void command_otim(CommandLine& c) { read_clock(c.text.c_str(), CLOCK_VALUE_AT, &opponent_time); }
@@ -86,6 +109,7 @@ constexpr Command XBOARD_COMMANDS[] = {
     {"time", Match::line_start, command_time},       {"otim", Match::line_start, command_otim},
     {"level", Match::line_start, command_level},     {"post", Match::whole_line, command_post},
     {"nopost", Match::whole_line, command_nopost},   {"quit", Match::whole_line, command_quit},
+    {"undo", Match::whole_line, command_undo},       {"remove", Match::whole_line, command_remove},
 };
 
 }  // namespace
@@ -142,7 +166,10 @@ int xboard_handle_line(const char* line) {
     const auto* u = reinterpret_cast<const unsigned char*>(line);
     // Letter, digit, letter, digit: a move (the tests stop at the line's end).
     if (std::isalpha(u[0]) && std::isdigit(u[1]) && std::isalpha(u[2]) && std::isdigit(u[3])) {
-        if (play_text_move(line) == 0) std::printf("Illegal move: %s\n", line);
+        if (play_text_move(line) == 0)
+            std::printf("Illegal move: %s\n", line);
+        else
+            waiting_for_turn = 0;
         return 1;
     }
     const Command* command = find_command(XBOARD_COMMANDS, line);
@@ -154,6 +181,22 @@ int xboard_handle_line(const char* line) {
     command->run(c);
     return c.done ? 0 : 1;
 }
+
+bool xboard_may_ponder() {
+    return force_mode == 0 && waiting_for_turn == 0 && game_result == RESULT_NONE && side_to_move != engine_side;
+}
+
+namespace {
+
+// Thinks on the opponent's time until a line arrives; the thinking lines
+// know it is a ponder search.
+void ponder_on_opponent_time() {
+    pondering = 1;
+    ponder();
+    pondering = 0;
+}
+
+}  // namespace
 
 // What the search reads from the protocol front end: thinking lines go to
 // the protocol's printer, waiting input stops an iteration (a fixed time per
@@ -191,7 +234,8 @@ void xboard_loop() {
     for (;;) {
         // The engine moves when it is its side's turn and it is not forced
         // (nor analysing, which never moves).
-        if (engine_side == side_to_move && force_mode == 0 && analysing == 0) xboard_engine_turn();
+        if (engine_side == side_to_move && force_mode == 0 && analysing == 0 && waiting_for_turn == 0)
+            xboard_engine_turn();
         // Once input has ended nothing more can arrive: stop instead of pondering
         // or reading on.
         if (input_ended()) std::exit(0);
@@ -199,8 +243,8 @@ void xboard_loop() {
         // a line arrives.
         if (analysing != 0)
             xboard2_analyse();
-        else if (ponder_enabled == 1 && xboard2_may_ponder())
-            ponder();
+        else if (ponder_enabled == 1 && xboard_may_ponder())
+            ponder_on_opponent_time();
         // One line: a move or a command.
         if (!xboard2_take_pending_line(line)) get_line(line, LINE_LIMIT, Blanks::keep);
         if (xboard_handle_line(line) == 0) std::exit(0);

@@ -24,7 +24,6 @@ std::string features() {
            "feature sigint=0 sigterm=0 san=0 usermove=0 colors=0\n" +
            xboard2_option_features() + "feature done=1\n";
 }
-const char* const ILLEGAL_POSITION = "tellusererror Illegal position\n";
 
 constexpr int FIRST_PROTOCOL_WITH_FEATURES = 2;
 
@@ -55,21 +54,19 @@ void command_ping(CommandLine& c) {
 // "setboard FEN": the game starts afresh from the position, without the book
 // and with an empty take-back history; the FEN's counters (or 0 and 1) give
 // the fifty-move count, and its position is the first of the repetition
-// history. A FEN the loader rejects changes nothing.
+// history. The engine does not start thinking on it by itself: it waits for
+// "go" or a move. A FEN the loader rejects changes nothing, and the error
+// names it, so that a GUI can tell which of its positions was refused.
 void command_setboard(CommandLine& c) {
-    if (!load_fen(std::string(argument_of(c.text)).c_str())) {
-        std::printf("%s", ILLEGAL_POSITION);
+    const std::string fen(argument_of(c.text));
+    if (!load_fen(fen.c_str())) {
+        std::printf("tellusererror Illegal position%s%s\n", fen.empty() ? "" : ": ", fen.c_str());
         return;
     }
     start_game_from_position(false);
+    waiting_for_turn = 1;
 }
 
-void command_undo(CommandLine& c) {
-    if (take_back_plies(1) == 0) reply_error("command not legal now", c);
-}
-void command_remove(CommandLine& c) {
-    if (take_back_plies(2) == 0) reply_error("command not legal now", c);
-}
 
 // "st N": N seconds for every move (a fraction is allowed), in place of the clock.
 void command_st(CommandLine& c) {
@@ -125,8 +122,6 @@ void command_level(CommandLine&) { seconds_per_move = 0.0; }
 constexpr Command XBOARD2_COMMANDS[] = {
     {"ping", Match::first_word, command_ping},
     {"setboard", Match::first_word, command_setboard},
-    {"undo", Match::whole_line, command_undo},
-    {"remove", Match::whole_line, command_remove},
     {"st", Match::first_word, command_st},
     {"sd", Match::first_word, command_sd},
     {"memory", Match::first_word, command_memory},
@@ -177,8 +172,6 @@ void xboard2_unknown_line(const char* line) {
     if (protocol_version < FIRST_PROTOCOL_WITH_FEATURES || line[0] == '\0') return;
     std::printf("Error (unknown command): %s\n", line);
 }
-
-bool xboard2_may_ponder() { return protocol_version < FIRST_PROTOCOL_WITH_FEATURES || force_mode == 0; }
 
 // Searches the game position until input arrives (the first four iterations
 // always finish), or to the deepest iteration; a position without legal moves

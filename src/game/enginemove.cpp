@@ -7,7 +7,7 @@
 
 // A book move while the book is on (own_book), book_ply is below BOOK_PLIES
 // and the book knows one,
-// announced by "0 0 0 0 (Book Move)"; otherwise think(), which resets the
+// announced by "0 0 0 0 (Book Move)" while posting; otherwise think(), which resets the
 // search counters. The caller has started the clocks (start_engine_clocks).
 Move engine_move() {
     if (own_book && book_ply < BOOK_PLIES) {
@@ -16,7 +16,7 @@ Move engine_move() {
             // A book move searches no node; singular_count keeps the last
             // search's count (the console's statistics print it).
             reset_node_counters();
-            std::printf("0 0 0 0 (Book Move)\n");
+            if (post_enabled != 0) std::printf("0 0 0 0 (Book Move)\n");
             return book;
         }
     }

@@ -66,6 +66,8 @@ int get_line(char* buf, int limit, Blanks blanks) {
 // ever return GET_LINE_EOF from here on, so reading loops must stop.
 bool input_ended() { return std::feof(stdin) != 0 || std::ferror(stdin) != 0; }
 
+bool input_is_terminal() { return isatty(STDIN_FILENO) != 0; }
+
 // The rest of line from position index on; "" when the line is shorter than
 // index characters, so that what lies beyond its NUL is never looked at.
 const char* line_tail(const char* line, int index) {

@@ -18,6 +18,7 @@ enum class Blanks { drop, keep };
 // input ended before a line feed (buf then holds what was read).
 int get_line(char* buf, int limit, Blanks blanks);
 bool input_ended();                          // standard input reached its end or failed
+bool input_is_terminal();                    // standard input is a terminal (a person types)
 // The text of line from position index (0-based) on, or "" when the line is
 // shorter: numbers are never read from beyond a line's text.
 const char* line_tail(const char* line, int index);

@@ -25,10 +25,10 @@ done
 [ -x "$program" ] && [ -x "$prefix/games/brantock-bench" ] || fail "programs not executable"
 cmp -s "$source_dir/book.opn" "$prefix/share/games/brantock/book.opn" || fail "installed book differs"
 
-# The xboard registration is the template with the installed command filled in.
-expected_eng=$(sed "s|@BRANTOCK_INSTALLED_PROGRAM@|$configured/games/brantock|" "$source_dir/doc/brantock.eng.in")
-[ "$(cat "$prefix/share/games/plugins/xboard/brantock.eng")" = "$expected_eng" ] \
-  || fail "brantock.eng: $(cat "$prefix/share/games/plugins/xboard/brantock.eng")"
+# The xboard registration names the installed program and its argument bare,
+# as xboard puts the line in quotes itself (it is started from xboard below).
+eng_command=$(sed -n 2p "$prefix/share/games/plugins/xboard/brantock.eng")
+[ "$eng_command" = "$configured/games/brantock -xboard" ] || fail "brantock.eng command line: $eng_command"
 # xboard lists an engine only under its own header line: the one every other
 # engine registered on this machine starts with, when there is one.
 for other in /usr/share/games/plugins/xboard/*.eng; do
@@ -86,6 +86,27 @@ if [ ! -e "$configured/share/games/brantock/book.opn" ]; then
 else
   echo "skipped the no-book case: a book is installed at $configured"
 fi
+
+# xboard starts the engine from the installed registration and sees it move.
+# The registration names the program at the compiled-in prefix, so this needs
+# an installation there: made for a moment when that prefix lies in the build
+# tree (the make targets configure it so).
+case $configured in
+  "$(cd "$build" && pwd)"/*)
+    own_prefix=$configured
+    cmake --install "$build" >/dev/null
+    registration_status=0
+    "$source_dir/tests/install/xboard_registration.sh" "$configured/share/games/plugins" \
+      "$configured/games/brantock" "$build/xboard-registration" || registration_status=$?
+    rm -rf "$configured"
+    own_prefix=""
+    case $registration_status in
+      0|77) ;;
+      *) fail "xboard did not play the engine from its installed registration" ;;
+    esac
+    ;;
+  *) echo "skipped the xboard registration check: the compiled-in prefix $configured is outside the build tree" ;;
+esac
 
 # A staged installation (DESTDIR) lands under the stage and finds its own book.
 DESTDIR="$scratch/stage" cmake --install "$build" >/dev/null
