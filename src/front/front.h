@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "front/kit.h"
@@ -23,6 +25,32 @@ extern int engine_side;          // xboard: colour the engine plays
 extern int force_mode;           // xboard: only record moves
 extern int protocol_version;     // 1 until "protover N" (N >= 2) arrives
 extern int analysing;            // "analyze" until "exit": search without end, never move
+
+// ---- Engine options (options.cpp) -------------------------------------------------
+// Every setting a GUI or the command line may change, declared once: UCI's
+// "option" lines and "setoption", protocol 2's "feature option" lines and
+// "option", and the command-line flags are all made from this table. A new
+// option is one entry of ENGINE_OPTIONS.
+enum class OptionKind { spin, check, button };
+struct EngineOption {
+    const char* name;           // as the GUIs show it
+    OptionKind kind;
+    long long default_value;    // spin: a number in [min, max]; check: 1 on, 0 off
+    long long min, max;         // a spin's range
+    const char* unit;           // what a spin counts, for messages ("" for a plain number)
+    int dialog_place;           // place among protocol 2's "feature option" lines; 0 where
+                                // that protocol has a command of its own (memory, cores, hard)
+    const char* flag;           // command-line flag taking a spin's value, or nullptr
+    const char* flag_meaning;   // the flag's line in --help
+    bool (*apply)(long long value);  // sets it (a button ignores value); false: refused,
+                                     // nothing changed
+};
+extern const std::span<const EngineOption> engine_options;
+// The option of that name, matched in any case, or nullptr.
+const EngineOption* find_engine_option(std::string_view name);
+// A spin's value read from text and set within its range; false, changing
+// nothing, for anything else.
+bool set_spin_option(const EngineOption& o, std::string_view text);
 
 // ---- Display (display.cpp) --------------------------------------------------------
 void draw_board();
@@ -73,9 +101,6 @@ void xboard2_command_status(CommandLine& c);
 // The analysis search of xboard2_analyse: the root moves not left out,
 // searched until a line other than "." arrives ("." is answered meanwhile).
 void xboard2_analyse_lines();
-// The line that stopped the analysis, when its poll read one: copied into
-// line (LINE_BUFFER bytes); false when there is none.
-bool xboard2_take_pending_line(char* line);
 
 // ---- Analysis helpers (analysis.cpp) -------------------------------------------
 // The search's root filter becomes the legal moves among texts; returns the

@@ -17,25 +17,33 @@ const std::string BANNER_CREDIT = std::string("by ") + ENGINE_AUTHORS;
 const char* const BOOK_ERROR = "Error opening book file, book.opn\n";
 constexpr int CONSOLE_START_PAUSE = 2;  // seconds before the console game starts
 
-// The ways to start the engine, as --help lists them; a new front end adds its line.
+// The ways to start the engine, as --help lists them (the options' flags
+// come between the protocols and --help); a new front end adds its line.
 struct StartOption {
     const char* argument;  // "" for no argument
     const char* meaning;
 };
-constexpr StartOption START_OPTIONS[] = {
+constexpr StartOption START_FRONT_ENDS[] = {
     {"", "play a game against the engine at the console"},
     {"-xboard", "talk the xboard protocol (version 1) to a chess GUI"},
     {"-uci", "talk the Universal Chess Interface to a chess GUI"},
-    {"--threads N", "search with N threads (1 by default), with any of the above"},
+};
+constexpr StartOption START_REQUESTS[] = {
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
 
+void print_start_line(const std::string& argument, const char* meaning) {
+    std::printf("  brantock %-10s %s\n", argument.c_str(), meaning);
+}
+
 // Usage: the ways to start, then the book's places in the order they are tried.
 void print_usage() {
     std::printf("Usage:\n");
-    for (const StartOption& option : START_OPTIONS)
-        std::printf("  brantock %-10s %s\n", option.argument, option.meaning);
+    for (const StartOption& option : START_FRONT_ENDS) print_start_line(option.argument, option.meaning);
+    for (const EngineOption& option : engine_options)
+        if (option.flag != nullptr) print_start_line(std::string(option.flag) + " N", option.flag_meaning);
+    for (const StartOption& option : START_REQUESTS) print_start_line(option.argument, option.meaning);
     std::printf("The opening book %s is read from the first of these that exists:\n", BOOK_FILE);
     for (const std::string& place : book_search_path())
         std::printf("  %s%s\n", place.c_str(), place[0] != '/' ? " in the working directory" : "");
@@ -45,21 +53,24 @@ bool only_argument(int argc, char** argv, const char* argument) {
     return argc == 2 && std::strcmp(argv[1], argument) == 0;
 }
 
-// "--threads N" anywhere among the arguments: the search's thread count,
-// then taken out, so that the other arguments mean what they mean without
-// it. A bad count gets a message on standard error and the engine does not
-// start (false).
-bool take_thread_option(int* argc, char** argv) {
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strcmp(argv[i], "--threads") != 0) continue;
-        long long n = 0;
-        if (i + 1 >= *argc || !read_integer(argv[i + 1], 1, MAX_THREADS, &n) || !set_thread_count(static_cast<long>(n))) {
-            std::fprintf(stderr, "--threads needs a whole number from 1 to %d\n", MAX_THREADS);
-            return false;
+// An option's flag with its value ("--threads N") anywhere among the
+// arguments: the option is set, then both words are taken out, so that the
+// other arguments mean what they mean without them. A bad value gets a
+// message on standard error and the engine does not start (false).
+bool take_option_flags(int* argc, char** argv) {
+    for (const EngineOption& option : engine_options) {
+        if (option.flag == nullptr) continue;
+        for (int i = 1; i < *argc; ++i) {
+            if (std::strcmp(argv[i], option.flag) != 0) continue;
+            if (i + 1 >= *argc || !set_spin_option(option, argv[i + 1])) {
+                std::fprintf(stderr, "%s needs a whole number from %lld to %lld\n", option.flag, option.min,
+                             option.max);
+                return false;
+            }
+            for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
+            *argc -= 2;
+            break;
         }
-        for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
-        *argc -= 2;
-        return true;
     }
     return true;
 }
@@ -70,9 +81,10 @@ bool take_thread_option(int* argc, char** argv) {
 // the front ends. Writes book_loaded and output_stream. Returns 0 (the
 // protocol front ends end the process themselves). --help and --version, each
 // as the only argument, print their text and return 0 before anything starts.
-// "--threads N" may come with any of them; a bad count returns 1 at once.
+// An option's flag ("--threads N") may come with any of them; a bad value
+// returns 1 at once.
 int engine_main(int argc, char** argv) {
-    if (!take_thread_option(&argc, argv)) return 1;
+    if (!take_option_flags(&argc, argv)) return 1;
     if (only_argument(argc, argv, "--help")) {
         print_usage();
         return 0;

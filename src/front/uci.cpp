@@ -131,7 +131,7 @@ void uci_loop() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::signal(SIGINT, SIG_IGN);
     std::string line;
-    while (uci_input.next(&line))
+    while (uci_next_line(&line))
         if (uci_handle_line(line.c_str()) == 0) break;
     std::exit(0);
 }

@@ -174,11 +174,10 @@ void xboard_loop() {
     xboard_mode = 1;
     xboard_connect_search();
     new_game();
-    // Unbuffered streams: replies must reach the GUI at once, and the input
-    // poll of the search looks at the pipe, where a stdio buffer would hide data.
+    // Unbuffered output: replies must reach the GUI at once. (Input comes
+    // from the input thread, which reads the descriptor itself.)
     std::fflush(stdout);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::signal(SIGINT, SIG_IGN);
     // Thinking lines printed while pondering count from the engine's last own
     // search; before its first one they would count from 1970, so the clock
@@ -202,7 +201,7 @@ void xboard_loop() {
         else if (ponder_enabled == 1 && xboard2_may_ponder())
             ponder();
         // One line: a move or a command.
-        if (!xboard2_take_pending_line(line)) get_line(line, LINE_LIMIT, Blanks::keep);
+        get_line(line, LINE_LIMIT, Blanks::keep);
         if (xboard_handle_line(line) == 0) std::exit(0);
     }
 }
