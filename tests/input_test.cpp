@@ -94,7 +94,12 @@ TEST(InputReader, ReadsFilesAndClosedInputsToTheirEnd) {
     lseek(fd, 0, SEEK_SET);
     read_input_from(fd);
     EXPECT_TRUE(waiting_becomes(3)) << "two lines and the end";
-    EXPECT_EQ(waiting_input_texts(), (std::vector<std::string>{"new", "go"}));
+    const std::vector<InputLine> waiting = waiting_input_lines();
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].text, "new");
+    EXPECT_EQ(waiting[1].text, "go");
+    EXPECT_EQ(waiting[1].number, waiting[0].number + 1);
+    EXPECT_EQ(input_lines_received(), waiting[1].number);
     char buf[LINE_BUFFER];
     EXPECT_EQ(get_line(buf, LINE_LIMIT, Blanks::keep), '\n');
     EXPECT_STREQ(buf, "new");

@@ -81,6 +81,9 @@ int xboard2_handle_line(const char* line);
 // A line that neither version's commands nor a move matched: protocol 2
 // answers with an error, version 1 ignores it.
 void xboard2_unknown_line(const char* line);
+// Whether line, in protocol 2, takes the engine off the move (a new
+// position, moves taken back) beyond version 1's game-ending lines.
+bool xboard2_leaves_game(const char* line);
 // Whether pondering may run: in protocol 2 not in force mode, where the
 // engine takes no part in the game.
 bool xboard2_may_ponder();

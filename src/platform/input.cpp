@@ -32,6 +32,7 @@ struct InputReader {
     bool cutting = false;             // partial is longer than MAX_INPUT_LINE
     bool ended = false;               // the descriptor reached its end or failed
     bool end_read = false;            // a taker has met the end (input_ended)
+    std::uint64_t received = 0;       // lines queued so far, ever
     std::atomic<unsigned> waiting{0}; // input_waiting's answer
     std::atomic<bool> running{false}; // a reader thread or a text is in place
     std::thread thread;
@@ -52,7 +53,7 @@ struct InputReader {
         for (std::size_t i = 0; i < n; ++i) {
             const char c = bytes[i];
             if (c == '\n') {
-                lines.push_back(InputLine{std::move(partial), cutting, false});
+                lines.push_back(InputLine{std::move(partial), cutting, false, ++received});
                 partial.clear();
                 cutting = false;
             } else if (partial.size() < MAX_INPUT_LINE) {
@@ -65,7 +66,7 @@ struct InputReader {
 
     // Under the mutex: the end; a line without its line feed still counts.
     void finish() {
-        if (!partial.empty() || cutting) lines.push_back(InputLine{std::move(partial), cutting, true});
+        if (!partial.empty() || cutting) lines.push_back(InputLine{std::move(partial), cutting, true, ++received});
         partial.clear();
         cutting = false;
         ended = true;
@@ -184,12 +185,16 @@ bool waiting_input_line(InputLine* line) {
     return true;
 }
 
-std::vector<std::string> waiting_input_texts() {
+std::vector<InputLine> waiting_input_lines() {
     reader.ensure_running();
     const std::lock_guard<std::mutex> lock(reader.mutex);
-    std::vector<std::string> texts;
-    for (const InputLine& l : reader.lines) texts.push_back(l.text);
-    return texts;
+    return {reader.lines.begin(), reader.lines.end()};
+}
+
+std::uint64_t input_lines_received() {
+    reader.ensure_running();
+    const std::lock_guard<std::mutex> lock(reader.mutex);
+    return reader.received;
 }
 
 void drop_waiting_input_line() {

@@ -25,6 +25,7 @@ struct InputLine {
     std::string text;
     bool cut = false;   // longer than MAX_INPUT_LINE: text is its beginning
     bool last = false;  // the input ended before its line feed
+    std::uint64_t number = 0;  // 1 for the first line read, 2 for the next, ...
 };
 
 // The reader thread and its queue. Every member is the reader's business;
@@ -51,8 +52,11 @@ bool peek_input_line(InputLine* line);
 // The first waiting line without taking it and without waiting; false when
 // no whole line waits.
 bool waiting_input_line(InputLine* line);
-// The text of every whole line waiting, in order, none taken.
-std::vector<std::string> waiting_input_texts();
+// Every whole line waiting, in order, none taken.
+std::vector<InputLine> waiting_input_lines();
+// The number of the last line read so far (0 before the first): a line
+// numbered above it arrives later.
+std::uint64_t input_lines_received();
 // Takes the first waiting line (there must be one: see waiting_input_line).
 void drop_waiting_input_line();
 
