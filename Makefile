@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
 TSAN := build/tsan
-# The tests that run the search on several threads, under the thread sanitizer.
-TSAN_TESTS := TornEntries|ThreadedSearch|ThreadsE2E
+# The tests that run the search on several threads, and those of the input
+# thread, under the thread sanitizer.
+TSAN_TESTS := TornEntries|ThreadedSearch|ThreadsE2E|InputReader|GameEnd|UciE2E.Stop
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 35
 # make install [PREFIX=DIR] [DESTDIR=STAGE]: the engine looks for its book

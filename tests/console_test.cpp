@@ -19,16 +19,13 @@ std::string read_command_from(const std::string& text) {
     EXPECT_EQ(pipe(fds), 0);
     EXPECT_EQ(write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(fds[1]);
-    const int saved = dup(0);
-    dup2(fds[0], 0);
-    close(fds[0]);
+    read_input_from(fds[0]);
     char line[LINE_BUFFER];
     testing::internal::CaptureStdout();
     read_command(1, line);
     testing::internal::GetCapturedStdout();
-    dup2(saved, 0);
-    close(saved);
-    std::clearerr(stdin);
+    read_input_from_text("");
+    close(fds[0]);
     return line;
 }
 

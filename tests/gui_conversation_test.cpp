@@ -63,7 +63,15 @@ TEST(GuiConversation, GnomeChessTakesMovesBackUnderProtocolOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.takeback);
-        const std::string out = session(dir, "xboard\nnew\n" + FAST + "e2e4\n" + c.takeback + FAST + c.then + "quit\n");
+        // The user takes back once the engine has replied, as at the GUI: a
+        // "force" that arrives while the engine thinks ends its search instead.
+        EngineProcess engine({"-xboard"}, dir.path());
+        ASSERT_TRUE(engine.started());
+        engine.send("xboard\nnew\n" + FAST + "e2e4\n");
+        ASSERT_TRUE(engine.wait_for("move ", E2E_DEADLINE)) << engine.output();
+        engine.send(c.takeback + FAST + c.then + "quit\n");
+        ASSERT_EQ(engine.finish(E2E_DEADLINE), 0) << engine.output();
+        const std::string out = engine.output();
         EXPECT_EQ(out.find("Illegal"), std::string::npos) << out;
         EXPECT_EQ(out.find("Error"), out.find("Error opening book")) << out;
         const auto moves = moves_in(out);

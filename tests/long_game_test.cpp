@@ -82,9 +82,7 @@ TEST(LongGame, ConsoleMovesPastMove499AreNotRecorded) {
     new_game();
     computer_side = BLACK;  // the person plays White
     move_number = GAME_RECORD_SIZE + 20;
-    TempDir dir;
-    dir.write("input", "e2e4\n");
-    ASSERT_NE(std::freopen(dir.file("input").c_str(), "r", stdin), nullptr);
+    read_input_from_text("e2e4\n");
     std::FILE* saved = output_stream;
     output_stream = std::fopen("/dev/null", "w");
     read_user_move();

@@ -17,10 +17,11 @@ const std::string SIZING_LINE = "Setting hash size: primary 524288, pawn 262144\
 const std::string BOOK_ERROR = "Error opening book file, book.opn\n";
 const std::string COLOUR_QUESTION = "What color would you like to play? (w/b):  ";
 
-// Points standard input at a file holding text.
+// Points the input reader at a file holding text.
 void feed_stdin(const TempDir& dir, const std::string& text) {
     dir.write("stdin.txt", text);
     ASSERT_NE(std::freopen(dir.file("stdin.txt").c_str(), "r", stdin), nullptr);
+    read_input_from(fileno(stdin));
 }
 
 TEST(GetLine, StoresLinesAsEachModeReadsThem) {

@@ -222,8 +222,16 @@ TEST(Xboard2E2E, UndoAndRemoveStopAtTheStart) {
 TEST(Xboard2E2E, UndoRestoresThePosition) {
     std::string out = p2_session("new\nforce\nf2f3\ne7e5\ng2g4\nd8h4\nundo\ngo\nquit\n");
     EXPECT_NE(out.find("move d8h4\n0-1 {Black Mates}\n"), std::string::npos) << out;
-    out = p2_session("new\nforce\nf2f3\ne7e5\ng2g4\ngo\nundo\nquit\n");
+    // The undo comes once the mate has been played: an undo that arrives
+    // while the engine still thinks takes it off the move without a move.
+    TempDir dir;
+    EngineProcess engine({"-xboard"}, dir.path());
+    engine.send(PROTOVER + "new\nforce\nf2f3\ne7e5\ng2g4\ngo\n");
     const std::string mate = "move d8h4\n0-1 {Black Mates}\n";
+    ASSERT_TRUE(engine.wait_for(mate, E2E_DEADLINE)) << engine.output();
+    engine.send("undo\nquit\n");
+    EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
+    out = engine.output();
     const std::size_t first = out.find(mate);
     ASSERT_NE(first, std::string::npos) << out;
     EXPECT_NE(out.find(mate, first + mate.size()), std::string::npos) << out;

@@ -157,29 +157,18 @@ constexpr Command CONSOLE_COMMANDS[] = {
 // the game ends; after the end the person may use the commands and start a
 // new game. Returns when the person ends the program after a game, or when
 // standard input has ended.
-void console_game() { console_game(nullptr, '\n'); }
-
-void console_game(const char* first_line, int first_line_end) {
+void console_game() {
     char line[LINE_BUFFER];
     thinking_reporter = print_thinking_line;
     for (;;) {
         // New game on a clear screen, and the colour question (first
-        // non-blank character counts). A line read ahead answers the first
-        // question as get_line would have read it.
+        // non-blank character counts).
         new_game();
         clear_screen();
         std::printf("%s", COLOUR_QUESTION);
         std::fflush(stdout);
-        char answer[2] = "";
-        if (first_line != nullptr) {
-            const char* p = first_line;
-            while (*p == ' ') ++p;
-            answer[0] = *p;
-            if (first_line_end == GET_LINE_EOF) return;
-            first_line = nullptr;
-        } else {
-            get_line(answer, 1, Blanks::drop);
-        }
+        char answer[2];
+        get_line(answer, 1, Blanks::drop);
         if (input_ended()) return;
         computer_side = std::tolower(static_cast<unsigned char>(answer[0])) == 'w' ? BLACK : WHITE;
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "front/kit.h"
@@ -29,6 +31,32 @@ extern int analysing;            // "analyze" until "exit": search without end, 
 extern int waiting_for_turn;
 extern int pondering;            // xboard: the search running thinks on the opponent's time
 
+// ---- Engine options (options.cpp) -------------------------------------------------
+// Every setting a GUI or the command line may change, declared once: UCI's
+// "option" lines and "setoption", protocol 2's "feature option" lines and
+// "option", and the command-line flags are all made from this table. A new
+// option is one entry of ENGINE_OPTIONS.
+enum class OptionKind { spin, check, button };
+struct EngineOption {
+    const char* name;           // as the GUIs show it
+    OptionKind kind;
+    long long default_value;    // spin: a number in [min, max]; check: 1 on, 0 off
+    long long min, max;         // a spin's range
+    const char* unit;           // what a spin counts, for messages ("" for a plain number)
+    int dialog_place;           // place among protocol 2's "feature option" lines; 0 where
+                                // that protocol has a command of its own (memory, cores, hard)
+    const char* flag;           // command-line flag taking a spin's value, or nullptr
+    const char* flag_meaning;   // the flag's line in --help
+    bool (*apply)(long long value);  // sets it (a button ignores value); false: refused,
+                                     // nothing changed
+};
+extern const std::span<const EngineOption> engine_options;
+// The option of that name, matched in any case, or nullptr.
+const EngineOption* find_engine_option(std::string_view name);
+// A spin's value read from text and set within its range; false, changing
+// nothing, for anything else.
+bool set_spin_option(const EngineOption& o, std::string_view text);
+
 // ---- Display (display.cpp) --------------------------------------------------------
 void draw_board();
 void print_game_record(int first);
@@ -37,9 +65,6 @@ void redraw(int n);
 
 // ---- Console game (console.cpp) -----------------------------------------------------
 void console_game();
-// The same game when its first line has been read ahead (the colour answer,
-// read with blanks kept; end is get_line's result for it).
-void console_game(const char* first_line, int end);
 void read_user_move();
 // Prompts and reads console command lines; returns with the first line that
 // is no command that keeps reading (the line stays in line, 256 bytes).
@@ -65,6 +90,9 @@ void xboard2_unknown_line(const char* line);
 // engine plays, so not in force mode (where it takes no part in the game),
 // not while a set-up position waits for "go", and not once the game has ended.
 bool xboard_may_ponder();
+// Whether line, in protocol 2, takes the engine off the move (a new
+// position, moves taken back) beyond version 1's game-ending lines.
+bool xboard2_leaves_game(const char* line);
 // Analysis: searches the game position without end, posting thinking lines
 // and never moving, until a line arrives or the position is exhausted.
 void xboard2_analyse();
@@ -82,9 +110,6 @@ void xboard2_command_status(CommandLine& c);
 // The analysis search of xboard2_analyse: the root moves not left out,
 // searched until a line other than "." arrives ("." is answered meanwhile).
 void xboard2_analyse_lines();
-// The line that stopped the analysis, when its poll read one: copied into
-// line (LINE_BUFFER bytes); false when there is none.
-bool xboard2_take_pending_line(char* line);
 
 // ---- Analysis helpers (analysis.cpp) -------------------------------------------
 // The search's root filter becomes the legal moves among texts; returns the
@@ -94,8 +119,6 @@ std::vector<std::string> choose_root_moves(const std::vector<std::string>& texts
 
 // ---- UCI (uci*.cpp) -------------------------------------------------------------------
 // The front end of "-uci": reads commands until "quit" or the end of input.
-// first_line, when given, is a line read before the loop began (a GUI's
-// "uci" that chose the protocol), handled first.
-[[noreturn]] void uci_loop(const char* first_line = nullptr);
+[[noreturn]] void uci_loop();
 // One command line as the loop handles it between searches. Returns 0 for "quit".
 int uci_handle_line(const char* line);

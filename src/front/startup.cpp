@@ -17,33 +17,40 @@ const std::string BANNER_CREDIT = std::string("by ") + ENGINE_AUTHORS;
 const char* const BOOK_ERROR = "Error opening book file, book.opn\n";
 constexpr int CONSOLE_START_PAUSE = 2;  // seconds before the console game starts
 
-// The ways to start the engine, as --help lists them; a new front end adds its line.
+// The ways to start the engine, as --help lists them (the options' flags
+// come between the protocols and --help); a new front end adds its line.
 constexpr int USAGE_INDENT = 22;  // "  brantock " and the argument's column
 struct StartOption {
     const char* argument;  // "" for no argument
     const char* meaning;
 };
-constexpr StartOption START_OPTIONS[] = {
+constexpr StartOption START_FRONT_ENDS[] = {
     {"", "play a game against the engine at the console; a GUI that starts it\n"
          "so and sends \"uci\" or \"xboard\" first gets that protocol"},
     {"-xboard", "talk the xboard protocol to a chess GUI: version 2 when the GUI\n"
                 "asks for it (\"protover 2\"), otherwise version 1"},
     {"-uci", "talk the Universal Chess Interface to a chess GUI"},
-    {"--threads N", "search with N threads (1 by default), with any of the above"},
+};
+constexpr StartOption START_REQUESTS[] = {
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
 
-// Usage: the ways to start, then the book's places in the order they are
-// tried. A meaning's further lines are indented under its first.
+// One line of the usage; a meaning's further lines are indented under its first.
+void print_start_line(const std::string& argument, const char* meaning) {
+    std::string text = meaning;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        text.insert(at + 1, std::string(USAGE_INDENT, ' '));
+    std::printf("  brantock %-10s %s\n", argument.c_str(), text.c_str());
+}
+
+// Usage: the ways to start, then the book's places in the order they are tried.
 void print_usage() {
     std::printf("Usage:\n");
-    for (const StartOption& option : START_OPTIONS) {
-        std::string meaning = option.meaning;
-        for (std::size_t at = meaning.find('\n'); at != std::string::npos; at = meaning.find('\n', at + 1))
-            meaning.insert(at + 1, std::string(USAGE_INDENT, ' '));
-        std::printf("  brantock %-10s %s\n", option.argument, meaning.c_str());
-    }
+    for (const StartOption& option : START_FRONT_ENDS) print_start_line(option.argument, option.meaning);
+    for (const EngineOption& option : engine_options)
+        if (option.flag != nullptr) print_start_line(std::string(option.flag) + " N", option.flag_meaning);
+    for (const StartOption& option : START_REQUESTS) print_start_line(option.argument, option.meaning);
     std::printf("The opening book %s is read from the first of these that exists:\n", BOOK_FILE);
     for (const std::string& place : book_search_path())
         std::printf("  %s%s\n", place.c_str(), place[0] != '/' ? " in the working directory" : "");
@@ -58,18 +65,6 @@ bool only_argument(int argc, char** argv, const char* argument) {
 const char* const UCI_FIRST_LINE = "uci";
 const char* const XBOARD_FIRST_LINE = "xboard";
 
-// The first line of standard input when it is no terminal: the protocol
-// named by a GUI's first command, or the console's colour answer read ahead
-// (*end is get_line's result). Standard input becomes unbuffered first, so
-// that nothing beyond the line is read: the front end that takes over reads
-// the rest from the descriptor.
-std::string read_first_line(int* end) {
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
-    char line[LINE_BUFFER];
-    *end = get_line(line, LINE_LIMIT, Blanks::keep);
-    return line;
-}
-
 // The line without its surrounding blanks (and a carriage return).
 std::string trimmed(const std::string& line) {
     const std::size_t first = line.find_first_not_of(" \t\r");
@@ -77,21 +72,24 @@ std::string trimmed(const std::string& line) {
     return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
 }
 
-// "--threads N" anywhere among the arguments: the search's thread count,
-// then taken out, so that the other arguments mean what they mean without
-// it. A bad count gets a message on standard error and the engine does not
-// start (false).
-bool take_thread_option(int* argc, char** argv) {
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strcmp(argv[i], "--threads") != 0) continue;
-        long long n = 0;
-        if (i + 1 >= *argc || !read_integer(argv[i + 1], 1, MAX_THREADS, &n) || !set_thread_count(static_cast<long>(n))) {
-            std::fprintf(stderr, "--threads needs a whole number from 1 to %d\n", MAX_THREADS);
-            return false;
+// An option's flag with its value ("--threads N") anywhere among the
+// arguments: the option is set, then both words are taken out, so that the
+// other arguments mean what they mean without them. A bad value gets a
+// message on standard error and the engine does not start (false).
+bool take_option_flags(int* argc, char** argv) {
+    for (const EngineOption& option : engine_options) {
+        if (option.flag == nullptr) continue;
+        for (int i = 1; i < *argc; ++i) {
+            if (std::strcmp(argv[i], option.flag) != 0) continue;
+            if (i + 1 >= *argc || !set_spin_option(option, argv[i + 1])) {
+                std::fprintf(stderr, "%s needs a whole number from %lld to %lld\n", option.flag, option.min,
+                             option.max);
+                return false;
+            }
+            for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
+            *argc -= 2;
+            break;
         }
-        for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
-        *argc -= 2;
-        return true;
     }
     return true;
 }
@@ -102,9 +100,10 @@ bool take_thread_option(int* argc, char** argv) {
 // the front ends. Writes book_loaded and output_stream. Returns 0 (the
 // protocol front ends end the process themselves). --help and --version, each
 // as the only argument, print their text and return 0 before anything starts.
-// "--threads N" may come with any of them; a bad count returns 1 at once.
+// An option's flag ("--threads N") may come with any of them; a bad value
+// returns 1 at once.
 int engine_main(int argc, char** argv) {
-    if (!take_thread_option(&argc, argv)) return 1;
+    if (!take_option_flags(&argc, argv)) return 1;
     if (only_argument(argc, argv, "--help")) {
         print_usage();
         return 0;
@@ -118,16 +117,16 @@ int engine_main(int argc, char** argv) {
     bool uci = only_argument(argc, argv, "-uci");
     // Without an argument and with standard input no terminal (a GUI's
     // pipe), a first line "uci" or "xboard" chooses that protocol before
-    // anything is printed; any other line is the console's colour answer.
-    bool first_line_read = false;
-    int first_line_end = '\n';
-    std::string first_line;
+    // anything is printed. The line stays waiting: the UCI loop answers its
+    // "uci", the xboard loop takes "xboard" as it always does, and any other
+    // line is the console's colour answer.
     if (argc == 1 && !input_is_terminal()) {
-        first_line = read_first_line(&first_line_end);
-        first_line_read = true;
-        const std::string command = trimmed(first_line);
-        uci = command == UCI_FIRST_LINE;
-        xboard = command == XBOARD_FIRST_LINE;
+        InputLine first;
+        if (peek_input_line(&first)) {
+            const std::string command = trimmed(first.text);
+            uci = command == UCI_FIRST_LINE;
+            xboard = command == XBOARD_FIRST_LINE;
+        }
     }
     // The start-up's lines go out as UCI info strings under UCI, where a GUI
     // expects no other text; the console and xboard print them plain.
@@ -140,16 +139,12 @@ int engine_main(int argc, char** argv) {
     if (book_loaded == 0) std::printf("%s%s", prefix, BOOK_ERROR);
     // Board and record printers write to the terminal unless "file" says otherwise.
     output_stream = stdout;
-    // The first line "xboard" asks for nothing more; "uci" is answered first.
     if (xboard) xboard_loop();
-    if (uci) uci_loop(first_line_read ? first_line.c_str() : nullptr);
+    if (uci) uci_loop();
     // Anything else: the console game after the banner and a short pause.
     std::printf("%s %s %s\n", ENGINE_NAME, BRANTOCK_VERSION, BANNER_CREDIT.c_str());
     std::fflush(stdout);
     wait_seconds(CONSOLE_START_PAUSE);
-    if (first_line_read)
-        console_game(first_line.c_str(), first_line_end);
-    else
-        console_game();
+    console_game();
     return 0;
 }

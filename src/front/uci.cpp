@@ -119,7 +119,7 @@ int uci_handle_line(const char* line) {
 // The UCI front end: a new game, unbuffered output, then one command after
 // another until "quit" or the end of input, which end the process with
 // status 0.
-void uci_loop(const char* first_line) {
+void uci_loop() {
     // What the search reads from this front end: iterations reported as info
     // lines, commands taken while it runs, and the opponent's clock counted.
     thinking_reporter = uci_report_iteration;
@@ -130,9 +130,8 @@ void uci_loop(const char* first_line) {
     std::fflush(stdout);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::signal(SIGINT, SIG_IGN);
-    if (first_line != nullptr && uci_handle_line(first_line) == 0) std::exit(0);
     std::string line;
-    while (uci_input.next(&line))
+    while (uci_next_line(&line))
         if (uci_handle_line(line.c_str()) == 0) break;
     std::exit(0);
 }

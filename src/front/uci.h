@@ -2,10 +2,10 @@
 // (uci_reader.cpp), the options (uci_options.cpp), "go" (uci_go.cpp) and the
 // command table with its loop (uci.cpp).
 //
-// The engine has one thread, so it reads commands in two places: the loop,
-// which blocks between searches, and the search's input poll, which answers
-// "isready" and acts on "stop", "ponderhit" and "quit" at once and keeps
-// every other line for the loop (in order) once the search is over.
+// Commands are read in two places: the loop, which waits for lines between
+// searches, and the search's input poll, which answers "isready" and acts on
+// "stop", "ponderhit" and "quit" at once and holds every other line back for
+// the loop (in order) once the search is over.
 #pragma once
 
 #include <deque>
@@ -20,25 +20,18 @@
 void uci_send(const std::string& line);
 void uci_info(const std::string& text);  // "info string TEXT"
 
-// Lines from standard input, read straight from the descriptor (never through
-// stdio) so that the search's poll can take whole lines without blocking: a
-// line whose line feed has not come yet waits in `partial`.
-struct UciReader {
-    std::string partial;
-    std::deque<std::string> lines;
-    bool dropping = false;  // inside an overlong line, skipping to its end
-    bool ended = false;     // end of input or a read error: nothing more will come
-
-    void take(const char* bytes, std::size_t n);
-    // Reads what standard input holds; waits for at least one byte only when
-    // block is true. At the end of input a last line without a line feed still
-    // counts.
-    void fill(bool block);
-    // The next whole line, waiting for one; false once input has ended and
-    // every line has been taken.
-    bool next(std::string* line);
-};
-extern UciReader uci_input;
+// UCI's lines come from the input thread's queue (platform.h). A line that
+// arrives during a search and is no command of the search is held back and
+// comes to the loop, in order, before the lines still queued.
+// The next line for the loop, waiting for one: carriage returns (from CRLF
+// senders) dropped, an overlong line reported and skipped. False once the
+// input has ended and every line has been taken.
+bool uci_next_line(std::string* line);
+// The next waiting line without waiting, cleaned as above; false when no
+// whole line waits. Lines held back are not looked at.
+bool uci_take_waiting_line(std::string* line);
+// A line the loop is to take after the search, before the queue.
+void uci_hold_line(const std::string& line);
 
 // The words of a line from its first command word on: words before it are
 // skipped, as the protocol asks of words an engine does not know.

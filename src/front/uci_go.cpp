@@ -86,7 +86,6 @@ struct RunningGo {
     long long node_limit = -1;     // nodes
     long long time_limit_ms = -1;  // the search ends when it has run this long
     std::int64_t start_ms = 0;     // monotonic clock at the start of the search
-    std::size_t examined = 0;      // input lines the poll has left for the loop
     GoRequest request;
     long last_status_ms = 0;       // when the last plain status line went out
     Move line[PV_COLUMNS];         // principal variation of the last iteration reported
@@ -194,13 +193,18 @@ void ponderhit() {
     }
 }
 
-// Handles the commands that act during a search (isready, stop, ponderhit,
-// quit) and leaves every other line, in order, for the loop. Waits for
-// input first when block is true.
+// Takes the waiting lines: the commands that act during a search (isready,
+// stop, ponderhit, quit) act at once, every other line is held back for the
+// loop. "quit" stops the search and is held too: the loop ends the program.
+// Waits for a line first when block is true.
 void take_search_commands(bool block) {
-    uci_input.fill(block);
-    while (running.examined < uci_input.lines.size()) {
-        const std::vector<std::string> words = uci_command_words(uci_input.lines[running.examined]);
+    if (block) {
+        InputLine first;
+        peek_input_line(&first);
+    }
+    std::string line;
+    while (!running.quit && uci_take_waiting_line(&line)) {
+        const std::vector<std::string> words = uci_command_words(line);
         const std::string c = words.empty() ? "" : words[0];
         if (c == "isready") {
             uci_send("readyok");
@@ -208,17 +212,14 @@ void take_search_commands(bool block) {
             running.stop = true;
         } else if (c == "ponderhit") {
             ponderhit();
-        } else if (c == "quit") {
-            running.stop = running.quit = true;
         } else {
-            ++running.examined;
-            continue;
+            if (c == "quit") running.stop = running.quit = true;
+            uci_hold_line(line);
         }
-        uci_input.lines.erase(uci_input.lines.begin() + static_cast<long>(running.examined));
     }
     // Without input nothing can end an infinite or pondering search any more;
     // a search with limits runs on, and the loop ends once it has answered.
-    if (uci_input.ended && (running.request.infinite || running.pondering)) running.stop = true;
+    if (input_exhausted() && (running.request.infinite || running.pondering)) running.stop = true;
 }
 
 // What a GUI shows while a long iteration runs: after the first second, the
@@ -250,7 +251,7 @@ void uci_send_current_move(const Move& m, int number) {
 // which wait while pondering (a search on the clock keeps its allotment
 // itself). Non-zero ends the running search.
 unsigned uci_poll_during_search() {
-    take_search_commands(false);
+    if (input_waiting() != 0) take_search_commands(false);
     send_status();
     if (!running.pondering) {
         const long ms = elapsed_ms();
@@ -369,6 +370,4 @@ void uci_go(const std::vector<std::string>& words) {
     std::string answer = std::string("bestmove ") + text;
     if (best.from != 0 && ponder_move(best, text)) answer += std::string(" ponder ") + text;
     uci_send(answer);
-    running.examined = 0;
-    if (running.quit) std::exit(0);
 }

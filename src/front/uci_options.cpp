@@ -2,11 +2,11 @@
 #include <string>
 
 #include "front/uci.h"
-#include "hash/hash.h"
 #include "platform/build_config.h"
 
 namespace {
 
+// A check's value as UCI writes it, in any case.
 bool parse_check(const std::string& value, bool* on) {
     if (equal_ignoring_case(value, "true")) {
         *on = true;
@@ -19,95 +19,55 @@ bool parse_check(const std::string& value, bool* on) {
     return false;
 }
 
-// One setoption as a handler sees it; bad_value reports a value the option
-// cannot take (the option is then unchanged).
-struct OptionValue {
-    const std::string& name;
-    bool has_value;
-    const std::string& value;
-    void bad_value(const std::string& expected) const {
-        uci_info("Invalid value for " + name + ": '" + value + "' (" + expected + ")");
+// The text after "option name NAME ".
+std::string declaration(const EngineOption& o) {
+    switch (o.kind) {
+        case OptionKind::spin:
+            return "type spin default " + std::to_string(o.default_value) + " min " + std::to_string(o.min) +
+                   " max " + std::to_string(o.max);
+        case OptionKind::check:
+            return std::string("type check default ") + (o.default_value != 0 ? "true" : "false");
+        case OptionKind::button:
+            break;
     }
-};
-
-void set_hash(const OptionValue& o) {
-    long long mb = 0;
-    if (!o.has_value || !read_integer(o.value, UCI_HASH_RANGE.min_mb, UCI_HASH_RANGE.max_mb, &mb) ||
-        !set_hash_megabytes(mb, UCI_HASH_RANGE))
-        o.bad_value("a whole number of megabytes from " + std::to_string(UCI_HASH_RANGE.min_mb) + " to " +
-                    std::to_string(UCI_HASH_RANGE.max_mb));
+    return "type button";
 }
 
-// Ponder is checked and otherwise ignored: the GUI sends "go ponder" when it
-// wants a ponder search, and nothing else depends on it.
-void set_ponder(const OptionValue& o) {
-    bool on = false;
-    if (!o.has_value || !parse_check(o.value, &on)) o.bad_value("true or false");
+// What a value of the option must look like, for the message on a bad one.
+std::string expected_value(const EngineOption& o) {
+    switch (o.kind) {
+        case OptionKind::spin:
+            return std::string("a whole number") + (o.unit[0] != '\0' ? std::string(" of ") + o.unit : "") +
+                   " from " + std::to_string(o.min) + " to " + std::to_string(o.max);
+        case OptionKind::check:
+            return "true or false";
+        case OptionKind::button:
+            break;
+    }
+    return "a button takes no value";
 }
 
-void set_own_book(const OptionValue& o) {
-    bool on = false;
-    if (!o.has_value || !parse_check(o.value, &on))
-        o.bad_value("true or false");
-    else
-        own_book = on;
+// Sets the option; false when the value does not fit it.
+bool set_option(const EngineOption& o, bool has_value, const std::string& value) {
+    switch (o.kind) {
+        case OptionKind::spin:
+            return has_value && set_spin_option(o, value);
+        case OptionKind::check: {
+            bool on = false;
+            return has_value && parse_check(value, &on) && o.apply(on ? 1 : 0);
+        }
+        case OptionKind::button:
+            break;
+    }
+    return !has_value && o.apply(0);
 }
-
-void set_multipv_lines(const OptionValue& o) {
-    long long lines = 0;
-    if (!o.has_value || !read_integer(o.value, 1, MULTIPV_MAX, &lines))
-        o.bad_value("a whole number from 1 to " + std::to_string(MULTIPV_MAX));
-    else
-        set_multipv(static_cast<long>(lines));
-}
-
-void clear_hash_button(const OptionValue& o) {
-    if (o.has_value)
-        o.bad_value("a button takes no value");
-    else
-        clear_hash();
-}
-
-// The search's thread count for the searches that follow (none runs while
-// a setoption is read).
-void set_threads(const OptionValue& o) {
-    long long n = 0;
-    if (!o.has_value || !read_integer(o.value, 1, MAX_THREADS, &n) || !set_thread_count(static_cast<long>(n)))
-        o.bad_value("a whole number of threads from 1 to " + std::to_string(MAX_THREADS));
-}
-
-// The options: the line "uci" announces for each, and its setter. Names are
-// matched in any case. A new option adds one entry.
-struct Option {
-    const char* name;
-    std::string (*declaration)();  // the text after "option name NAME "
-    void (*set)(const OptionValue&);
-};
-const Option OPTIONS[] = {
-    {"Hash",
-     [] {
-         return "type spin default " + std::to_string(UCI_HASH_DEFAULT_MB) + " min " +
-                std::to_string(UCI_HASH_RANGE.min_mb) + " max " + std::to_string(UCI_HASH_RANGE.max_mb);
-     },
-     set_hash},
-    {"Ponder", [] { return std::string("type check default false"); }, set_ponder},
-    {"OwnBook", [] { return std::string("type check default true"); }, set_own_book},
-    {"Clear Hash", [] { return std::string("type button"); }, clear_hash_button},
-    {"Threads", [] { return "type spin default 1 min 1 max " + std::to_string(MAX_THREADS); }, set_threads},
-    {"MultiPV",
-     [] {
-         return "type spin default " + std::to_string(MULTIPV_DEFAULT) + " min 1 max " +
-                std::to_string(MULTIPV_MAX);
-     },
-     set_multipv_lines},
-};
 
 }  // namespace
 
 void uci_identify() {
     uci_send(std::string("id name ") + ENGINE_NAME + " " + BRANTOCK_VERSION);
     uci_send(std::string("id author ") + ENGINE_AUTHORS);
-    for (const Option& o : OPTIONS) uci_send(std::string("option name ") + o.name + " " + o.declaration());
+    for (const EngineOption& o : engine_options) uci_send(std::string("option name ") + o.name + " " + declaration(o));
     uci_send("uciok");
 }
 
@@ -123,10 +83,9 @@ void uci_set_option(const std::vector<std::string>& words) {
     const std::string name = join_until(words, i + 1, "value", &i);
     const bool has_value = i < words.size();
     const std::string value = has_value ? join_until(words, i + 1, "", &i) : "";
-    for (const Option& o : OPTIONS) {
-        if (!equal_ignoring_case(name, o.name)) continue;
-        o.set(OptionValue{name, has_value, value});
-        return;
-    }
-    uci_info("No such option: " + name);
+    const EngineOption* o = find_engine_option(name);
+    if (o == nullptr)
+        uci_info("No such option: " + name);
+    else if (!set_option(*o, has_value, value))
+        uci_info("Invalid value for " + name + ": '" + value + "' (" + expected_value(*o) + ")");
 }

@@ -1,20 +1,13 @@
-// UCI's reader: lines from the descriptor, the command words of a line, and
+// UCI's reader: lines from the input queue, the command words of a line, and
 // the engine's output lines.
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <iterator>
 
 #include "front/uci.h"
 
 namespace {
-
-// A line longer than this is dropped whole (a cut "position" line would set up
-// the wrong game); a game of several thousand moves still fits.
-constexpr std::size_t MAX_LINE_BYTES = 1 << 20;
 
 // Every command word of the protocol, whether or not the engine acts on it:
 // the words a line is searched for. A new command adds its word here and its
@@ -23,9 +16,23 @@ const char* const COMMAND_WORDS[] = {"uci",        "debug",    "isready", "setop
                                      "position",   "go",       "stop",    "ponderhit", "quit",
                                      "eval"};
 
-}  // namespace
+// Lines the search's poll read and left for the loop.
+std::deque<std::string> held_lines;
 
-UciReader uci_input;
+// A queued line as UCI reads it: false (after a word to the GUI) for a line
+// too long to be trusted, since a cut "position" line would set up the wrong
+// game.
+bool clean(InputLine& l, std::string* line) {
+    if (l.cut) {
+        uci_info("Line too long, ignored");
+        return false;
+    }
+    std::erase(l.text, '\r');
+    *line = std::move(l.text);
+    return true;
+}
+
+}  // namespace
 
 void uci_send(const std::string& line) {
     const std::string text = line + "\n";
@@ -34,58 +41,28 @@ void uci_send(const std::string& line) {
 
 void uci_info(const std::string& text) { uci_send(UCI_INFO_PREFIX + text); }
 
-// Splits bytes into lines; carriage returns (from CRLF senders) are dropped.
-void UciReader::take(const char* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\n') {
-            if (dropping)
-                uci_info("Line too long, ignored");
-            else
-                lines.push_back(partial);
-            partial.clear();
-            dropping = false;
-        } else if (c != '\r' && !dropping) {
-            partial.push_back(c);
-            if (partial.size() > MAX_LINE_BYTES) {
-                dropping = true;
-                partial.clear();
-            }
-        }
+bool uci_next_line(std::string* line) {
+    if (!held_lines.empty()) {
+        *line = std::move(held_lines.front());
+        held_lines.pop_front();
+        return true;
     }
+    InputLine l;
+    while (next_input_line(&l))
+        if (clean(l, line)) return true;
+    return false;
 }
 
-void UciReader::fill(bool block) {
-    while (!ended) {
-        pollfd p = {STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&p, 1, block ? -1 : 0);
-        if (ready == 0) return;
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            ended = true;
-            break;
-        }
-        char buffer[4096];
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ended = true;
-            break;
-        }
-        take(buffer, static_cast<std::size_t>(n));
-        block = false;  // more may be waiting; take it without waiting
+bool uci_take_waiting_line(std::string* line) {
+    InputLine l;
+    while (waiting_input_line(&l)) {
+        drop_waiting_input_line();
+        if (clean(l, line)) return true;
     }
-    if (!partial.empty() && !dropping) lines.push_back(partial);
-    partial.clear();
+    return false;
 }
 
-bool UciReader::next(std::string* line) {
-    while (lines.empty() && !ended) fill(true);
-    if (lines.empty()) return false;
-    *line = lines.front();
-    lines.pop_front();
-    return true;
-}
+void uci_hold_line(const std::string& line) { held_lines.push_back(line); }
 
 std::vector<std::string> uci_command_words(const std::string& line) {
     std::vector<std::string> words = split_words(line);

@@ -110,16 +110,51 @@ constexpr Command XBOARD_COMMANDS[] = {
     {"level", Match::line_start, command_level},     {"post", Match::whole_line, command_post},
     {"nopost", Match::whole_line, command_nopost},   {"quit", Match::whole_line, command_quit},
     {"undo", Match::whole_line, command_undo},       {"remove", Match::whole_line, command_remove},
+    // The game is over: the engine takes no further part in it (as protocol
+    // 2 says; protocol 1 GUIs follow it with "force" anyway).
+    {"result", Match::first_word, command_force},
 };
+
+// The lines that end the game or take the engine off the move in every
+// protocol version. The game's end comes as "result" (or "new" or "force")
+// right behind the opponent's last move, often read with it, so such a line
+// counts whenever it came; "quit" counts only when it came during the search
+// (a move shown before the end harms nothing, and a script that sends quit
+// with its last move still gets the reply).
+constexpr Command LEAVING_THE_GAME[] = {
+    {"result", Match::first_word, command_nothing},
+    {"new", Match::whole_line, command_nothing},
+    {"force", Match::whole_line, command_nothing},
+};
+constexpr Command QUIT = {"quit", Match::whole_line, command_quit};
+
+// Whether a line that leaves the game waits (quit: one numbered above
+// last_before, the last line read before the search began). The engine's
+// move, found for the game as it was, must then be neither played nor shown.
+bool game_left_meanwhile(std::uint64_t last_before) {
+    for (const InputLine& line : waiting_input_lines()) {
+        const char* text = line.text.c_str();
+        if (find_command(LEAVING_THE_GAME, text) != nullptr || xboard2_leaves_game(text)) return true;
+        if (line.number > last_before && find_command({&QUIT, 1}, text) != nullptr) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
 // The engine's turn: search, count the move against the period and the clock,
-// then reply with the move, the result, or both. Writes the clock globals,
+// then reply with the move, the result, or both; nothing when a line that
+// leaves the game came meanwhile. Writes the clock globals,
 // the statistics, and (when the game goes on) the position.
 void xboard_engine_turn() {
     // Search (or the book).
+    const std::uint64_t last_before = input_lines_received();
     const Move m = timed_engine_move();
+    // The game ended or the engine was taken off the move while it thought
+    // (the GUI's "result", "force", "new", ...): a move sent now would land
+    // in the next game. The waiting line runs next, as usual; this move and
+    // its time never happened.
+    if (game_left_meanwhile(last_before)) return;
     // One move less in the period; at its end a new period begins.
     moves_to_go -= 1;
     if (moves_to_go == 0) {
@@ -217,11 +252,10 @@ void xboard_loop() {
     xboard_mode = 1;
     xboard_connect_search();
     new_game();
-    // Unbuffered streams: replies must reach the GUI at once, and the input
-    // poll of the search looks at the pipe, where a stdio buffer would hide data.
+    // Unbuffered output: replies must reach the GUI at once. (Input comes
+    // from the input thread, which reads the descriptor itself.)
     std::fflush(stdout);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::signal(SIGINT, SIG_IGN);
     // Thinking lines printed while pondering count from the engine's last own
     // search; before its first one they would count from 1970, so the clock
@@ -246,7 +280,7 @@ void xboard_loop() {
         else if (ponder_enabled == 1 && xboard_may_ponder())
             ponder_on_opponent_time();
         // One line: a move or a command.
-        if (!xboard2_take_pending_line(line)) get_line(line, LINE_LIMIT, Blanks::keep);
+        get_line(line, LINE_LIMIT, Blanks::keep);
         if (xboard_handle_line(line) == 0) std::exit(0);
     }
 }

@@ -144,6 +144,14 @@ constexpr Command XBOARD2_PASSING_ON[] = {
     {"level", Match::line_start, command_level},
 };
 constexpr Command PROTOVER = {"protover", Match::first_word, command_protover};
+// Protocol 2's lines that take the engine off the move, besides version 1's
+// (see xboard.cpp): a new position, the old edit mode, moves taken back.
+constexpr Command LEAVING_THE_GAME[] = {
+    {"setboard", Match::first_word, command_nothing},
+    {"edit", Match::whole_line, command_nothing},
+    {"undo", Match::whole_line, command_nothing},
+    {"remove", Match::whole_line, command_nothing},
+};
 
 }  // namespace
 
@@ -171,6 +179,10 @@ int xboard2_handle_line(const char* line) {
 void xboard2_unknown_line(const char* line) {
     if (protocol_version < FIRST_PROTOCOL_WITH_FEATURES || line[0] == '\0') return;
     std::printf("Error (unknown command): %s\n", line);
+}
+
+bool xboard2_leaves_game(const char* line) {
+    return protocol_version >= FIRST_PROTOCOL_WITH_FEATURES && find_command(LEAVING_THE_GAME, line) != nullptr;
 }
 
 // Searches the game position until input arrives (the first four iterations

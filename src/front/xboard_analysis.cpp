@@ -3,9 +3,7 @@
 // the analysis ("exclude"/"include") and the status answer to ".". Reached
 // only in protocol 2, through xboard2.cpp's command table.
 #include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,11 +20,6 @@ struct Exclusions {
     std::vector<std::uint32_t> moves;
 };
 Exclusions exclusions;
-
-// A line the analysis' input poll read and did not answer itself: the
-// protocol loop takes it before reading on.
-char pending_line[LINE_BUFFER];
-bool line_pending = false;
 
 void reply_error(const char* kind, const CommandLine& c) { std::printf("Error (%s): %s\n", kind, c.text.c_str()); }
 
@@ -81,19 +74,17 @@ void analysis_status() {
 
 // The analysis' input poll: "." is answered at once and the analysis goes
 // on (GUIs ask every few seconds, and a restart each time would keep the
-// analysis shallow); any other line, or the end of input, stops it and is
-// kept for the loop.
+// analysis shallow); any other whole line, or the end of input, stops it and
+// stays queued for the loop.
 unsigned analysis_poll() {
-    while (input_waiting() != 0) {
-        const int end = get_line(pending_line, LINE_LIMIT, Blanks::keep);
-        if (end != GET_LINE_EOF && std::strcmp(pending_line, ".") == 0) {
-            analysis_status();
-            continue;
-        }
-        line_pending = true;
-        return 1;
+    if (input_waiting() == 0) return 0;
+    InputLine line;
+    while (waiting_input_line(&line)) {
+        if (line.text != ".") return 1;
+        drop_waiting_input_line();
+        analysis_status();
     }
-    return 0;
+    return input_exhausted() ? 1 : 0;
 }
 
 // The root filter of the analysis: every legal move not left out. With all
@@ -113,38 +104,41 @@ void apply_exclusions() {
 
 }  // namespace
 
-// "option NAME[=VALUE]" for the options xboard2_option_features announces.
+// "option NAME[=VALUE]" for the options xboard2_option_features announces:
+// a spin's or a check's value is a whole number (a check's 0 or 1), a button
+// needs none.
 void xboard2_command_option(CommandLine& c) {
     const std::string text(argument_of(c.text));
     const std::size_t eq = text.find('=');
     const std::string name = text.substr(0, eq);
     const bool has_value = eq != std::string::npos;
-    long long number = 0;
-    const bool whole = has_value && read_integer(text.substr(eq + 1), LLONG_MIN, LLONG_MAX, &number);
-    if (name == "MultiPV") {
-        if (!whole || !set_multipv(static_cast<long>(number))) reply_error("bad value", c);
-    } else if (name == "OwnBook") {
-        if (!whole || (number != 0 && number != 1))
-            reply_error("bad value", c);
-        else
-            own_book = number == 1;
-    } else if (name == "Clear Hash") {
-        clear_hash();
-    } else {
+    const std::string value = has_value ? text.substr(eq + 1) : "";
+    const auto shown = std::find_if(engine_options.begin(), engine_options.end(),
+                                    [&](const EngineOption& o) { return o.dialog_place > 0 && name == o.name; });
+    if (shown == engine_options.end()) {
         reply_error("unknown option", c);
+        return;
     }
+    const EngineOption& o = *shown;
+    long long number = 0;
+    bool good = false;
+    switch (o.kind) {
+        case OptionKind::spin:
+            good = has_value && set_spin_option(o, value);
+            break;
+        case OptionKind::check:
+            good = has_value && read_integer(value, 0, 1, &number) && o.apply(number);
+            break;
+        case OptionKind::button:
+            good = o.apply(0);
+            break;
+    }
+    if (!good) reply_error("bad value", c);
 }
 
 void xboard2_command_exclude(CommandLine& c) { exclude_or_include(c, true); }
 void xboard2_command_include(CommandLine& c) { exclude_or_include(c, false); }
 void xboard2_command_status(CommandLine&) { analysis_status(); }
-
-bool xboard2_take_pending_line(char* line) {
-    if (!line_pending) return false;
-    std::memcpy(line, pending_line, sizeof pending_line);
-    line_pending = false;
-    return true;
-}
 
 void xboard2_analyse_lines() {
     const InputPoll saved = input_poll;
@@ -157,10 +151,29 @@ void xboard2_analyse_lines() {
     input_poll = saved;
 }
 
+// The exclusions, then the options of the settings dialog in their places.
 std::string xboard2_option_features() {
-    return "feature exclude=1\n"
-           "feature option=\"MultiPV -spin " + std::to_string(MULTIPV_DEFAULT) + " 1 " +
-           std::to_string(MULTIPV_MAX) + "\"\n"
-           "feature option=\"OwnBook -check " + std::to_string(own_book ? 1 : 0) + "\"\n"
-           "feature option=\"Clear Hash -button\"\n";
+    std::vector<const EngineOption*> shown;
+    for (const EngineOption& o : engine_options)
+        if (o.dialog_place > 0) shown.push_back(&o);
+    std::sort(shown.begin(), shown.end(),
+              [](const EngineOption* a, const EngineOption* b) { return a->dialog_place < b->dialog_place; });
+    std::string text = "feature exclude=1\n";
+    for (const EngineOption* o : shown) {
+        text += std::string("feature option=\"") + o->name;
+        switch (o->kind) {
+            case OptionKind::spin:
+                text += " -spin " + std::to_string(o->default_value) + " " + std::to_string(o->min) + " " +
+                        std::to_string(o->max);
+                break;
+            case OptionKind::check:
+                text += " -check " + std::to_string(o->default_value);
+                break;
+            case OptionKind::button:
+                text += " -button";
+                break;
+        }
+        text += "\"\n";
+    }
+    return text;
 }

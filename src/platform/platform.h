@@ -1,34 +1,87 @@
-// The platform (POSIX): line input and input polling on standard input, the
-// clocks, and the program's folder. Nothing here knows chess.
+// The platform (POSIX): the input thread and its lines, the clocks, and the
+// program's folder. Nothing here knows chess.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// ---- Line input ---------------------------------------------------------------
-inline constexpr int LINE_LIMIT = 255;       // characters kept of an input line
+// ---- Input lines (input.cpp) -------------------------------------------------
+// Standard input is read by a thread of its own into a queue of lines, for
+// every front end: the loops take their lines from the queue, the search's
+// poll only asks whether anything waits (an atomic count), and a protocol
+// that answers commands while the engine thinks looks at the waiting lines
+// without blocking. Nothing else reads standard input.
+inline constexpr int LINE_LIMIT = 255;       // characters kept of a console or xboard line
 inline constexpr int LINE_BUFFER = LINE_LIMIT + 1;
 inline constexpr int GET_LINE_EOF = -1;      // get_line's result at end of input
+// Bytes of a line the queue keeps; the rest of a longer line is read and
+// dropped, so a line without end never fills the memory.
+inline constexpr std::size_t MAX_INPUT_LINE = 1 << 20;
 
-// How get_line treats blanks: the console's move and colour answers drop them
-// ("e2 e4" reads as "e2e4"); commands and the protocols keep them.
+// One line of input, without its line feed.
+struct InputLine {
+    std::string text;
+    bool cut = false;   // longer than MAX_INPUT_LINE: text is its beginning
+    bool last = false;  // the input ended before its line feed
+    std::uint64_t number = 0;  // 1 for the first line read, 2 for the next, ...
+};
+
+// The reader thread and its queue. Every member is the reader's business;
+// the functions below are the way in.
+struct InputReader;
+extern InputReader& input_reader;
+
+// Starts reading standard input (nothing happens when a reader runs); every
+// function below starts it when needed, so calling this is optional.
+void start_input_reader();
+// A reader on fd in place of the current one, whose waiting lines are
+// dropped (tests drive the engine's loops with pipes and files this way).
+void read_input_from(int fd);
+// The lines of text, then the end of input, in place of the current reader
+// (no thread: everything is queued at once).
+void read_input_from_text(const std::string& text);
+
+// The next line, waiting for one; false (and *line untouched) once the input
+// has ended and every line has been taken.
+bool next_input_line(InputLine* line);
+// The next line without taking it, waiting for one; false at the end. The
+// start-up looks at the first line this way before a front end reads it.
+bool peek_input_line(InputLine* line);
+// The first waiting line without taking it and without waiting; false when
+// no whole line waits.
+bool waiting_input_line(InputLine* line);
+// Every whole line waiting, in order, none taken.
+std::vector<InputLine> waiting_input_lines();
+// The number of the last line read so far (0 before the first): a line
+// numbered above it arrives later.
+std::uint64_t input_lines_received();
+// Takes the first waiting line (there must be one: see waiting_input_line).
+void drop_waiting_input_line();
+
+// How blanks reach get_line's buffer: the console's move and colour answers
+// drop them ("e2 e4" reads as "e2e4"); commands and the protocols keep them.
 enum class Blanks { drop, keep };
-
-// Reads one line into buf (limit + 1 bytes). Returns '\n', or GET_LINE_EOF when
+// The next line into buf (limit + 1 bytes): its first limit characters that
+// blanks lets through, NUL-ended. Returns '\n', or GET_LINE_EOF when the
 // input ended before a line feed (buf then holds what was read).
 int get_line(char* buf, int limit, Blanks blanks);
-bool input_ended();                          // standard input reached its end or failed
-bool input_is_terminal();                    // standard input is a terminal (a person types)
+// A line read has met the end of input: get_line will only ever return
+// GET_LINE_EOF from here on, so reading loops must stop.
+bool input_ended();
+// No line waits and none will come (the end may not have been read yet).
+bool input_exhausted();
+bool input_is_terminal();  // standard input is a terminal (a person types)
 // The text of line from position index (0-based) on, or "" when the line is
 // shorter: numbers are never read from beyond a line's text.
 const char* line_tail(const char* line, int index);
 
 // ---- Input polling ------------------------------------------------------------
-extern int input_initialised;   // the first poll has looked at standard input
-extern int input_fd;            // descriptor polled (standard input)
-extern int input_is_pipe;       // 1: pipe, socket or file; 0: terminal
-// 0 when nothing waits on standard input, otherwise a positive count (bytes
-// waiting, or 1 when the input ended or cannot be asked). Nothing is read.
+// 0 when nothing waits, otherwise a positive count: the whole lines waiting,
+// one more for a line begun but not ended, one more once the input has
+// ended or failed (so that a closed input stops a search at its next poll).
+// An atomic load: the search asks it every few thousand nodes.
 unsigned input_waiting();
 
 // ---- Clocks ---------------------------------------------------------------------

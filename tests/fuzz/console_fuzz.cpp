@@ -29,10 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     FUZZ_CHECK(in_scratch_dir, "a scratch folder for log.txt");
     if (ends_process(data, size)) return 0;
-    std::FILE* typed = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-    if (typed == nullptr) return 0;  // fmemopen refuses an empty buffer
-    std::FILE* const terminal = stdin;
-    stdin = typed;
+    read_input_from_text(std::string(reinterpret_cast<const char*>(data), size));
     new_game();
     computer_side = 2;  // neither colour: the engine never moves
     // Moves and commands until the input runs out, as the game loop reads them.
@@ -48,7 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         print_game_record(move_number);
         draw_board();
     }
-    stdin = terminal;
-    std::fclose(typed);
     return 0;
 }
