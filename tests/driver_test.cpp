@@ -118,13 +118,21 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
 
 TEST_F(Driver, BookMoveWhileTheGameIsYoung) {
     std::string out;
-    // No move played yet: one of the four fixed first moves.
+    // No move played yet: one of the four fixed first moves, announced while
+    // posting (as a game starts) and silent otherwise.
+    post_enabled = 1;
     setup("startpos");
     book_ply = 0;
     Move m = think_captured(&out);
     EXPECT_EQ(out, "0 0 0 0 (Book Move)\n");
     const std::string t = text_of(m);
     EXPECT_TRUE(t == "e2e4" || t == "d2d4" || t == "c2c4" || t == "g1f3") << t;
+    post_enabled = 0;
+    book_ply = 0;
+    m = think_captured(&out);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(m.from, 0);
+    post_enabled = 1;
 
     // Ply 19: the book line that follows the game gives its next move.
     const char* moves = "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 c2c3 g8f6 d2d3 d7d6 e1g1 e8g8 h2h3 h7h6 b1d2 a7a6 a2a4 a6a5 f1e1";
