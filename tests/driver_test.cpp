@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench.h"
@@ -22,18 +21,18 @@ namespace {
 
 void setup(const std::string& text) { setup_position(text); }
 
-// Puts a descriptor in place of standard input for the life of the object:
-// the input thread reads it instead.
+// Puts a descriptor in place of standard input for the life of the object,
+// with input_waiting looking afresh.
 class StdinReplacement {
    public:
     explicit StdinReplacement(int fd) : saved_(dup(STDIN_FILENO)) {
         dup2(fd, STDIN_FILENO);
-        read_input_from(STDIN_FILENO);
+        input_initialised = 0;
     }
     ~StdinReplacement() {
-        read_input_from_text("");
         dup2(saved_, STDIN_FILENO);
         close(saved_);
+        input_initialised = 0;
     }
     StdinReplacement(const StdinReplacement&) = delete;
     StdinReplacement& operator=(const StdinReplacement&) = delete;
@@ -119,17 +118,21 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
 
 TEST_F(Driver, BookMoveWhileTheGameIsYoung) {
     std::string out;
-    // No move played yet: one of the four fixed first moves; the book line
-    // is a thinking line, silent unless posting.
+    // No move played yet: one of the four fixed first moves, announced while
+    // posting (as a game starts) and silent otherwise.
+    post_enabled = 1;
     setup("startpos");
     book_ply = 0;
     Move m = think_captured(&out);
-    EXPECT_EQ(out, "");
-    post_enabled = 1;
-    m = think_captured(&out);
     EXPECT_EQ(out, "0 0 0 0 (Book Move)\n");
     const std::string t = text_of(m);
     EXPECT_TRUE(t == "e2e4" || t == "d2d4" || t == "c2c4" || t == "g1f3") << t;
+    post_enabled = 0;
+    book_ply = 0;
+    m = think_captured(&out);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(m.from, 0);
+    post_enabled = 1;
 
     // Ply 19: the book line that follows the game gives its next move.
     const char* moves = "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 c2c3 g8f6 d2d3 d7d6 e1g1 e8g8 h2h3 h7h6 b1d2 a7a6 a2a4 a6a5 f1e1";
@@ -291,7 +294,6 @@ TEST_F(Driver, PonderStopsAtTheFirstPollOfIterationFiveWhenInputWaits) {
     ASSERT_EQ(write(fds[1], "force\n", 6), 6);
     {
         StdinReplacement replace(fds[0]);
-        while (input_waiting() == 0) std::this_thread::yield();  // the reader has queued the line
         setup("startpos");
         input_poll = input_waiting;
         stop_search = 0;
@@ -300,7 +302,7 @@ TEST_F(Driver, PonderStopsAtTheFirstPollOfIterationFiveWhenInputWaits) {
         EXPECT_GE(iteration, 5) << "iterations 1 to 4 always finish";
         EXPECT_EQ(game_result, RESULT_NONE);
         EXPECT_EQ(ply, 1);
-        EXPECT_EQ(input_waiting(), 1u) << "the line is still queued";
+        EXPECT_EQ(input_waiting(), 6u) << "nothing was read";
     }
     close(fds[0]);
     close(fds[1]);
@@ -328,6 +330,54 @@ TEST_F(Driver, PonderEndsAtAGameEndButNeverDecidesTheGame) {
     }
     EXPECT_EQ(qnode_percent, 0.0) << "no legal move: no node searched";
     game_result = RESULT_NONE;
+}
+
+TEST(InputWaiting, CountsBytesWithoutReadingThem) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    {
+        StdinReplacement replace(fds[0]);
+        EXPECT_EQ(input_waiting(), 0u) << "empty pipe";
+        EXPECT_EQ(input_is_pipe, 1);
+        ASSERT_EQ(write(fds[1], "go\n", 3), 3);
+        EXPECT_EQ(input_waiting(), 3u);
+        EXPECT_EQ(input_waiting(), 3u) << "still there";
+        char buf[8];
+        ASSERT_EQ(read(STDIN_FILENO, buf, sizeof buf), 3);
+        EXPECT_EQ(input_waiting(), 0u);
+        close(fds[1]);
+        EXPECT_EQ(input_waiting(), 1u) << "the writer has gone: end of input counts";
+    }
+    close(fds[0]);
+}
+
+TEST(InputWaiting, RegularFileCountsWhatIsLeft) {
+    char name[] = "/tmp/brantock-input-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "new\ngo\n", 7), 7);
+    lseek(fd, 0, SEEK_SET);
+    {
+        StdinReplacement replace(fd);
+        EXPECT_EQ(input_waiting(), 7u);
+        char buf[4];
+        ASSERT_EQ(read(STDIN_FILENO, buf, 4), 4);
+        EXPECT_EQ(input_waiting(), 3u);
+        ASSERT_EQ(read(STDIN_FILENO, buf, 3), 3);
+        EXPECT_EQ(input_waiting(), 1u) << "at the end of the file";
+    }
+    close(fd);
+    unlink(name);
+}
+
+TEST(InputWaiting, ClosedInputCountsAsWaiting) {
+    const int fd = open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    {
+        StdinReplacement replace(fd);
+        EXPECT_EQ(input_waiting(), 1u);
+    }
+    close(fd);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ struct RunningGo {
     Move line[PV_COLUMNS];         // principal variation of the last iteration reported
     int line_length = 0;
     int line_score = 0;            // its score
+    long line_ms = 0;              // and when it was reported (ms into the search)
 };
 RunningGo running;
 
@@ -115,12 +116,15 @@ std::string score_text(int score) {
 }
 
 // Whether an iteration's one best line repeats the last one reported, move
-// for move and with the same score: what the table answers at once when a
-// search starts where the last one looked ahead (a ponder search on the
-// expected move, above all) rather than anything new.
+// for move and with the same score, within moments of it: what the table
+// answers at once when a search starts where the last one looked ahead (a
+// ponder search on the expected move, above all) rather than anything new.
+// A line that holds for longer is reported again, so the depth shown keeps up.
+constexpr long REPEAT_QUIET_MS = 100;
+
 bool repeats_last_line(const ThinkingLine& t) {
     if (t.multipv > 1 || running.line_length == 0 || t.line_length != running.line_length ||
-        t.score != running.line_score)
+        t.score != running.line_score || t.milliseconds - running.line_ms >= REPEAT_QUIET_MS)
         return false;
     for (int i = 0; i < t.line_length; ++i)
         if (pack_move(t.line[i]) != pack_move(running.line[i])) return false;
@@ -131,7 +135,7 @@ bool repeats_last_line(const ThinkingLine& t) {
 
 // The reporter of the search: one info line per iteration that counts (per
 // root line with MultiPV), and the best line kept for the ponder move. An
-// iteration that only repeats the last line is not reported again.
+// iteration that only repeats the last line at once is not reported again.
 void uci_report_iteration(const ThinkingLine& t) {
     if (!t.iteration_done || t.line_length <= 0) return;
     if (repeats_last_line(t)) return;
@@ -153,6 +157,7 @@ void uci_report_iteration(const ThinkingLine& t) {
     if (t.multipv > 1) return;
     running.line_length = std::min(t.line_length, PV_COLUMNS);
     running.line_score = t.score;
+    running.line_ms = t.milliseconds;
     std::copy(t.line, t.line + running.line_length, running.line);
     const int distance = mate_distance(t.score);
     if (running.request.mate > 0 && distance > 0 && distance <= running.request.mate)
