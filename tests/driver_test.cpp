@@ -77,10 +77,13 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
         double allotted, bank_after;
         int to_go_after;
     };
+    // With a move count the period is spread evenly: U / (M + 1), where
+    // U = T - R and the reserve R = min(2, 0.3 + T / 10) + V per move to go
+    // (the overhead V, here 30 ms); the bank is not drawn on.
+    const double v = 0.03;
     const Case cases[] = {
-        {0, 300, 300, 0, 0, 40, 6.5, 0, 40},     // T / M - 1
-        {0, 300, 300, 0, 3, 40, 8.5, 1, 40},     // plus two thirds of the bank
-        {0, 300, 300, 0, 0.5, 40, 6.5, 0.5, 40}, // a bank below 1 is kept
+        {0, 300, 300, 0, 0, 40, (300 - 2 - 40 * v) / 41, 0, 40},
+        {0, 300, 300, 0, 3, 40, (300 - 2 - 40 * v) / 41, 3, 40},  // the bank stays
         {0, 300, 300, 0, 0, -3, 10, 0, 0},       // a negative count becomes 0
         {0, 300, 400, 0, 0, 0, 10, 0, 0},        // console: always D = 30
         {1, 300, 400, 0, 0, 0, 7.5, 0, 0},       // behind by more than O / 10: D = 40
@@ -92,17 +95,17 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
         {0, 3, 300, 2, 0, 0, 1, 0, 0},           // 3 - 1 - 2 is not above 1
         {0, 13.9, 300, 12, 0, 0, 1, 0, 0},       // the same with a big increment
         {0, 120, 300, 12, 0, 0, 16, 0, 0},       // 2 min + 12 s: T / 30 + I
-        {0, 3, 300, 0, 0, 1, 2, 0, 1},           // a period's last move
-        // Where the clock cannot afford the classic allotment, or it is below
-        // a floor, the even share S = (T - R) / N + 3/4 I with the reserve
-        // R = min(2, 0.3 + T / 10) replaces it.
-        {0, 9, 300, 0, 0, 0, 7.8 / 30, 0, 0},    // a fixed second with 10 s left
-        {0, 20, 300, 0, 0, 40, 18.0 / 40, 0, 40},  // T / M - 1 negative
-        {0, 60, 300, 0, 0, 40, 1, 0, 40},        // 0.5 raised to a second
-        {0, 10, 300, 0, 0, 1, 8.7, 0, 1},        // the last move keeps the reserve
-        {0, 10, 300, 0, 9, 2, 4.35, 3, 2},       // the bank's extra is not affordable
-        {0, 1.5, 300, 0, 0, 1, 1, 0, 1},
+        {0, 3, 300, 0, 0, 1, (3 - 0.6 - v) / 2, 0, 1},  // a period's last move
+        // Without a count, where the clock cannot afford the classic
+        // allotment, or it is below a floor, the even share S = U / D + 3/4 I
+        // replaces it; R keeps V for each of the D moves (the increment pays
+        // it back when it is V or more).
+        {0, 9, 300, 0, 0, 0, (9 - 1.2 - 30 * v) / 30, 0, 0},  // a fixed second with 9 s left
+        {0, 20, 300, 0, 0, 40, (20 - 2 - 40 * v) / 41, 0, 40},
+        {0, 60, 300, 0, 0, 40, (60 - 2 - 40 * v) / 41, 0, 40},
+        {0, 10, 300, 0, 9, 2, (10 - 1.3 - 2 * v) / 3, 9, 2},
     };
+    move_overhead_ms = 30;
     for (const Case& c : cases) {
         use_opponent_clock = c.xboard;
         time_left = c.left;
@@ -181,12 +184,12 @@ TEST_F(Driver, NoLegalMoveGivesTheEmptyMoveAndAZeroShare) {
 }
 
 TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
-    // A last-second allotment (the period's last move with 2 s left) searches
-    // four iterations.
+    // A last-second allotment (2 s left, 1.5 s a move: exactly a second)
+    // searches four iterations.
     setup("startpos");
     book_ply = NO_BOOK_PLY;
     time_left = 2;
-    moves_to_go = 1;
+    time_increment = 1.5;
     std::string out;
     std::int64_t before = now_ms();
     Move m = think_captured(&out);
@@ -249,8 +252,8 @@ TEST_F(Driver, PosterPrintsFromIterationFour) {
     setup("startpos");
     book_ply = NO_BOOK_PLY;
     post_enabled = 1;
-    time_left = 2;  // the period's last move with a second allotted: 4 iterations
-    moves_to_go = 1;
+    time_left = 2;  // 2 s left, 1.5 s a move: a second allotted, 4 iterations
+    time_increment = 1.5;
     std::string out;
     think_captured(&out);
     // Every line is a thinking line of iteration 4: "4 score time nodes pv... \n".

@@ -27,6 +27,7 @@ constexpr StartOption START_OPTIONS[] = {
     {"-xboard", "talk the xboard protocol (version 1) to a chess GUI"},
     {"-uci", "talk the Universal Chess Interface to a chess GUI"},
     {"--threads N", "search with N threads (1 by default), with any of the above"},
+    {"--move-overhead MS", "keep MS milliseconds a move for the GUI and the machine (30 by default), with any of the above"},
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
@@ -35,7 +36,7 @@ constexpr StartOption START_OPTIONS[] = {
 void print_usage() {
     std::printf("Usage:\n");
     for (const StartOption& option : START_OPTIONS)
-        std::printf("  brantock %-10s %s\n", option.argument, option.meaning);
+        std::printf("  brantock %-18s %s\n", option.argument, option.meaning);
     std::printf("The opening book %s is read from the first of these that exists:\n", BOOK_FILE);
     for (const std::string& place : book_search_path())
         std::printf("  %s%s\n", place.c_str(), place[0] != '/' ? " in the working directory" : "");
@@ -45,16 +46,17 @@ bool only_argument(int argc, char** argv, const char* argument) {
     return argc == 2 && std::strcmp(argv[1], argument) == 0;
 }
 
-// "--threads N" anywhere among the arguments: the search's thread count,
-// then taken out, so that the other arguments mean what they mean without
-// it. A bad count gets a message on standard error and the engine does not
-// start (false).
-bool take_thread_option(int* argc, char** argv) {
+// "FLAG N" anywhere among the arguments, N a whole number from min to max
+// that set accepts; then taken out, so that the other arguments mean what
+// they mean without it. A bad number gets "FLAG needs ..." on standard error
+// and the engine does not start (false).
+bool take_number_flag(int* argc, char** argv, const char* flag, long long min, long long max, bool (*set)(long long),
+                      const char* what) {
     for (int i = 1; i < *argc; ++i) {
-        if (std::strcmp(argv[i], "--threads") != 0) continue;
+        if (std::strcmp(argv[i], flag) != 0) continue;
         long long n = 0;
-        if (i + 1 >= *argc || !read_integer(argv[i + 1], 1, MAX_THREADS, &n) || !set_thread_count(static_cast<long>(n))) {
-            std::fprintf(stderr, "--threads needs a whole number from 1 to %d\n", MAX_THREADS);
+        if (i + 1 >= *argc || !read_integer(argv[i + 1], min, max, &n) || !set(n)) {
+            std::fprintf(stderr, "%s needs a whole number%s from %lld to %lld\n", flag, what, min, max);
             return false;
         }
         for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
@@ -64,15 +66,29 @@ bool take_thread_option(int* argc, char** argv) {
     return true;
 }
 
+// "--threads N": the search's thread count.
+bool take_thread_option(int* argc, char** argv) {
+    return take_number_flag(argc, argv, "--threads", 1, MAX_THREADS,
+                            [](long long n) { return set_thread_count(static_cast<long>(n)); }, "");
+}
+
+// "--move-overhead MS": the milliseconds kept a move for the interface and
+// the machine, for every front end (protocol 1 has no other way to set it).
+bool take_move_overhead_option(int* argc, char** argv) {
+    return take_number_flag(argc, argv, "--move-overhead", MOVE_OVERHEAD_MIN_MS, MOVE_OVERHEAD_MAX_MS,
+                            set_move_overhead, " of milliseconds");
+}
+
 }  // namespace
 
 // The whole start-up: table, direction table, book, output stream, then one of
 // the front ends. Writes book_loaded and output_stream. Returns 0 (the
 // protocol front ends end the process themselves). --help and --version, each
 // as the only argument, print their text and return 0 before anything starts.
-// "--threads N" may come with any of them; a bad count returns 1 at once.
+// "--threads N" and "--move-overhead MS" may come with any of them; a bad
+// number returns 1 at once.
 int engine_main(int argc, char** argv) {
-    if (!take_thread_option(&argc, argv)) return 1;
+    if (!take_thread_option(&argc, argv) || !take_move_overhead_option(&argc, argv)) return 1;
     if (only_argument(argc, argv, "--help")) {
         print_usage();
         return 0;

@@ -76,6 +76,15 @@ void set_threads(const OptionValue& o) {
         o.bad_value("a whole number of threads from 1 to " + std::to_string(MAX_THREADS));
 }
 
+// Milliseconds the clock keeps a move for the GUI and the machine.
+void set_move_overhead_option(const OptionValue& o) {
+    long long ms = 0;
+    if (!o.has_value || !read_integer(o.value, MOVE_OVERHEAD_MIN_MS, MOVE_OVERHEAD_MAX_MS, &ms) ||
+        !set_move_overhead(ms))
+        o.bad_value("a whole number of milliseconds from " + std::to_string(MOVE_OVERHEAD_MIN_MS) + " to " +
+                    std::to_string(MOVE_OVERHEAD_MAX_MS));
+}
+
 // The options: the line "uci" announces for each, and its setter. Names are
 // matched in any case. A new option adds one entry.
 struct Option {
@@ -100,6 +109,12 @@ const Option OPTIONS[] = {
                 std::to_string(MULTIPV_MAX);
      },
      set_multipv_lines},
+    {"Move Overhead",
+     [] {
+         return "type spin default " + std::to_string(MOVE_OVERHEAD_DEFAULT_MS) + " min " +
+                std::to_string(MOVE_OVERHEAD_MIN_MS) + " max " + std::to_string(MOVE_OVERHEAD_MAX_MS);
+     },
+     set_move_overhead_option},
 };
 
 }  // namespace

@@ -130,6 +130,8 @@ void xboard2_command_option(CommandLine& c) {
             own_book = number == 1;
     } else if (name == "Clear Hash") {
         clear_hash();
+    } else if (name == "Move Overhead") {
+        if (!whole || !set_move_overhead(number)) reply_error("bad value", c);
     } else {
         reply_error("unknown option", c);
     }
@@ -162,5 +164,7 @@ std::string xboard2_option_features() {
            "feature option=\"MultiPV -spin " + std::to_string(MULTIPV_DEFAULT) + " 1 " +
            std::to_string(MULTIPV_MAX) + "\"\n"
            "feature option=\"OwnBook -check " + std::to_string(own_book ? 1 : 0) + "\"\n"
-           "feature option=\"Clear Hash -button\"\n";
+           "feature option=\"Clear Hash -button\"\n"
+           "feature option=\"Move Overhead -spin " + std::to_string(move_overhead_ms) + " " +
+           std::to_string(MOVE_OVERHEAD_MIN_MS) + " " + std::to_string(MOVE_OVERHEAD_MAX_MS) + "\"\n";
 }
