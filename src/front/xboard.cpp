@@ -94,6 +94,9 @@ constexpr Command XBOARD_COMMANDS[] = {
 // then reply with the move, the result, or both. Writes the clock globals,
 // the statistics, and (when the game goes on) the position.
 void xboard_engine_turn() {
+    // The period's count follows the game, moves received in force mode
+    // included, as the GUI's does.
+    count_period_moves();
     // Search (or the book).
     const Move m = timed_engine_move();
     // One move less in the period; at its end a new period begins.
