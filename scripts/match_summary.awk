@@ -132,7 +132,10 @@ function elo(p,   e) { e = -400 * log(1 / p - 1) / log(10); return e == 0 ? 0 : 
 END {
     finish_game()
     n = wins + draws + losses
-    printf "games: %d of %d played, %d without a result\n", played, games, unfinished + (games - played)
+    # xboard may save a game twice when a flag falls as a move arrives:
+    # more games than asked for are never missing ones.
+    missing = games > played ? games - played : 0
+    printf "games: %d of %d played, %d without a result\n", played, games, unfinished + missing
     if (n > 0) {
         p = (wins + draws / 2) / n
         printf "%s vs %s: +%d =%d -%d, %.1f%%", engine, opponent, wins, draws, losses, 100 * p
@@ -176,7 +179,7 @@ END {
     }
     both = forfeit["both", "time"] + forfeit["both", "illegal"] + forfeit["both", "claim"] + forfeit["both", "crash"]
     if (both > 0) printf "games forfeited with no winner: %d\n", both
-    bad = unfinished + (games - played) + forfeit["engine", "time"] + forfeit["engine", "illegal"] \
+    bad = unfinished + missing + forfeit["engine", "time"] + forfeit["engine", "illegal"] \
           + forfeit["engine", "claim"] + forfeit["engine", "crash"] + both
     if (bad > 0) { print "FAIL: the engine forfeited a game, or a game has no result"; exit 1 }
 }

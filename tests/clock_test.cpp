@@ -67,15 +67,15 @@ TEST(Allotment, ReplacesWhatTheClockCannotAffordOrIsTooLittle) {
 // A model of the search's spending: a move ends between two thirds of its
 // allotment and all of it (a finished iteration, or the poll at the
 // allotment); every fifth move runs on to its limit (early iterations that
-// always finish); scale makes a whole game spend less than it may.
+// always finish).
 struct Spending {
-    double scale;       // of the allotment, for the searches that stop there
     bool limit_often;   // every fifth move to its limit
+    double overhead = MOVE_OVERHEAD_DEFAULT_MS / 1000.0;  // lost by every move, and kept for it
 };
 double spent_on(const Allotment& a, int move, const Spending& how) {
     if (how.limit_often && move % 5 == 4) return a.limit;
     const double fraction = 2.0 / 3.0 + (move * 7 % 11) / 10.0 / 3.0;  // 2/3 .. 1, spread
-    return std::min(a.seconds * how.scale * std::min(fraction, 1.0), a.limit);
+    return std::min(a.seconds * std::min(fraction, 1.0), a.limit);
 }
 
 // Plays out the engine's side of a game on the clock as a GUI keeps it: every
@@ -105,11 +105,11 @@ GameFigures play_on_clock(const TimeControl& control, const Spending& how, int m
     f.least_left = base;
     for (int made = 0; made < moves; ++made) {
         const int to_go = period_moves > 0 ? period_moves - made % period_moves : 0;
-        const Allotment a = allot_time(clock_of(left, to_go, increment, bank));
+        const Allotment a = allot_time(clock_of(left, to_go, increment, bank, how.overhead));
         const double thought = spent_on(a, made, how);
         bank = a.bank + a.seconds - thought;
         if (to_go > 0 && increment != 0) bank += increment;
-        left -= thought + OVERHEAD;
+        left -= thought + how.overhead;
         f.least_left = std::min(f.least_left, left);
         if (left < 0) break;
         spent_total += thought;
@@ -137,16 +137,16 @@ TEST(Allotment, APeriodIsSpentEvenly) {
         {"40/60 + 1", 40, 60, 1}, {"40/5", 40, 5, 0},       {"40/300", 40, 300, 0},
         {"20/10", 20, 10, 0},
     };
-    const Spending ways[] = {{1.0, false}, {1.0, true}};
+    const Spending ways[] = {{false}, {true}, {false, 0.0}, {true, 0.2}};
     for (const TimeControl& c : controls) {
         for (const Spending& how : ways) {
             const GameFigures f = play_on_clock(c, how, 120);
-            const std::string what = std::string(c.name) + " spending " + std::to_string(how.scale) +
-                                     (how.limit_often ? " with limits" : "");
+            const std::string what = std::string(c.name) + (how.limit_often ? " with limits" : "") +
+                                     ", overhead " + std::to_string(how.overhead);
             EXPECT_GT(f.least_left, 0) << what;
             EXPECT_LE(f.worst_move_ratio, 3.0) << what;
             EXPECT_LE(f.worst_left_share, 0.2) << what;
-            EXPECT_GE(f.mean_spent, c.base / c.period_moves / 2 * how.scale) << what << ": the clock is used";
+            EXPECT_GE(f.mean_spent, c.base / c.period_moves / 2 - how.overhead) << what << ": the clock is used";
         }
     }
 }
@@ -157,11 +157,11 @@ TEST(Allotment, WholeGamesNeverRunOutOfTime) {
         {"3 s + 1 s", 0, 3, 1},       {"1 min", 0, 60, 0},          {"5 min", 0, 300, 0},
     };
     for (const TimeControl& c : controls) {
-        EXPECT_GT(play_on_clock(c, {1.0, false}, 120).least_left, 0.05) << c.name;
+        EXPECT_GT(play_on_clock(c, {false}, 120).least_left, 0.05) << c.name;
         // Time arrives in these controls, so even a move that always runs to
         // its limit must leave the clock something.
         if (c.increment > 0) {
-            EXPECT_GT(play_on_clock(c, {1.0, true}, 120).least_left, 0.05) << c.name << " at the limit";
+            EXPECT_GT(play_on_clock(c, {true}, 120).least_left, 0.05) << c.name << " at the limit";
         }
     }
 }

@@ -163,7 +163,7 @@ TEST(UciE2E, HandshakeNamesTheEngineAndItsOptions) {
                   "option name Clear Hash type button\n"
                   "option name Threads type spin default 1 min 1 max 64\n"
                   "option name MultiPV type spin default 1 min 1 max 256\n"
-                  "option name Move Overhead type spin default 30 min 0 max 5000\n"
+                  "option name Move Overhead type spin default 50 min 0 max 5000\n"
                   "uciok\n"
                   "readyok\n"
                   "readyok\n");

@@ -27,7 +27,7 @@ constexpr StartOption START_OPTIONS[] = {
     {"-xboard", "talk the xboard protocol (version 1) to a chess GUI"},
     {"-uci", "talk the Universal Chess Interface to a chess GUI"},
     {"--threads N", "search with N threads (1 by default), with any of the above"},
-    {"--move-overhead MS", "keep MS milliseconds a move for the GUI and the machine (30 by default), with any of the above"},
+    {"--move-overhead MS", "keep MS milliseconds a move for the GUI and the machine (50 by default), with any of the above"},
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };

@@ -51,7 +51,7 @@ extern double seconds_per_move;   // this allotment for every move instead of th
 // interface reading the move, the pipes, a busy machine's scheduling. The
 // allotment keeps this much for this move and for each one still to play.
 extern int move_overhead_ms;
-inline constexpr int MOVE_OVERHEAD_DEFAULT_MS = 30;
+inline constexpr int MOVE_OVERHEAD_DEFAULT_MS = 50;
 inline constexpr int MOVE_OVERHEAD_MIN_MS = 0;
 inline constexpr int MOVE_OVERHEAD_MAX_MS = 5000;
 // Sets move_overhead_ms; false (and nothing changed) outside the range.
