@@ -40,6 +40,8 @@ if [ "$what" = test ] || [ "$what" = match ]; then
   have_cmd xboard || [ -x /usr/games/xboard ] || need+=(xboard)
   have_cmd Xvfb || need+=(xvfb)
   [ -x /usr/games/fairymax ] || need+=(fairymax)
+  # UCI engines (the engine's -uci front end, UCI opponents) under xboard.
+  [ -x /usr/games/polyglot ] || need+=(polyglot)
 fi
 
 if [ ${#need[@]} -eq 0 ]; then

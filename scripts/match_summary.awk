@@ -3,13 +3,22 @@
 # (the third).
 # Variables: engine and opponent, the players' names in the games; engine_prefix,
 # "first" or "second", the engine's name in the debug log; games, the games
-# asked for. Exit status 1 when a game has no result or the engine forfeited one.
+# asked for; period_moves and period_seconds, the control's move count and
+# seconds (0 without a move count); periods_file, where each period played to
+# its control is listed. Exit status 1 when a game has no result or the
+# engine forfeited one.
 #
 # The games give each result and what ended it. The log gives the times: an
 # engine thinks from the last line xboard sent it to its "move" line, and the
 # clock it had is the last "time" xboard sent it (in centiseconds). Book
 # moves, which the engine marks with "(Book Move)", are left out of the think
 # times.
+#
+# With a move count, a period ends at its control, where the clock xboard
+# sends jumps up by the period's time: its largest think over its mean think
+# (searched moves only) and the time left on the clock after its last move
+# are the clock's figures. A period still running when its game ends does not
+# count.
 
 # One finished game: its result from the engine's side, and the forfeit if the
 # text that ended it names one.
@@ -62,20 +71,58 @@ file == 2 && /^[0-9]+ [<>](first |second): / {
     line = $0; sub(/^[0-9]+ [<>](first |second): /, "", line)
     if (substr($2, 1, 1) == ">") {
         sent[who] = t; book[who] = 0
-        if (line ~ /^time [0-9]+/) { split(line, f, " "); clock[who] = f[2] * 10 }
+        if (line == "new") { start_period(who); delete clock[who] }
+        if (line ~ /^time [0-9]+/) {
+            split(line, f, " ")
+            if (period_moves > 0 && (who in after) && f[2] * 10 > after[who] + period_seconds * 500)
+                end_period(who)
+            clock[who] = f[2] * 10
+        }
     } else if (line ~ /\(Book Move\)/) {
         book[who] = 1
     } else if (line ~ /^move / && who in sent) {
+        period_made[who]++
         if (book[who]) { book_moves[who]++; next }
         think = t - sent[who]
         moves[who]++; think_sum[who] += think
         if (think > think_max[who]) think_max[who] = think
+        period_searched[who]++; period_sum[who] += think
+        if (think > period_max[who]) period_max[who] = think
         if (who in clock) {
             left = clock[who] - think
+            after[who] = left
             if (!(who in least) || left < least[who]) least[who] = left
         }
     }
 }
+function start_period(who) {
+    period_made[who] = period_searched[who] = period_sum[who] = period_max[who] = 0
+    delete after[who]
+}
+# The period that just reached its control: its figures, kept per side.
+function end_period(who,   mean, ratio) {
+    if (period_searched[who] > 0) {
+        mean = period_sum[who] / period_searched[who]
+        ratio = mean > 0 ? period_max[who] / mean : 0
+        n = ++periods[who]
+        ratios[who, n] = ratio; lefts[who, n] = after[who]
+        if (periods_file != "")
+            printf "%s period %d: %d moves (%d searched), mean %.3f s, largest %.3f s (%.2f x mean), left at the control %.3f s\n",
+                   who, n, period_made[who], period_searched[who], mean / 1000, period_max[who] / 1000,
+                   ratio, after[who] / 1000 >>periods_file
+    }
+    start_period(who)
+}
+# The k-th smallest of values[who, 1..n] (sorted by insertion, n is small).
+function kth(values, who, n, k,   i, j, v, sorted) {
+    for (i = 1; i <= n; i++) {
+        v = values[who, i]
+        for (j = i - 1; j >= 1 && sorted[j] > v; j--) sorted[j + 1] = sorted[j]
+        sorted[j + 1] = v
+    }
+    return sorted[k]
+}
+
 # The engines' failing ends, one line each: the side and the exit status.
 file == 3 { crashed[$1]++ }
 
@@ -85,7 +132,10 @@ function elo(p,   e) { e = -400 * log(1 / p - 1) / log(10); return e == 0 ? 0 : 
 END {
     finish_game()
     n = wins + draws + losses
-    printf "games: %d of %d played, %d without a result\n", played, games, unfinished + (games - played)
+    # xboard may save a game twice when a flag falls as a move arrives:
+    # more games than asked for are never missing ones.
+    missing = games > played ? games - played : 0
+    printf "games: %d of %d played, %d without a result\n", played, games, unfinished + missing
     if (n > 0) {
         p = (wins + draws / 2) / n
         printf "%s vs %s: +%d =%d -%d, %.1f%%", engine, opponent, wins, draws, losses, 100 * p
@@ -117,9 +167,19 @@ END {
         if (w in least) printf "; least time left %.3f s", least[w] / 1000
         printf "\n"
     }
+    for (s = 1; s <= 2; s++) {
+        w = sides[s]
+        if (period_moves <= 0 || !(w in periods)) continue
+        n = periods[w]
+        printf "%s clock: %d periods to the control; largest move over its period's mean: worst %.2f, median %.2f;",
+               w, n, kth(ratios, w, n, n), kth(ratios, w, n, int((n + 1) / 2))
+        printf " left at the control: least %.3f s, median %.3f s, most %.3f s (%.0f%% of the period's %d s)\n",
+               kth(lefts, w, n, 1) / 1000, kth(lefts, w, n, int((n + 1) / 2)) / 1000, kth(lefts, w, n, n) / 1000,
+               100 * kth(lefts, w, n, n) / 1000 / period_seconds, period_seconds
+    }
     both = forfeit["both", "time"] + forfeit["both", "illegal"] + forfeit["both", "claim"] + forfeit["both", "crash"]
     if (both > 0) printf "games forfeited with no winner: %d\n", both
-    bad = unfinished + (games - played) + forfeit["engine", "time"] + forfeit["engine", "illegal"] \
+    bad = unfinished + missing + forfeit["engine", "time"] + forfeit["engine", "illegal"] \
           + forfeit["engine", "claim"] + forfeit["engine", "crash"] + both
     if (bad > 0) { print "FAIL: the engine forfeited a game, or a game has no result"; exit 1 }
 }

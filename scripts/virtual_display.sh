@@ -1,8 +1,8 @@
 # Sourced by the scripts that run xboard: a private virtual X display (no
 # window ever shows) and a scratch folder, both removed when the sourcing
 # shell exits, plus xboard's path.
-# After sourcing: $scratch, $DISPLAY, $xboard; set xb_pid to have a running
-# xboard stopped on exit.
+# After sourcing: $scratch, $DISPLAY, $xboard; set xb_pid (one or more ids) to have running
+# xboards stopped on exit.
 xboard=$(command -v xboard || echo /usr/games/xboard)
 for tool in "$xboard" "$(command -v Xvfb || echo Xvfb)"; do
   if [ ! -x "$tool" ]; then echo "missing tool: $tool (scripts/install-deps.sh test installs it)"; exit 1; fi
@@ -10,7 +10,8 @@ done
 
 scratch=$(mktemp -d)
 cleanup() {
-  [ -n "${xb_pid:-}" ] && kill "$xb_pid" 2>/dev/null || true
+  # shellcheck disable=SC2086 # one or more process ids
+  [ -n "${xb_pid:-}" ] && kill $xb_pid 2>/dev/null || true
   [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
   rm -rf "$scratch"
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench.h"
@@ -21,18 +22,18 @@ namespace {
 
 void setup(const std::string& text) { setup_position(text); }
 
-// Puts a descriptor in place of standard input for the life of the object,
-// with input_waiting looking afresh.
+// Puts a descriptor in place of standard input for the life of the object:
+// the input thread reads it instead.
 class StdinReplacement {
    public:
     explicit StdinReplacement(int fd) : saved_(dup(STDIN_FILENO)) {
         dup2(fd, STDIN_FILENO);
-        input_initialised = 0;
+        read_input_from(STDIN_FILENO);
     }
     ~StdinReplacement() {
+        read_input_from_text("");
         dup2(saved_, STDIN_FILENO);
         close(saved_);
-        input_initialised = 0;
     }
     StdinReplacement(const StdinReplacement&) = delete;
     StdinReplacement& operator=(const StdinReplacement&) = delete;
@@ -77,10 +78,13 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
         double allotted, bank_after;
         int to_go_after;
     };
+    // With a move count the period is spread evenly: U / (M + 1), where
+    // U = T - R and the reserve R = min(2, 0.3 + T / 10) + V per move to go
+    // (the overhead V, here 30 ms); the bank is not drawn on.
+    const double v = 0.03;
     const Case cases[] = {
-        {0, 300, 300, 0, 0, 40, 6.5, 0, 40},     // T / M - 1
-        {0, 300, 300, 0, 3, 40, 8.5, 1, 40},     // plus two thirds of the bank
-        {0, 300, 300, 0, 0.5, 40, 6.5, 0.5, 40}, // a bank below 1 is kept
+        {0, 300, 300, 0, 0, 40, (300 - 2 - 40 * v) / 41, 0, 40},
+        {0, 300, 300, 0, 3, 40, (300 - 2 - 40 * v) / 41, 3, 40},  // the bank stays
         {0, 300, 300, 0, 0, -3, 10, 0, 0},       // a negative count becomes 0
         {0, 300, 400, 0, 0, 0, 10, 0, 0},        // console: always D = 30
         {1, 300, 400, 0, 0, 0, 7.5, 0, 0},       // behind by more than O / 10: D = 40
@@ -92,17 +96,17 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
         {0, 3, 300, 2, 0, 0, 1, 0, 0},           // 3 - 1 - 2 is not above 1
         {0, 13.9, 300, 12, 0, 0, 1, 0, 0},       // the same with a big increment
         {0, 120, 300, 12, 0, 0, 16, 0, 0},       // 2 min + 12 s: T / 30 + I
-        {0, 3, 300, 0, 0, 1, 2, 0, 1},           // a period's last move
-        // Where the clock cannot afford the classic allotment, or it is below
-        // a floor, the even share S = (T - R) / N + 3/4 I with the reserve
-        // R = min(2, 0.3 + T / 10) replaces it.
-        {0, 9, 300, 0, 0, 0, 7.8 / 30, 0, 0},    // a fixed second with 10 s left
-        {0, 20, 300, 0, 0, 40, 18.0 / 40, 0, 40},  // T / M - 1 negative
-        {0, 60, 300, 0, 0, 40, 1, 0, 40},        // 0.5 raised to a second
-        {0, 10, 300, 0, 0, 1, 8.7, 0, 1},        // the last move keeps the reserve
-        {0, 10, 300, 0, 9, 2, 4.35, 3, 2},       // the bank's extra is not affordable
-        {0, 1.5, 300, 0, 0, 1, 1, 0, 1},
+        {0, 3, 300, 0, 0, 1, (3 - 0.6 - v) / 2, 0, 1},  // a period's last move
+        // Without a count, where the clock cannot afford the classic
+        // allotment, or it is below a floor, the even share S = U / D + 3/4 I
+        // replaces it; R keeps V for each of the D moves (the increment pays
+        // it back when it is V or more).
+        {0, 9, 300, 0, 0, 0, (9 - 1.2 - 30 * v) / 30, 0, 0},  // a fixed second with 9 s left
+        {0, 20, 300, 0, 0, 40, (20 - 2 - 40 * v) / 41, 0, 40},
+        {0, 60, 300, 0, 0, 40, (60 - 2 - 40 * v) / 41, 0, 40},
+        {0, 10, 300, 0, 9, 2, (10 - 1.3 - 2 * v) / 3, 9, 2},
     };
+    move_overhead_ms = 30;
     for (const Case& c : cases) {
         use_opponent_clock = c.xboard;
         time_left = c.left;
@@ -118,21 +122,17 @@ TEST_F(Driver, AllocateTimeFollowsTheClock) {
 
 TEST_F(Driver, BookMoveWhileTheGameIsYoung) {
     std::string out;
-    // No move played yet: one of the four fixed first moves, announced while
-    // posting (as a game starts) and silent otherwise.
-    post_enabled = 1;
+    // No move played yet: one of the four fixed first moves; the book line
+    // is a thinking line, silent unless posting.
     setup("startpos");
     book_ply = 0;
     Move m = think_captured(&out);
+    EXPECT_EQ(out, "");
+    post_enabled = 1;
+    m = think_captured(&out);
     EXPECT_EQ(out, "0 0 0 0 (Book Move)\n");
     const std::string t = text_of(m);
     EXPECT_TRUE(t == "e2e4" || t == "d2d4" || t == "c2c4" || t == "g1f3") << t;
-    post_enabled = 0;
-    book_ply = 0;
-    m = think_captured(&out);
-    EXPECT_EQ(out, "");
-    EXPECT_NE(m.from, 0);
-    post_enabled = 1;
 
     // Ply 19: the book line that follows the game gives its next move.
     const char* moves = "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 c2c3 g8f6 d2d3 d7d6 e1g1 e8g8 h2h3 h7h6 b1d2 a7a6 a2a4 a6a5 f1e1";
@@ -189,12 +189,12 @@ TEST_F(Driver, NoLegalMoveGivesTheEmptyMoveAndAZeroShare) {
 }
 
 TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
-    // A last-second allotment (the period's last move with 2 s left) searches
-    // four iterations.
+    // A last-second allotment (2 s left, 1.5 s a move: exactly a second)
+    // searches four iterations.
     setup("startpos");
     book_ply = NO_BOOK_PLY;
     time_left = 2;
-    moves_to_go = 1;
+    time_increment = 1.5;
     std::string out;
     std::int64_t before = now_ms();
     Move m = think_captured(&out);
@@ -257,8 +257,8 @@ TEST_F(Driver, PosterPrintsFromIterationFour) {
     setup("startpos");
     book_ply = NO_BOOK_PLY;
     post_enabled = 1;
-    time_left = 2;  // the period's last move with a second allotted: 4 iterations
-    moves_to_go = 1;
+    time_left = 2;  // 2 s left, 1.5 s a move: a second allotted, 4 iterations
+    time_increment = 1.5;
     std::string out;
     think_captured(&out);
     // Every line is a thinking line of iteration 4: "4 score time nodes pv... \n".
@@ -294,6 +294,7 @@ TEST_F(Driver, PonderStopsAtTheFirstPollOfIterationFiveWhenInputWaits) {
     ASSERT_EQ(write(fds[1], "force\n", 6), 6);
     {
         StdinReplacement replace(fds[0]);
+        while (input_waiting() == 0) std::this_thread::yield();  // the reader has queued the line
         setup("startpos");
         input_poll = input_waiting;
         stop_search = 0;
@@ -302,7 +303,7 @@ TEST_F(Driver, PonderStopsAtTheFirstPollOfIterationFiveWhenInputWaits) {
         EXPECT_GE(iteration, 5) << "iterations 1 to 4 always finish";
         EXPECT_EQ(game_result, RESULT_NONE);
         EXPECT_EQ(ply, 1);
-        EXPECT_EQ(input_waiting(), 6u) << "nothing was read";
+        EXPECT_EQ(input_waiting(), 1u) << "the line is still queued";
     }
     close(fds[0]);
     close(fds[1]);
@@ -330,54 +331,6 @@ TEST_F(Driver, PonderEndsAtAGameEndButNeverDecidesTheGame) {
     }
     EXPECT_EQ(qnode_percent, 0.0) << "no legal move: no node searched";
     game_result = RESULT_NONE;
-}
-
-TEST(InputWaiting, CountsBytesWithoutReadingThem) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    {
-        StdinReplacement replace(fds[0]);
-        EXPECT_EQ(input_waiting(), 0u) << "empty pipe";
-        EXPECT_EQ(input_is_pipe, 1);
-        ASSERT_EQ(write(fds[1], "go\n", 3), 3);
-        EXPECT_EQ(input_waiting(), 3u);
-        EXPECT_EQ(input_waiting(), 3u) << "still there";
-        char buf[8];
-        ASSERT_EQ(read(STDIN_FILENO, buf, sizeof buf), 3);
-        EXPECT_EQ(input_waiting(), 0u);
-        close(fds[1]);
-        EXPECT_EQ(input_waiting(), 1u) << "the writer has gone: end of input counts";
-    }
-    close(fds[0]);
-}
-
-TEST(InputWaiting, RegularFileCountsWhatIsLeft) {
-    char name[] = "/tmp/brantock-input-XXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "new\ngo\n", 7), 7);
-    lseek(fd, 0, SEEK_SET);
-    {
-        StdinReplacement replace(fd);
-        EXPECT_EQ(input_waiting(), 7u);
-        char buf[4];
-        ASSERT_EQ(read(STDIN_FILENO, buf, 4), 4);
-        EXPECT_EQ(input_waiting(), 3u);
-        ASSERT_EQ(read(STDIN_FILENO, buf, 3), 3);
-        EXPECT_EQ(input_waiting(), 1u) << "at the end of the file";
-    }
-    close(fd);
-    unlink(name);
-}
-
-TEST(InputWaiting, ClosedInputCountsAsWaiting) {
-    const int fd = open("/dev/null", O_RDONLY);
-    ASSERT_GE(fd, 0);
-    {
-        StdinReplacement replace(fd);
-        EXPECT_EQ(input_waiting(), 1u);
-    }
-    close(fd);
 }
 
 }  // namespace

@@ -100,6 +100,29 @@ TEST(StartupE2E, ProtocolFirstLinesWithAndWithoutBook) {
     EXPECT_EQ(run.output, SIZING_LINE + "\n");
 }
 
+// "--move-overhead MS" changes no line of a protocol-1 conversation, may
+// stand beside --threads, and a bad value starts nothing.
+TEST(StartupE2E, MoveOverheadFlag) {
+    TempDir dir;
+    dir.write("book.opn", "e2e4e7e5\n");
+    const std::string input = "new\nlevel 0 5 0\ntime 1000\notim 1000\nsd 1\ne2e4\nquit\n";
+    const EngineRun plain = run_engine({"-xboard"}, input, dir.path(), E2E_DEADLINE);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--move-overhead", "200", "-xboard"},
+          {"-xboard", "--move-overhead", "0"}, {"--threads", "1", "--move-overhead", "5000", "-xboard"}}) {
+        const EngineRun run = run_engine(args, input, dir.path(), E2E_DEADLINE);
+        EXPECT_EQ(run.status, 0) << testing::PrintToString(args);
+        EXPECT_EQ(run.output, plain.output) << testing::PrintToString(args);
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--move-overhead"}, {"--move-overhead", "-1", "-xboard"},
+          {"--move-overhead", "5001", "-xboard"}, {"--move-overhead", "x", "-uci"}}) {
+        const EngineRun run = run_engine(args, "quit\n", dir.path(), E2E_DEADLINE);
+        EXPECT_NE(run.status, 0) << testing::PrintToString(args);
+        EXPECT_EQ(run.output, "") << testing::PrintToString(args);
+    }
+}
+
 TEST(StartupE2E, OnlyTheExactSingleArgumentSelectsTheProtocol) {
     const std::vector<std::vector<std::string>> variants = {
         {}, {"-XBOARD"}, {"-xboardx"}, {"-xboard", "extra"}};

@@ -163,6 +163,7 @@ TEST(UciE2E, HandshakeNamesTheEngineAndItsOptions) {
                   "option name Clear Hash type button\n"
                   "option name Threads type spin default 1 min 1 max 64\n"
                   "option name MultiPV type spin default 1 min 1 max 256\n"
+                  "option name Move Overhead type spin default 50 min 0 max 5000\n"
                   "uciok\n"
                   "readyok\n"
                   "readyok\n");
@@ -194,6 +195,7 @@ TEST(UciE2E, GoodOptionsApplyAndUnknownWordsBeforeACommandAreSkipped) {
         "setoption name Clear Hash\n"
         "setoption name Ponder value TRUE\n"
         "setoption name OwnBook value false\n"
+        "setoption name Move Overhead value 100\n"
         "joho isready\n"                  // an unknown word first
         "quit\n";
     EXPECT_EQ(session(dir, input, {"-uci"}), START_UP +
@@ -214,6 +216,9 @@ TEST(UciE2E, BadSetoptionAndPositionLinesAreReportedAndChangeNothing) {
         {"setoption name Ponder value yes", "Invalid value for Ponder: 'yes'"},
         {"setoption name OwnBook", "Invalid value for OwnBook: ''"},
         {"setoption name Clear Hash value 1", "Invalid value for Clear Hash: '1'"},
+        {"setoption name Move Overhead value -1", "Invalid value for Move Overhead: '-1'"},
+        {"setoption name Move Overhead value 5001", "Invalid value for Move Overhead: '5001'"},
+        {"setoption name Move Overhead", "Invalid value for Move Overhead: ''"},
         {"setoption value 3", "setoption needs: name"},
         {"position startpos moves e2e4 e7e5 e4e5", "Illegal move: e4e5; the position is unchanged"},
         {"position startpos moves e2e4 e7e9", "Illegal move: e7e9; the position is unchanged"},

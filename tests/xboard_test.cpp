@@ -189,21 +189,39 @@ TEST(XboardLines, PromotionNeedsItsLetter) {
 
 TEST(XboardTurn, PeriodEndAddsItsTimeAndRestartsTheCount) {
     // A book move is instant: the turn's bookkeeping is all that is measured.
+    // With one move a period, every move is the period's last.
     protocol_game();
     book_loaded = 1;
     book_line_count = 0;
     new_game();
-    handle("level 40 5 0");
+    handle("level 1 5 0");
     handle("go");  // the engine plays White from the initial position
-    moves_to_go = 1;  // the period's last move
     time_left = 10.0;
     testing::internal::CaptureStdout();
     xboard_engine_turn();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("0 0 0 0 (Book Move)\nmove "), std::string::npos) << out;
-    EXPECT_EQ(moves_to_go, 40);
+    EXPECT_EQ(moves_to_go, 1);
     EXPECT_NEAR(time_left, 310.0, 2.0);  // less the whole seconds the move took
     EXPECT_EQ(side_to_move, BLACK);
+    // The count follows the game as the GUI's does: moves received in force
+    // mode count for their side, whatever the engine's count said.
+    protocol_game();
+    book_loaded = 0;
+    new_game();
+    handle("level 40 5 0");
+    handle("force");
+    for (const char* move : {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4"}) handle(move);
+    ASSERT_EQ(game_history_count, 5);
+    handle("go");  // the engine plays Black, which has made two moves
+    moves_to_go = 1;
+    depth_limit = 1;
+    testing::internal::CaptureStdout();
+    xboard_engine_turn();
+    testing::internal::GetCapturedStdout();
+    depth_limit = 0;
+    EXPECT_EQ(moves_to_go, 37) << "38 to go before the move";
+    EXPECT_NEAR(time_left, 300.0, 2.0) << "no control passed";
     // Without a move count the count runs negative and nothing is added.
     protocol_game();
     book_loaded = 1;

@@ -27,6 +27,9 @@ constexpr EngineOption ENGINE_OPTIONS[] = {
      [](long long n) { return set_thread_count(static_cast<long>(n)); }},
     {"MultiPV", OptionKind::spin, MULTIPV_DEFAULT, 1, MULTIPV_MAX, "", 1, nullptr, nullptr,
      [](long long lines) { return set_multipv(static_cast<long>(lines)); }},
+    {"Move Overhead", OptionKind::spin, MOVE_OVERHEAD_DEFAULT_MS, MOVE_OVERHEAD_MIN_MS, MOVE_OVERHEAD_MAX_MS,
+     "milliseconds", 4, "--move-overhead", "keep N milliseconds of every move for the GUI and the machine",
+     set_move_overhead},
 };
 
 }  // namespace

@@ -19,7 +19,8 @@ constexpr int CONSOLE_START_PAUSE = 2;  // seconds before the console game start
 
 // The ways to start the engine, as --help lists them (the options' flags
 // come between the protocols and --help); a new front end adds its line.
-constexpr int USAGE_INDENT = 22;  // "  brantock " and the argument's column
+constexpr int USAGE_ARGUMENT_WIDTH = 18;  // "--move-overhead N" and a blank
+constexpr int USAGE_INDENT = 11 + USAGE_ARGUMENT_WIDTH + 1;  // "  brantock ", the argument, a blank
 struct StartOption {
     const char* argument;  // "" for no argument
     const char* meaning;
@@ -41,7 +42,7 @@ void print_start_line(const std::string& argument, const char* meaning) {
     std::string text = meaning;
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
         text.insert(at + 1, std::string(USAGE_INDENT, ' '));
-    std::printf("  brantock %-10s %s\n", argument.c_str(), text.c_str());
+    std::printf("  brantock %-*s %s\n", USAGE_ARGUMENT_WIDTH, argument.c_str(), text.c_str());
 }
 
 // Usage: the ways to start, then the book's places in the order they are tried.

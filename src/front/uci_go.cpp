@@ -118,12 +118,14 @@ std::string score_text(int score) {
 // Whether an iteration's one best line repeats the last one reported, move
 // for move and with the same score, within moments of it: what the table
 // answers at once when a search starts where the last one looked ahead (a
-// ponder search on the expected move, above all) rather than anything new.
-// A line that holds for longer is reported again, so the depth shown keeps up.
+// ponder search on the expected move) rather than anything new. Only a
+// ponder search leaves such lines out: a search for the engine's own move
+// reports every iteration, so its last line shows the depth reached. A line
+// that holds for longer is reported again, so the depth shown keeps up.
 constexpr long REPEAT_QUIET_MS = 100;
 
 bool repeats_last_line(const ThinkingLine& t) {
-    if (t.multipv > 1 || running.line_length == 0 || t.line_length != running.line_length ||
+    if (!running.pondering || t.multipv > 1 || running.line_length == 0 || t.line_length != running.line_length ||
         t.score != running.line_score || t.milliseconds - running.line_ms >= REPEAT_QUIET_MS)
         return false;
     for (int i = 0; i < t.line_length; ++i)

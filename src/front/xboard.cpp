@@ -147,6 +147,9 @@ bool game_left_meanwhile(std::uint64_t last_before) {
 // leaves the game came meanwhile. Writes the clock globals,
 // the statistics, and (when the game goes on) the position.
 void xboard_engine_turn() {
+    // The period's count follows the game, moves received in force mode
+    // included, as the GUI's does.
+    count_period_moves();
     // Search (or the book).
     const std::uint64_t last_before = input_lines_received();
     const Move m = timed_engine_move();

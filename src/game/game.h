@@ -159,3 +159,7 @@ double read_level(const char* line);
 // A clock value in centiseconds at position index of line into *seconds; a
 // line without a readable number there changes nothing.
 void read_clock(const char* line, int index, double* seconds);
+// With a move count (period_moves) in force for the game (moves_to_go above
+// 0), moves_to_go as the GUI counts it: from the moves the side to move has
+// made since the game's start.
+void count_period_moves();

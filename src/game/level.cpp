@@ -50,3 +50,15 @@ double read_level(const char* line) {
     }
     return static_cast<double>(base_minutes) * 60.0 + static_cast<double>(base_extra_seconds);
 }
+
+// The engine's moves to go in a period of period_moves moves, counted as the
+// GUI counts them: from the moves the side to move has made since the game
+// began (or was set up), the moves it received in force mode among them, so
+// that a game started from an opening line keeps the GUI's controls.
+// Nothing changes without a move count, or before "level" gave the game one
+// (moves_to_go 0 after a new game).
+void count_period_moves() {
+    if (period_moves <= 0 || moves_to_go <= 0) return;
+    const long made = game_history_count / 2;
+    moves_to_go = static_cast<int>(period_moves - made % period_moves);
+}

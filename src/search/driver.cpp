@@ -182,8 +182,8 @@ Move think(const SearchLimits& rules) {
 // bank is drawn on.
 Allotment allot_move_time() {
     if (moves_to_go < 0) moves_to_go = 0;
-    const Allotment a = allot_time(ClockInput{time_left, opponent_time, moves_to_go, time_increment,
-                                              time_bank, use_opponent_clock != 0});
+    const Allotment a = allot_time(ClockInput{time_left, opponent_time, moves_to_go, time_increment, time_bank,
+                                              use_opponent_clock != 0, move_overhead_ms / 1000.0});
     time_bank = a.bank;
     return a;
 }

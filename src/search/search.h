@@ -47,6 +47,15 @@ extern int post_enabled;          // thinking lines are wanted
 extern int depth_limit;           // at most this many iterations a move, 0 for none
 extern double seconds_per_move;   // this allotment for every move instead of the
                                   // clock's, 0 for the clock; nothing goes to the bank
+// Milliseconds of every move that the engine's own clock does not see: the
+// interface reading the move, the pipes, a busy machine's scheduling. The
+// allotment keeps this much for this move and for each one still to play.
+extern int move_overhead_ms;
+inline constexpr int MOVE_OVERHEAD_DEFAULT_MS = 50;
+inline constexpr int MOVE_OVERHEAD_MIN_MS = 0;
+inline constexpr int MOVE_OVERHEAD_MAX_MS = 5000;
+// Sets move_overhead_ms; false (and nothing changed) outside the range.
+bool set_move_overhead(long long ms);
 // The input poll: asked at the node poll (every 4096 nodes from iteration 5
 // on); a non-zero answer stops the running iteration at once. A front end
 // that reads commands while the engine thinks installs one; nullptr (the
@@ -246,6 +255,7 @@ struct ClockInput {
     double increment;
     double bank;
     bool behind_divisors;
+    double overhead = MOVE_OVERHEAD_DEFAULT_MS / 1000.0;  // seconds a move costs beyond its thinking
 };
 struct Allotment {
     double seconds;  // what the search aims at

@@ -13,6 +13,7 @@ int use_opponent_clock;                // the protocol reports the opponent's cl
 int post_enabled = 1;                  // thinking lines on
 int depth_limit;                       // iterations a move at most, 0 none
 double seconds_per_move;               // fixed allotment a move, 0 the clock
+int move_overhead_ms = MOVE_OVERHEAD_DEFAULT_MS;  // kept per move for the interface and machine
 InputPoll input_poll;                  // asked at the node poll; none at the console
 ThinkingReporter thinking_reporter;    // the front end's printer of thinking lines
 thread_local constinit SearchLimits search_limits;            // stop rules of the running search
