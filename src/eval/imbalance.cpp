@@ -5,12 +5,12 @@
 // White-positive correction: 0, +-80 or +-160. Reads count_by_code, as filled
 // by evaluate's gathering pass.
 int material_imbalance() {
-    const int white_minors = count_by_code[W_KNIGHT] + count_by_code[W_BISHOP];
-    const int black_minors = count_by_code[B_KNIGHT] + count_by_code[B_BISHOP];
-    const int white_majors = count_by_code[W_ROOK] + 2 * count_by_code[W_QUEEN];
-    const int black_majors = count_by_code[B_ROOK] + 2 * count_by_code[B_QUEEN];
-    const int white_queens = count_by_code[W_QUEEN];
-    const int black_queens = count_by_code[B_QUEEN];
+    const int white_minors = ev.count_by_code[W_KNIGHT] + ev.count_by_code[W_BISHOP];
+    const int black_minors = ev.count_by_code[B_KNIGHT] + ev.count_by_code[B_BISHOP];
+    const int white_majors = ev.count_by_code[W_ROOK] + 2 * ev.count_by_code[W_QUEEN];
+    const int black_majors = ev.count_by_code[B_ROOK] + 2 * ev.count_by_code[B_QUEEN];
+    const int white_queens = ev.count_by_code[W_QUEEN];
+    const int black_queens = ev.count_by_code[B_QUEEN];
 
     // Next to nothing on the board: at most one minor piece a side.
     if (3 * white_minors + 5 * white_majors <= 3 && 3 * black_minors + 5 * black_majors <= 3) return 0;
