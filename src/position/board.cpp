@@ -14,13 +14,14 @@ void set_occupancy_from_board() {
 }
 
 // Rebuilds piece_squares, piece_count and piece_index from board, slots in
-// ascending square order, and the colour slot lists, piece_census,
+// ascending square order, and the colour slot lists, non_pawn_slots, piece_census,
 // occupied_by and pawn_key with them: every set-up of a position ends here. Squares outside 26..117 are not touched.
 void build_piece_list() {
     piece_count = 0;
     piece_squares[0] = 0;
     for (int& n : piece_census) n = 0;
     colour_slot_count[BLACK] = colour_slot_count[WHITE] = 0;
+    non_pawn_slots[BLACK] = non_pawn_slots[WHITE] = 0;
     set_occupancy_from_board();
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
         if (board[s] <= LAST_PIECE_CODE) {
@@ -29,6 +30,7 @@ void build_piece_list() {
             const int colour = board[s] & 3;
             if (colour_slot_count[colour] < MAX_PIECES) colour_slots[colour][colour_slot_count[colour]++] = piece_count;
             piece_squares[piece_count] = s;
+            if (board[s] > W_PAWN) non_pawn_slots[colour] |= slot_bit(piece_count);
             piece_index[s] = piece_count;
         } else {
             piece_index[s] = 0;
@@ -240,12 +242,15 @@ bool position_is_ok() {
             return false;
         }
     }
+    std::uint64_t non_pawns[2] = {0, 0};
     for (int k = 1; k <= piece_count; ++k) {
         const int s = piece_squares[k];
         if (s != 0 && (s < FIRST_SQUARE || s > LAST_SQUARE || board[s] > LAST_PIECE_CODE ||
                        piece_index[s] != k))
             return false;
+        if (s != 0 && board[s] > W_PAWN) non_pawns[board[s] & 3] |= slot_bit(k);
     }
+    if (non_pawns[BLACK] != non_pawn_slots[BLACK] || non_pawns[WHITE] != non_pawn_slots[WHITE]) return false;
     if (occupied[BLACK] != occupied_by[BLACK] || occupied[WHITE] != occupied_by[WHITE]) return false;
     return board[white_king_square] == W_KING && board[black_king_square] == B_KING;
 }

@@ -126,6 +126,7 @@ int make_move_with(Move* list, int i) {
     const int captured_slot = piece_index[t];
     m.captured_index = captured_slot;
     if (captured_slot != 0) --piece_census[board[t]];
+    non_pawn_slots[1 - mover_colour] &= ~slot_bit(captured_slot);  // slot 0 is never set
     const int k = piece_index[f];
     piece_squares[k] = t;
     piece_squares[captured_slot] = 0;  // slot 0 when nothing is captured
@@ -177,6 +178,7 @@ int make_move_with(Move* list, int i) {
     int arriving = mover;
     if (m.promotion != 0) {
         arriving = m.promotion;
+        non_pawn_slots[mover_colour] |= slot_bit(k);
         --piece_census[mover];
         ++piece_census[arriving];
     } else if (mover == W_KING) {
@@ -230,6 +232,8 @@ int unmake_move(Move* list, int i) {
     piece_index[t] = m.captured_index;
     piece_squares[m.captured_index] = t;
     piece_squares[k] = f;
+    // A captured piece other than a pawn takes its slot's bit back.
+    if (m.captured > W_PAWN && m.captured <= LAST_PIECE_CODE) non_pawn_slots[m.captured & 3] |= slot_bit(m.captured_index);
 
     // Fifty-move counter, pawn hash and occupancy.
     fifty_count = fifty_saved[ply];
@@ -259,6 +263,7 @@ int unmake_move(Move* list, int i) {
     } else if (m.promotion != 0) {
         // The pawn comes back, the captured code (or EMPTY) returns to t.
         board[f] = (m.promotion & 1) ? W_PAWN : B_PAWN;
+        non_pawn_slots[m.promotion & 1] &= ~slot_bit(k);
         board[t] = m.captured;
         ++piece_census[board[f]];
         --piece_census[m.promotion];

@@ -156,6 +156,12 @@ extern thread_local constinit int piece_census[CODE_COUNT];
 // piece's slot points at square 0).
 extern thread_local constinit int colour_slots[2][MAX_PIECES];
 extern thread_local constinit int colour_slot_count[2];
+// The slots of each colour's pieces other than pawns, kings included, as
+// bit k for slot k: a bit scan visits them in slot order. Set by
+// build_piece_list, kept by make/unmake (a capture clears its slot, a
+// promotion sets the pawn's).
+extern thread_local constinit std::uint64_t non_pawn_slots[2];
+constexpr std::uint64_t slot_bit(int slot) { return std::uint64_t{1} << slot; }
 
 // ---- Occupancy: the pieces of each colour as one bit per playing square ---
 // a1 is bit 0, b1 bit 1, ..., h8 bit 63. En-passant markers are not pieces.

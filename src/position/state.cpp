@@ -28,6 +28,7 @@ thread_local constinit std::uint64_t occupied_by[2];           // pieces of each
 thread_local constinit std::uint64_t occupied_saved[MAX_PLY][2];  // occupied_by before the move made at each ply
 thread_local constinit int colour_slots[2][MAX_PIECES];       // slots of each colour, ascending
 thread_local constinit int colour_slot_count[2];
+thread_local constinit std::uint64_t non_pawn_slots[2];       // slots of pieces other than pawns, by colour
 
 std::uint32_t random_state[RANDOM_WORDS];  // key generator state
 int random_j;                          // generator lag indices
@@ -70,6 +71,7 @@ void add_position_state(ThreadState& blocks) {
         {occupied_saved, sizeof occupied_saved},
         {colour_slots, sizeof colour_slots},
         {colour_slot_count, sizeof colour_slot_count},
+        {non_pawn_slots, sizeof non_pawn_slots},
         {rep_tree, sizeof rep_tree},
         {&rep_tree_count, sizeof rep_tree_count},
         {rep_stack, sizeof rep_stack},
