@@ -61,6 +61,12 @@ struct alignas(64) PawnEntry {
 static_assert(sizeof(PawnEntry) == 64);
 inline constexpr int PAWN_CACHE_ENTRIES = 65536;  // a power of two
 extern thread_local constinit PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
+// Starts loading the pawn cache entry of the current pawns, for a search
+// that evaluates the position soon: an entry missing from the processor's
+// caches is the evaluation's costliest wait.
+inline void prefetch_pawn_entry() {
+    __builtin_prefetch(&pawn_cache[pawn_key & static_cast<std::uint64_t>(PAWN_CACHE_ENTRIES - 1)]);
+}
 // Whether evaluate takes the pawn structure from the pawn cache (on by
 // default; off only to check the cache against the evaluation without it).
 extern bool pawn_cache_enabled;
