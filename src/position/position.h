@@ -328,7 +328,9 @@ constexpr std::array<std::uint64_t, 64> make_step_squares(const int (&steps)[N])
 inline constexpr auto knight_step_squares = make_step_squares(knight_offsets);
 inline constexpr auto king_step_squares = make_step_squares(ray_offsets);  // a king steps along every line
 inline constexpr int NO_LINE = -1;
-extern int ray_direction[BOARD_SIZE][BOARD_SIZE];  // direction index a->b, or NO_LINE
+// Direction index a->b, or NO_LINE; a byte each, so that the exchange
+// evaluator's look-ups stay in the processor's nearest cache.
+extern std::int8_t ray_direction[BOARD_SIZE][BOARD_SIZE];
 
 int is_attacked(int square, int colour);
 int in_check();

@@ -39,7 +39,7 @@ KeyPair piece_keys[CODE_COUNT][BOARD_SIZE];
 KeyPair side_keys[2];
 KeyPair castle_keys[2][2][2];
 KeyPair ep_keys[BOARD_SIZE];
-int ray_direction[BOARD_SIZE][BOARD_SIZE];
+std::int8_t ray_direction[BOARD_SIZE][BOARD_SIZE];
 
 thread_local constinit RepNode rep_tree[REP_CAPACITY]{};        // counts of the positions on the current line
 thread_local constinit int rep_tree_count;
