@@ -22,15 +22,6 @@ thread_local constinit int pawn_data_score, pawn_data_blocked_pairs;
 thread_local constinit PawnEntry pawn_cache[PAWN_CACHE_ENTRIES]{};
 bool pawn_cache_enabled = true;             // evaluate reads and fills the pawn cache
 
-// Material by piece code: pawn 100, knight 300, bishop 300, rook 500, queen 900,
-// king 0; black pieces negative.
-const int piece_value[CODE_COUNT] = {-100, 100, 0, 0, -300, 300, 0, 0, 0, 0, 0, 0,
-                                     -500, 500, 0, 0, -900, 900, 0, 0, -300, 300, 0, 0,
-                                     0,    0,   0, 0, 0,    0,   0, 0, 0,    0};
-// Exchange values (both colours alike); the markers stand for the pawn taken en passant.
-const int see_value[CODE_COUNT] = {100, 100, 0, 0, 310, 310, 0, 0, 4500, 4500, 0, 0,
-                                   515, 515, 0, 0, 955, 955, 0, 0, 325,  325,  0, 0,
-                                   0,   0,   0, 0, 0,   0,   0, 0, 100,  100};
 
 void add_eval_state(ThreadState& blocks) {
     const StateBlock list[] = {
