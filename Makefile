@@ -41,6 +41,7 @@ test:
 	cd $(SANITIZE) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz
+	$(MAKE) tsan
 
 install:
 	./scripts/install-deps.sh build
@@ -67,12 +68,13 @@ match: build
 	./scripts/match.sh --games $(GAMES) --tc $(TC) --opponent "$(OPPONENT)" --out build/match $(MATCH_FLAGS) $(ENGINE)
 
 # The multi-thread tests under the thread sanitizer, in a build tree of its
-# own; any report ends the process that made it, and with it the test.
+# own that builds only the engine and the thread tests' program; any report
+# ends the process that made it, and with it the test. Part of make test.
 tsan:
 	./scripts/install-deps.sh test
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DBRANTOCK_TSAN=ON -DBRANTOCK_TESTS=ON \
 		$(call TEST_PREFIX,$(TSAN)) >/dev/null
-	cmake --build $(TSAN) -j $(JOBS) --target brantock brantock-bench brantock_tests
+	cmake --build $(TSAN) -j $(JOBS) --target brantock brantock_thread_tests
 	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
 		ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 

@@ -110,7 +110,7 @@ TEST_F(Analysis, SeveralLinesComeBestFirstWithTheWinningMoveOnTop) {
         }
         const std::vector<Reported> last = lines_of_iteration(last_iteration);
         EXPECT_EQ(last[0].line[0], c.winning) << c.position;
-        EXPECT_EQ(last[0].score, best_score) << c.position;
+        EXPECT_EQ(last[0].score, ss.best_score) << c.position;
         EXPECT_LT(last[1].score, last[0].score) << c.position;
     }
 }

@@ -91,7 +91,7 @@ TEST_F(BenchTool, StandardNotationOfLegalMoves) {
         for (int i = 0; i < legal.count; ++i)
             if (text_of(legal.moves[i]) == c.move) san = san_of(legal.moves[i], legal);
         EXPECT_EQ(san, c.san) << c.position << " " << c.move;
-        EXPECT_EQ(ply, 1);
+        EXPECT_EQ(pos.ply, 1);
     }
 }
 

@@ -68,14 +68,14 @@ TEST(Display, GameRecordLines) {
             std::strcpy(game_record[i + 1][1], c.moves[i].second);
         }
         move_number = c.move_number;
-        side_to_move = c.side;
+        pos.side_to_move = c.side;
         game_result = c.result;
         EXPECT_EQ(printed([&] { print_game_record(c.first); }), c.expected) << c.expected;
     }
     // Three-digit move numbers fill the column.
     fresh_record();
     move_number = 100;
-    side_to_move = WHITE;
+    pos.side_to_move = WHITE;
     game_result = 0;
     EXPECT_EQ(printed([] { print_game_record(99); }), "99  ...   ...\n100 ???\n");
 }
@@ -84,7 +84,7 @@ TEST(Display, RecordOfAVeryLongGameStopsAtItsLastEntry) {
     fresh_record();
     std::strcpy(game_record[GAME_RECORD_SIZE - 1][0], "a1a2");
     game_result = 0;
-    side_to_move = BLACK;
+    pos.side_to_move = BLACK;
     move_number = 650;
     const std::string text = printed([] { print_game_record(498); });
     EXPECT_EQ(text, "498 ...   ...\n499 a1a2   ???\n");
@@ -103,7 +103,7 @@ TEST(Display, BoardFromEitherSide) {
 
     // An en-passant marker draws as an empty square.
     setup({"startpos", "moves", "e2e4"});
-    ASSERT_EQ(board[make_square(4, 2)], WHITE_EP_MARKER);
+    ASSERT_EQ(pos.board[make_square(4, 2)], WHITE_EP_MARKER);
     const std::string after = printed(draw_board);
     EXPECT_NE(after.find("4  - - - - * - - - \n3  - - - - - - - - \n2  * * * * - * * * \n"), std::string::npos)
         << after;

@@ -59,8 +59,8 @@ class Driver : public EngineTest {
     // The engine's move as a front end asks for it (book step, then think),
     // its output captured.
     static Move think_captured(std::string* out) {
-        node_count = 0;
-        ply = 0;
+        ss.node_count = 0;
+        pos.ply = 0;
         think_start_time = now_ms();
         testing::internal::CaptureStdout();
         Move m = engine_move();
@@ -148,7 +148,7 @@ TEST_F(Driver, BookMoveWhileTheGameIsYoung) {
     m = think_captured(&out);
     EXPECT_EQ(out.find("Book Move"), std::string::npos);
     EXPECT_NE(m.from, 0);
-    EXPECT_EQ(iteration, 2) << "an exhausted allotment stops after iteration 1";
+    EXPECT_EQ(ss.iteration, 2) << "an exhausted allotment stops after iteration 1";
 }
 
 TEST_F(Driver, MateFoundEndsTheSearchWithItsMove) {
@@ -157,8 +157,8 @@ TEST_F(Driver, MateFoundEndsTheSearchWithItsMove) {
     std::string out;
     Move m = think_captured(&out);
     EXPECT_EQ(text_of(m), "g2g1");
-    EXPECT_EQ(best_score, MATE_SCORE - 4);
-    EXPECT_LE(iteration, 3) << "no iteration after the mate was found";
+    EXPECT_EQ(ss.best_score, MATE_SCORE - 4);
+    EXPECT_LE(ss.iteration, 3) << "no iteration after the mate was found";
     EXPECT_EQ(game_result, RESULT_NONE);
 
     setup("fen 6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1");  // mate in one ends the game
@@ -176,7 +176,7 @@ TEST_F(Driver, NoLegalMoveGivesTheEmptyMoveAndAZeroShare) {
     Move m = think_captured(&out);
     EXPECT_EQ(m.from, 0);
     EXPECT_EQ(game_result, RESULT_STALEMATE);
-    EXPECT_EQ(node_count, 0);
+    EXPECT_EQ(ss.node_count, 0);
     EXPECT_EQ(qnode_percent, 0.0);
 }
 
@@ -192,7 +192,7 @@ TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
     Move m = think_captured(&out);
     EXPECT_NE(m.from, 0);
     if (seconds_since(before) < 1) {
-        EXPECT_EQ(iteration, 5) << "iterations 1 to 4";
+        EXPECT_EQ(ss.iteration, 5) << "iterations 1 to 4";
     }
 
     // With a move count and an increment the increment goes to the bank too:
@@ -205,7 +205,7 @@ TEST_F(Driver, ShortClockLimitsTheIterationsAndFillsTheBank) {
     time_increment = 2;
     before = now_ms();
     think_captured(&out);
-    EXPECT_NEAR(time_bank, time_budget - seconds_since(before) + 2.0, 0.05);
+    EXPECT_NEAR(time_bank, ss.time_budget - seconds_since(before) + 2.0, 0.05);
 }
 
 TEST_F(Driver, TheMoveLimitStopsEvenTheFirstIterations) {
@@ -216,21 +216,21 @@ TEST_F(Driver, TheMoveLimitStopsEvenTheFirstIterations) {
         setup(position);
         clear_hash();
         prepare_search();
-        node_count = 0;
-        time_budget = 0;  // the budget is not what stops an early iteration
-        time_ceiling = ceiling;
-        iteration = 4;
+        ss.node_count = 0;
+        ss.time_budget = 0;  // the budget is not what stops an early iteration
+        ss.time_ceiling = ceiling;
+        ss.iteration = 4;
         const Move m = search_iteration(4);
         EXPECT_NE(m.from, 0);
         if (ceiling == NO_TIME_CEILING) {
-            EXPECT_EQ(stop_search, 0);
-            full_nodes = node_count;
+            EXPECT_EQ(ss.stop_search, 0);
+            full_nodes = ss.node_count;
         } else {
-            EXPECT_EQ(stop_search, 1) << "stopped at a poll";
-            EXPECT_LT(node_count, full_nodes);
+            EXPECT_EQ(ss.stop_search, 1) << "stopped at a poll";
+            EXPECT_LT(ss.node_count, full_nodes);
         }
     }
-    time_ceiling = NO_TIME_CEILING;
+    ss.time_ceiling = NO_TIME_CEILING;
 
     // On the engine's clock: 0.2 s with nothing to come allots a few
     // milliseconds, and the move comes long before a tenth of a second.
@@ -241,8 +241,8 @@ TEST_F(Driver, TheMoveLimitStopsEvenTheFirstIterations) {
     const std::int64_t before = now_ms();
     EXPECT_NE(think_captured(&out).from, 0);
     EXPECT_LT(seconds_since(before), 0.1);
-    EXPECT_LE(iteration, FIRST_POLLED_ITERATION) << "no iteration starts past the limit";
-    EXPECT_EQ(time_ceiling, NO_TIME_CEILING) << "no limit outside the search";
+    EXPECT_LE(ss.iteration, FIRST_POLLED_ITERATION) << "no iteration starts past the limit";
+    EXPECT_EQ(ss.time_ceiling, NO_TIME_CEILING) << "no limit outside the search";
 }
 
 TEST_F(Driver, PosterPrintsFromIterationFour) {
@@ -288,12 +288,12 @@ TEST_F(Driver, PonderStopsAtTheFirstPollOfIterationFiveWhenInputWaits) {
         StdinReplacement replace(fds[0]);
         setup("startpos");
         input_poll = input_waiting;
-        stop_search = 0;
+        ss.stop_search = 0;
         ponder();
-        EXPECT_EQ(stop_search, 1);
-        EXPECT_GE(iteration, 5) << "iterations 1 to 4 always finish";
+        EXPECT_EQ(ss.stop_search, 1);
+        EXPECT_GE(ss.iteration, 5) << "iterations 1 to 4 always finish";
         EXPECT_EQ(game_result, RESULT_NONE);
-        EXPECT_EQ(ply, 1);
+        EXPECT_EQ(pos.ply, 1);
         EXPECT_EQ(input_waiting(), 6u) << "nothing was read";
     }
     close(fds[0]);
@@ -318,7 +318,7 @@ TEST_F(Driver, PonderEndsAtAGameEndButNeverDecidesTheGame) {
         game_result = c.result_before;
         ponder();
         EXPECT_EQ(game_result, c.result_before) << c.position;
-        EXPECT_EQ(iteration, 1) << c.position;
+        EXPECT_EQ(ss.iteration, 1) << c.position;
     }
     EXPECT_EQ(qnode_percent, 0.0) << "no legal move: no node searched";
     game_result = RESULT_NONE;

@@ -39,25 +39,25 @@ struct PositionSnapshot {
 UNTRACED_CHECK inline PositionSnapshot take_snapshot() {
     PositionSnapshot s{};
     for (int i = 0; i < BOARD_SIZE; ++i) {
-        s.board[i] = board[i];
-        s.index[i] = piece_index[i];
-        s.touch[i] = touch_count[i];
+        s.board[i] = pos.board[i];
+        s.index[i] = pos.piece_index[i];
+        s.touch[i] = pos.touch_count[i];
     }
-    for (int k = 1; k <= MAX_PIECES; ++k) s.slots[k] = piece_squares[k];  // slot 0 is scratch
-    for (int c = 0; c < CODE_COUNT; ++c) s.census[c] = piece_census[c];
-    s.slot_count = piece_count;
-    s.side = side_to_move;
-    s.white_king = white_king_square;
-    s.black_king = black_king_square;
-    s.fifty = fifty_count;
-    s.lock = hash_lock;
-    s.key = hash_key;
-    s.pawns = pawn_key;
-    s.occupied[BLACK] = occupied_by[BLACK];
-    s.occupied[WHITE] = occupied_by[WHITE];
-    s.castle[WHITE] = castle_state[WHITE][ply - 1];
-    s.castle[BLACK] = castle_state[BLACK][ply - 1];
-    s.ep = ep_square[ply - 1];
+    for (int k = 1; k <= MAX_PIECES; ++k) s.slots[k] = pos.piece_squares[k];  // slot 0 is scratch
+    for (int c = 0; c < CODE_COUNT; ++c) s.census[c] = pos.piece_census[c];
+    s.slot_count = pos.piece_count;
+    s.side = pos.side_to_move;
+    s.white_king = pos.white_king_square;
+    s.black_king = pos.black_king_square;
+    s.fifty = pos.fifty_count;
+    s.lock = pos.hash_lock;
+    s.key = pos.hash_key;
+    s.pawns = pos.pawn_key;
+    s.occupied[BLACK] = pos.occupied_by[BLACK];
+    s.occupied[WHITE] = pos.occupied_by[WHITE];
+    s.castle[WHITE] = pos.castle_state[WHITE][pos.ply - 1];
+    s.castle[BLACK] = pos.castle_state[BLACK][pos.ply - 1];
+    s.ep = pos.ep_square[pos.ply - 1];
     return s;
 }
 

@@ -29,7 +29,7 @@ void play_line(const std::string& line) {
     for (const std::string& text : words(line)) {
         Move list[MAX_MOVES];
         int count = 0;
-        captures_only = 0;
+        pos.captures_only = 0;
         generate_moves(list, &count);
         bool played = false;
         for (int i = 0; i < count && !played; ++i) {
@@ -38,7 +38,7 @@ void play_line(const std::string& line) {
             if (text != buf) continue;
             make_move(list, i);
             ASSERT_TRUE(legal_after_make(list, i)) << text;
-            ++ply;
+            ++pos.ply;
             played = true;
         }
         ASSERT_TRUE(played) << "no such move: " << text;
@@ -50,7 +50,7 @@ void play_line(const std::string& line) {
 int eval_of(const std::string& position, const std::string& line = "") {
     setup(position);
     set_eval_phase();
-    root_side = side_to_move;
+    ev.root_side = pos.side_to_move;
     play_line(line);
     return evaluate(-INFINITE_SCORE, INFINITE_SCORE);
 }
@@ -143,11 +143,11 @@ TEST(EvalPhase, MiddlegameWhileEitherSideHasFifteenUnits) {
     };
     for (const Case& c : cases) {
         setup(fen(c.fen));
-        lazy_margin = 777;
+        ev.lazy_margin = 777;
         set_eval_phase();
-        EXPECT_EQ(middlegame_phase, c.middlegame) << c.what;
-        EXPECT_EQ(non_pawn_count, c.non_pawns) << c.what;
-        EXPECT_EQ(lazy_margin, LAZY_MARGIN_START) << c.what;
+        EXPECT_EQ(ev.middlegame_phase, c.middlegame) << c.what;
+        EXPECT_EQ(ev.non_pawn_count, c.non_pawns) << c.what;
+        EXPECT_EQ(ev.lazy_margin, LAZY_MARGIN_START) << c.what;
     }
 }
 
@@ -155,15 +155,15 @@ TEST(EvalPhase, EndgameDoublesThePawnTable) {
     constexpr int e7 = square_named("e7"), e2 = square_named("e2"), d5 = square_named("d5");
     setup(fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
     set_eval_phase();
-    EXPECT_EQ(active_pawn_table[WHITE][e7], 40);
-    EXPECT_EQ(active_pawn_table[BLACK][e2], 40);
-    EXPECT_EQ(active_pawn_table[WHITE][d5], 24);
+    EXPECT_EQ(ev.active_pawn_table[WHITE][e7], 40);
+    EXPECT_EQ(ev.active_pawn_table[BLACK][e2], 40);
+    EXPECT_EQ(ev.active_pawn_table[WHITE][d5], 24);
 
     setup("startpos");
     set_eval_phase();
-    EXPECT_EQ(active_pawn_table[WHITE][e7], 20);
-    EXPECT_EQ(active_king_table[BLACK][G8], 10);
-    EXPECT_EQ(active_king_table[WHITE][G1], 10);
+    EXPECT_EQ(ev.active_pawn_table[WHITE][e7], 20);
+    EXPECT_EQ(ev.active_king_table[BLACK][G8], 10);
+    EXPECT_EQ(ev.active_king_table[WHITE][G1], 10);
 }
 
 // ---- Whole scores counted by hand ----------------------------------------------
@@ -247,9 +247,9 @@ TEST(Evaluate, LazyExitReturnsTheBoundAndKeepsTheMargin) {
     for (const Case& c : cases) {
         setup(fen(c.fen));
         set_eval_phase();
-        root_side = side_to_move;
+        ev.root_side = pos.side_to_move;
         EXPECT_EQ(evaluate(c.alpha, c.beta), c.want) << c.fen;
-        EXPECT_EQ(lazy_margin, LAZY_MARGIN_START) << c.fen;
+        EXPECT_EQ(ev.lazy_margin, LAZY_MARGIN_START) << c.fen;
     }
 }
 
@@ -258,14 +258,14 @@ TEST(Evaluate, LazyExitReturnsTheBoundAndKeepsTheMargin) {
 TEST(Evaluate, LazyMarginAdapts) {
     setup(fen("k7/4P3/8/8/8/8/8/4K3 w - - 0 1"));  // material 100, positional 245
     set_eval_phase();
-    root_side = side_to_move;
+    ev.root_side = pos.side_to_move;
     EXPECT_EQ(evaluate(300, 400), 300);  // 100 + 100 <= 300: lazy
-    EXPECT_EQ(lazy_margin, LAZY_MARGIN_START);
+    EXPECT_EQ(ev.lazy_margin, LAZY_MARGIN_START);
     EXPECT_EQ(evaluate(-INFINITE_SCORE, INFINITE_SCORE), 345);
-    EXPECT_EQ(lazy_margin, 245);
+    EXPECT_EQ(ev.lazy_margin, 245);
     EXPECT_EQ(evaluate(300, 400), 345);  // 100 + 245 > 300: full evaluation
     set_eval_phase();
-    EXPECT_EQ(lazy_margin, LAZY_MARGIN_START);
+    EXPECT_EQ(ev.lazy_margin, LAZY_MARGIN_START);
 }
 
 // ---- Bishop mobility -------------------------------------------------------------
@@ -365,12 +365,12 @@ TEST(MaterialImbalance, Cases) {
         for (int flip = 0; flip < 2; ++flip) {
             const Side& w = flip ? c.black : c.white;
             const Side& b = flip ? c.white : c.black;
-            for (int& n : count_by_code) n = 0;
-            count_by_code[W_KNIGHT] = w.n, count_by_code[W_BISHOP] = w.b;
-            count_by_code[W_ROOK] = w.r, count_by_code[W_QUEEN] = w.q;
-            count_by_code[B_KNIGHT] = b.n, count_by_code[B_BISHOP] = b.b;
-            count_by_code[B_ROOK] = b.r, count_by_code[B_QUEEN] = b.q;
-            count_by_code[W_PAWN] = count_by_code[B_PAWN] = 8;
+            for (int& n : ev.count_by_code) n = 0;
+            ev.count_by_code[W_KNIGHT] = w.n, ev.count_by_code[W_BISHOP] = w.b;
+            ev.count_by_code[W_ROOK] = w.r, ev.count_by_code[W_QUEEN] = w.q;
+            ev.count_by_code[B_KNIGHT] = b.n, ev.count_by_code[B_BISHOP] = b.b;
+            ev.count_by_code[B_ROOK] = b.r, ev.count_by_code[B_QUEEN] = b.q;
+            ev.count_by_code[W_PAWN] = ev.count_by_code[B_PAWN] = 8;
             EXPECT_EQ(material_imbalance(), flip ? -c.want : c.want) << c.what << (flip ? " (colours swapped)" : "");
         }
     }
@@ -409,9 +409,9 @@ TEST(EvaluateSymmetry, SideToMoveOnlyFlipsTheSign) {
             setup(position);
             set_eval_phase();
             play_line(c.line);
-            root_side = root;
+            ev.root_side = root;
             const int own = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
-            side_to_move = 1 - side_to_move;
+            pos.side_to_move = 1 - pos.side_to_move;
             const int other = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
             EXPECT_EQ(own, -other) << position << " line " << c.line << " root " << root;
         }
@@ -461,28 +461,28 @@ TEST(PawnCache, CachedEvaluationEqualsUncached) {
             std::mt19937 rng(static_cast<unsigned>(game + 1));
             setup(starts[game % 3]);
             set_eval_phase();
-            root_side = side_to_move;
+            ev.root_side = pos.side_to_move;
             for (int n = 0; n < 90; ++n) {
                 if (pass == 1) set_eval_phase();
-                const int margin = lazy_margin;
+                const int margin = ev.lazy_margin;
                 pawn_cache_enabled = false;
                 const int plain = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
-                lazy_margin = margin;
+                ev.lazy_margin = margin;
                 pawn_cache_enabled = true;
                 const int cached = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
-                lazy_margin = margin;
+                ev.lazy_margin = margin;
                 const int again = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
-                ASSERT_EQ(cached, plain) << "game " << game << " ply " << ply << " pass " << pass;
-                ASSERT_EQ(again, plain) << "game " << game << " ply " << ply << " pass " << pass;
+                ASSERT_EQ(cached, plain) << "game " << game << " ply " << pos.ply << " pass " << pass;
+                ASSERT_EQ(again, plain) << "game " << game << " ply " << pos.ply << " pass " << pass;
                 ++positions;
 
                 // A random legal move, made as the search makes it: the
                 // node's position is on the repetition stack for the unmakes.
                 int reps = 0;
-                rep_push(hash_lock, hash_key, &reps);
+                rep_push(pos.hash_lock, pos.hash_key, &reps);
                 Move list[MAX_MOVES];
                 int count = 0;
-                captures_only = 0;
+                pos.captures_only = 0;
                 generate_moves(list, &count);
                 std::vector<int> legal;
                 for (int i = 0; i < count; ++i) {
@@ -492,7 +492,7 @@ TEST(PawnCache, CachedEvaluationEqualsUncached) {
                 }
                 if (legal.empty()) break;
                 make_move(list, legal[rng() % legal.size()]);
-                ++ply;
+                ++pos.ply;
             }
         }
     }
@@ -554,7 +554,7 @@ TEST(EvalTrace, TermsAddUpToEvaluateInEveryPositionAndItsMirror) {
                 if (t.points[term][WHITE] != t.points[term][BLACK]) term_seen[term] = true;
             }
             EXPECT_EQ(sum, t.white_view) << f;
-            EXPECT_EQ(t.side_to_move_view, side_to_move == WHITE ? sum : -sum) << f;
+            EXPECT_EQ(t.side_to_move_view, pos.side_to_move == WHITE ? sum : -sum) << f;
             EXPECT_EQ(t.side_to_move_view, expected) << f;
             EXPECT_EQ(t.full_score, expected) << f;
             EXPECT_EQ(t.window_score, expected) << f;
@@ -586,12 +586,12 @@ TEST(EvalTrace, LazyExitIsItsOwnLineAndTheMarginIsLeftAlone) {
     for (const Case& c : cases) {
         setup(fen(c.position));
         set_eval_phase();
-        root_side = side_to_move;
-        const int margin = lazy_margin;
+        ev.root_side = pos.side_to_move;
+        const int margin = ev.lazy_margin;
         const int windowed = evaluate(c.alpha, c.beta);
-        lazy_margin = margin;
+        ev.lazy_margin = margin;
         const EvalTrace t = trace_evaluation(c.alpha, c.beta);
-        EXPECT_EQ(lazy_margin, margin) << c.position;
+        EXPECT_EQ(ev.lazy_margin, margin) << c.position;
         EXPECT_EQ(t.window_score, windowed) << c.position;
         EXPECT_EQ(t.side_to_move_view + t.lazy_adjustment, windowed) << c.position;
         EXPECT_EQ(t.side_to_move_view, eval_of(fen(c.position))) << c.position;

@@ -32,14 +32,14 @@ std::vector<std::string> fen(const char* placement, const char* side, const char
 
 // The game position's derived state agrees with the board.
 void expect_consistent(const std::string& where) {
-    EXPECT_EQ(ply, 1) << where;
+    EXPECT_EQ(pos.ply, 1) << where;
     const KeyPair h = compute_hash();
-    EXPECT_EQ(h.lock, hash_lock) << where;
-    EXPECT_EQ(h.key, hash_key) << where;
+    EXPECT_EQ(h.lock, pos.hash_lock) << where;
+    EXPECT_EQ(h.key, pos.hash_key) << where;
     EXPECT_TRUE(position_is_ok()) << where;
-    for (int k = 2; k <= piece_count; ++k) EXPECT_LT(piece_squares[k - 1], piece_squares[k]) << where;
+    for (int k = 2; k <= pos.piece_count; ++k) EXPECT_LT(pos.piece_squares[k - 1], pos.piece_squares[k]) << where;
     const KeyPair top = rep_top();
-    EXPECT_EQ(top.lock, hash_lock) << where;
+    EXPECT_EQ(top.lock, pos.hash_lock) << where;
 }
 
 }  // namespace
@@ -47,50 +47,50 @@ void expect_consistent(const std::string& where) {
 TEST(GameMove, TypedKingStepCastlesOnlyWithTheKingOnItsSquare) {
     setup(fen("r3k2r/8/8/8/8/8/8/R3K2R", "w", "KQkq"));
     ASSERT_TRUE(play("e1g1"));
-    EXPECT_EQ(board[G1], W_KING);
-    EXPECT_EQ(board[F1], W_ROOK);
-    EXPECT_EQ(board[H1], EMPTY);
-    EXPECT_EQ(board[E1], EMPTY);
-    EXPECT_EQ(white_king_square, G1);
-    for (int s : {E1, F1, G1, H1}) EXPECT_EQ(touch_count[s], 1) << s;
-    EXPECT_EQ(castle_state[WHITE][0].castled_side, CASTLED_KINGSIDE);
-    EXPECT_EQ(castle_state[WHITE][0].kingside_right, 0);
-    EXPECT_EQ(castle_state[WHITE][0].queenside_right, 0);
+    EXPECT_EQ(pos.board[G1], W_KING);
+    EXPECT_EQ(pos.board[F1], W_ROOK);
+    EXPECT_EQ(pos.board[H1], EMPTY);
+    EXPECT_EQ(pos.board[E1], EMPTY);
+    EXPECT_EQ(pos.white_king_square, G1);
+    for (int s : {E1, F1, G1, H1}) EXPECT_EQ(pos.touch_count[s], 1) << s;
+    EXPECT_EQ(pos.castle_state[WHITE][0].castled_side, CASTLED_KINGSIDE);
+    EXPECT_EQ(pos.castle_state[WHITE][0].kingside_right, 0);
+    EXPECT_EQ(pos.castle_state[WHITE][0].queenside_right, 0);
     expect_consistent("after e1g1");
     ASSERT_TRUE(play("e8c8"));
-    EXPECT_EQ(board[C8], B_KING);
-    EXPECT_EQ(board[D8], B_ROOK);
-    EXPECT_EQ(board[A8], EMPTY);
-    EXPECT_EQ(black_king_square, C8);
-    EXPECT_EQ(castle_state[BLACK][0].castled_side, CASTLED_QUEENSIDE);
+    EXPECT_EQ(pos.board[C8], B_KING);
+    EXPECT_EQ(pos.board[D8], B_ROOK);
+    EXPECT_EQ(pos.board[A8], EMPTY);
+    EXPECT_EQ(pos.black_king_square, C8);
+    EXPECT_EQ(pos.castle_state[BLACK][0].castled_side, CASTLED_QUEENSIDE);
     expect_consistent("after e8c8");
 
     // A rook on e1 going to g1 is an ordinary move.
     setup(fen("3k4/8/8/8/8/8/8/K3R2R", "w"));
     ASSERT_TRUE(play("e1g1"));
-    EXPECT_EQ(board[G1], W_ROOK);
-    EXPECT_EQ(board[H1], W_ROOK);
-    EXPECT_EQ(board[F1], EMPTY);
-    EXPECT_EQ(castle_state[WHITE][0].castled_side, NOT_CASTLED);
+    EXPECT_EQ(pos.board[G1], W_ROOK);
+    EXPECT_EQ(pos.board[H1], W_ROOK);
+    EXPECT_EQ(pos.board[F1], EMPTY);
+    EXPECT_EQ(pos.castle_state[WHITE][0].castled_side, NOT_CASTLED);
     expect_consistent("after rook e1g1");
 }
 
 TEST(GameMove, DoubleStepMarkerLastsUntilTheNextGameMove) {
     setup({"startpos", "moves", "e2e4"});
-    EXPECT_EQ(board[sq("e3")], WHITE_EP_MARKER);
-    EXPECT_EQ(ep_square[0], sq("e3"));
-    EXPECT_EQ(touch_count[sq("e2")], 1);
-    EXPECT_EQ(touch_count[sq("e4")], 1);
-    EXPECT_EQ(touch_count[sq("e3")], 0);
+    EXPECT_EQ(pos.board[sq("e3")], WHITE_EP_MARKER);
+    EXPECT_EQ(pos.ep_square[0], sq("e3"));
+    EXPECT_EQ(pos.touch_count[sq("e2")], 1);
+    EXPECT_EQ(pos.touch_count[sq("e4")], 1);
+    EXPECT_EQ(pos.touch_count[sq("e3")], 0);
     expect_consistent("after e2e4");
     ASSERT_TRUE(play("g8f6"));
-    EXPECT_EQ(board[sq("e3")], EMPTY);
-    EXPECT_EQ(ep_square[0], 0);
+    EXPECT_EQ(pos.board[sq("e3")], EMPTY);
+    EXPECT_EQ(pos.ep_square[0], 0);
     ASSERT_TRUE(play("a2a3"));  // a single step leaves no marker
-    EXPECT_EQ(ep_square[0], 0);
+    EXPECT_EQ(pos.ep_square[0], 0);
     ASSERT_TRUE(play("c7c5"));
-    EXPECT_EQ(board[sq("c6")], BLACK_EP_MARKER);
-    EXPECT_EQ(ep_square[0], sq("c6"));
+    EXPECT_EQ(pos.board[sq("c6")], BLACK_EP_MARKER);
+    EXPECT_EQ(pos.ep_square[0], sq("c6"));
     expect_consistent("after c7c5");
 }
 
@@ -106,12 +106,12 @@ TEST(GameMove, EnPassantRemovesThePassedPawn) {
     };
     for (const auto& c : cases) {
         setup(c.args);
-        const int mover = side_to_move == WHITE ? W_PAWN : B_PAWN;
+        const int mover = pos.side_to_move == WHITE ? W_PAWN : B_PAWN;
         ASSERT_TRUE(play(c.move)) << c.move;
-        EXPECT_EQ(board[sq(c.victim)], EMPTY) << c.move;
-        EXPECT_EQ(board[sq(c.arrival)], mover) << c.move;
-        EXPECT_EQ(touch_count[sq(c.victim)], 2) << c.move;  // its double step, then the capture
-        EXPECT_EQ(fifty_count, 0);
+        EXPECT_EQ(pos.board[sq(c.victim)], EMPTY) << c.move;
+        EXPECT_EQ(pos.board[sq(c.arrival)], mover) << c.move;
+        EXPECT_EQ(pos.touch_count[sq(c.victim)], 2) << c.move;  // its double step, then the capture
+        EXPECT_EQ(pos.fifty_count, 0);
         expect_consistent(c.move);
     }
 }
@@ -134,14 +134,14 @@ TEST(GameMove, PromotionCharactersBecomePieceCodes) {
         setup(c.args);
         const int to = square_from_text(c.move[2], c.move[3]);
         ASSERT_TRUE(play(c.move)) << c.move;
-        EXPECT_EQ(board[to], c.code) << c.move;
-        EXPECT_EQ(board[square_from_text(c.move[0], c.move[1])], EMPTY) << c.move;
+        EXPECT_EQ(pos.board[to], c.code) << c.move;
+        EXPECT_EQ(pos.board[square_from_text(c.move[0], c.move[1])], EMPTY) << c.move;
         expect_consistent(c.move);
     }
     // A promotion code from the search or the book is kept as it is.
     setup(fen("8/4P3/8/8/8/8/k7/7K", "w"));
     play_game_move(Move{sq("e7"), E8, EMPTY, 0, W_ROOK, 0, 0});
-    EXPECT_EQ(board[E8], W_ROOK);
+    EXPECT_EQ(pos.board[E8], W_ROOK);
 }
 
 // A game move is one call: the move is played, the other side gets the turn,
@@ -161,7 +161,7 @@ TEST(GameMove, OneCallPlaysFlipsTheSideAndKeepsTheRecord) {
     for (const auto& c : cases) {
         setup(c.position);
         start_game_from_position(false);  // the take-back history starts here
-        const int mover = side_to_move;
+        const int mover = pos.side_to_move;
         const int history_before = game_history_count;
         const int book_before = book_ply;
         Move list[MAX_MOVES];
@@ -170,17 +170,17 @@ TEST(GameMove, OneCallPlaysFlipsTheSideAndKeepsTheRecord) {
         int found[MAX_MOVES];
         ASSERT_EQ(legal_text_matches(c.move, list, count, found, MAX_MOVES), 1) << c.move;
         const Move m = list[found[0]];
-        ply = c.ply_before;
+        pos.ply = c.ply_before;
         play_game_move(m);
-        EXPECT_EQ(side_to_move, 1 - mover) << c.move;
-        EXPECT_EQ(ply, 1) << c.move;
+        EXPECT_EQ(pos.side_to_move, 1 - mover) << c.move;
+        EXPECT_EQ(pos.ply, 1) << c.move;
         ASSERT_EQ(game_history_count, history_before + 1) << c.move;
         EXPECT_EQ(pack_move(game_history[game_history_count - 1]), pack_move(m)) << c.move;
         EXPECT_EQ(book_ply, book_before + 1) << c.move;
         expect_consistent(c.move);
         // Taking the move back gives the turn back as well.
         ASSERT_EQ(take_back_plies(1), 1) << c.move;
-        EXPECT_EQ(side_to_move, mover) << c.move;
+        EXPECT_EQ(pos.side_to_move, mover) << c.move;
         EXPECT_EQ(game_history_count, history_before) << c.move;
         expect_consistent(std::string("after taking back ") + c.move);
     }
@@ -194,7 +194,7 @@ TEST(GameMove, FiftyMoveCounter) {
     for (const auto& c : cases) {
         setup({"fen", "4k3/8/r3p3/3B4/8/8/4P3/RN2K3", "w", "-", "-", "7", "40"});
         ASSERT_TRUE(play(c.move)) << c.move;
-        EXPECT_EQ(fifty_count, c.after) << c.move;
+        EXPECT_EQ(pos.fifty_count, c.after) << c.move;
     }
 }
 
@@ -220,7 +220,7 @@ TEST(GameMove, HashStaysIncrementalThroughSpecialMoves) {
         ASSERT_TRUE(play(m)) << m;
         expect_consistent(m);
     }
-    EXPECT_EQ(board[F1], W_KING);
+    EXPECT_EQ(pos.board[F1], W_KING);
 }
 
 TEST(GameMove, OpeningLineRecordsTheFirstTwentyMoves) {
@@ -261,7 +261,7 @@ TEST(GameMove, RandomGamesKeepTheGameStateConsistent) {
                 make_move(list, i);
                 if (legal_after_make(list, i)) {
                     legal.push_back(list[i]);
-                    hashes.push_back(KeyPair{hash_lock, hash_key});
+                    hashes.push_back(KeyPair{pos.hash_lock, pos.hash_key});
                 }
                 unmake_move(list, i);
             }
@@ -272,8 +272,8 @@ TEST(GameMove, RandomGamesKeepTheGameStateConsistent) {
             ASSERT_TRUE(play(text)) << text;
             const std::string where = "game " + std::to_string(game) + " move " + text;
             // The game move reaches the position make_move reached.
-            ASSERT_EQ(hash_lock, hashes[pick].lock) << where;
-            ASSERT_EQ(hash_key, hashes[pick].key) << where;
+            ASSERT_EQ(pos.hash_lock, hashes[pick].lock) << where;
+            ASSERT_EQ(pos.hash_key, hashes[pick].key) << where;
             expect_consistent(where);
             if (HasFailure()) return;
         }
@@ -323,11 +323,11 @@ TEST(MoveText, MatchAcceptsOnlyLegalExactTexts) {
         Move list[MAX_MOVES];
         int count = 0;
         generate_moves(list, &count);
-        const std::uint32_t lock = hash_lock;
+        const std::uint32_t lock = pos.hash_lock;
         const TextMatch r = match_move_text(c.text, list, count);
         EXPECT_EQ(r.found, c.found) << c.text;
         EXPECT_EQ(r.en_passant, c.en_passant) << c.text;
-        EXPECT_EQ(hash_lock, lock);
+        EXPECT_EQ(pos.hash_lock, lock);
         EXPECT_TRUE(position_is_ok());
     }
 }
@@ -342,9 +342,9 @@ TEST(MoveText, MoveFromText) {
     EXPECT_EQ(m.en_passant, 0);
     EXPECT_EQ(m.captured, 0);
     EXPECT_EQ(move_from_text("e2e4").promotion, 0);
-    side_to_move = BLACK;
+    pos.side_to_move = BLACK;
     EXPECT_EQ(move_from_text("e2e1n").promotion, 'n');
-    side_to_move = WHITE;
+    pos.side_to_move = WHITE;
 }
 
 TEST(Repetition, CountsAndPops) {
@@ -356,17 +356,17 @@ TEST(Repetition, CountsAndPops) {
     EXPECT_EQ(count, 2);
     EXPECT_EQ(rep_push(5, 7, &count), 1);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(rep_tree_count, 1);
+    EXPECT_EQ(pos.rep_tree_count, 1);
     // Equal locks with different keys are different positions.
     EXPECT_EQ(rep_push(5, 8, &count), 0);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(rep_tree_count, 2);
+    EXPECT_EQ(pos.rep_tree_count, 2);
     EXPECT_EQ(rep_top().key, 8u);
     for (int i = 0; i < 4; ++i) rep_pop();
-    EXPECT_EQ(rep_stack_count, 0);
-    EXPECT_EQ(rep_tree_count, 0);
+    EXPECT_EQ(pos.rep_stack_count, 0);
+    EXPECT_EQ(pos.rep_tree_count, 0);
     rep_pop();  // popping an empty history is harmless
-    EXPECT_EQ(rep_stack_count, 0);
+    EXPECT_EQ(pos.rep_stack_count, 0);
 }
 
 TEST(Repetition, PushThenPopLeavesTheTreeAsItWas) {
@@ -374,16 +374,16 @@ TEST(Repetition, PushThenPopLeavesTheTreeAsItWas) {
     int count = 0;
     const std::uint32_t words[][2] = {{50, 1}, {20, 1}, {80, 1}, {20, 0}, {20, 2}, {90, 9}, {50, 1}};
     for (const auto& w : words) rep_push(w[0], w[1], &count);
-    const int nodes = rep_tree_count;
-    std::vector<RepNode> before(rep_tree, rep_tree + nodes);
+    const int nodes = pos.rep_tree_count;
+    std::vector<RepNode> before(pos.rep_tree, pos.rep_tree + nodes);
     for (const auto& w : {std::array<std::uint32_t, 2>{30, 3}, {20, 1}, {95, 0}}) {
         rep_push(w[0], w[1], &count);
         rep_pop();
-        ASSERT_EQ(rep_tree_count, nodes);
+        ASSERT_EQ(pos.rep_tree_count, nodes);
         for (int i = 0; i < nodes; ++i) {
-            EXPECT_EQ(rep_tree[i].left, before[i].left) << i;
-            EXPECT_EQ(rep_tree[i].right, before[i].right) << i;
-            EXPECT_EQ(rep_tree[i].count, before[i].count) << i;
+            EXPECT_EQ(pos.rep_tree[i].left, before[i].left) << i;
+            EXPECT_EQ(pos.rep_tree[i].right, before[i].right) << i;
+            EXPECT_EQ(pos.rep_tree[i].count, before[i].count) << i;
         }
     }
     // Lookups still find every position.
@@ -396,25 +396,25 @@ TEST(Repetition, PushThenPopLeavesTheTreeAsItWas) {
 
 TEST(Repetition, HashMoveRepeats) {
     setup({"startpos", "moves", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"});
-    const int stack = rep_stack_count, tree = rep_tree_count;
-    const std::uint32_t lock = hash_lock, key = hash_key;
+    const int stack = pos.rep_stack_count, tree = pos.rep_tree_count;
+    const std::uint32_t lock = pos.hash_lock, key = pos.hash_key;
     auto packed = [](const char* t) { return pack_move(move_from_text(t)); };
     // f6g8 would reach the initial position a third time.
     EXPECT_EQ(hash_move_repeats(packed("f6g8")), 1);
     EXPECT_EQ(hash_move_repeats(packed("f6h5")), 0);
     EXPECT_EQ(hash_move_repeats(0), 0);
     EXPECT_EQ(hash_move_repeats(packed("e7e6")), 0);  // pawn move
-    EXPECT_EQ(rep_stack_count, stack);
-    EXPECT_EQ(rep_tree_count, tree);
-    EXPECT_EQ(hash_lock, lock);
-    EXPECT_EQ(hash_key, key);
-    EXPECT_EQ(side_to_move, BLACK);
+    EXPECT_EQ(pos.rep_stack_count, stack);
+    EXPECT_EQ(pos.rep_tree_count, tree);
+    EXPECT_EQ(pos.hash_lock, lock);
+    EXPECT_EQ(pos.hash_key, key);
+    EXPECT_EQ(pos.side_to_move, BLACK);
 
     // Captures and castling king moves are never repetitions.
     setup({"fen", "r3k2r/8/8/8/8/8/8/R3K2R", "w", "KQkq", "-", "0", "1"});
     EXPECT_EQ(hash_move_repeats(packed("a1a8")), 0);
     EXPECT_EQ(hash_move_repeats(packed("e1g1")), 0);
-    EXPECT_EQ(rep_stack_count, 1);
+    EXPECT_EQ(pos.rep_stack_count, 1);
 }
 
 TEST(Repetition, CastleKind) {
@@ -440,11 +440,11 @@ TEST(Repetition, LongGamesRebuildTheHistoryInsteadOfOverflowing) {
     int count = 0;
     int rebuilds = 0;
     for (std::uint32_t i = 1; i <= 3 * REP_CAPACITY; ++i) {
-        const int before = rep_stack_count;
+        const int before = pos.rep_stack_count;
         const std::uint32_t lock = i * 2654435761u;  // spread like real hash words
         rep_push_game(lock, ~i, &count);
-        if (rep_stack_count < before) ++rebuilds;
-        ASSERT_LE(rep_stack_count, REP_CAPACITY - REP_SEARCH_RESERVE);
+        if (pos.rep_stack_count < before) ++rebuilds;
+        ASSERT_LE(pos.rep_stack_count, REP_CAPACITY - REP_SEARCH_RESERVE);
         ASSERT_EQ(rep_top().lock, lock);
     }
     EXPECT_GE(rebuilds, 3);
@@ -457,7 +457,7 @@ TEST(Repetition, LongGamesRebuildTheHistoryInsteadOfOverflowing) {
     rep_clear();
     for (int i = 0; i < 300; ++i) {
         rep_push_game(42, 42, &count);
-        ASSERT_LT(rep_tree[rep_stack[rep_stack_count - 1].node].count, REP_GAME_COUNT_LIMIT);
+        ASSERT_LT(pos.rep_tree[pos.rep_stack[pos.rep_stack_count - 1].node].count, REP_GAME_COUNT_LIMIT);
     }
 }
 
@@ -466,9 +466,9 @@ TEST(Repetition, PushesBeyondCapacityAreNotStored) {
     int count = 0;
     auto lock = [](int i) { return static_cast<std::uint32_t>(i) * 2654435761u; };
     for (int i = 0; i < REP_CAPACITY + 10; ++i) rep_push(lock(i), 0, &count);
-    EXPECT_EQ(rep_stack_count, REP_CAPACITY);
+    EXPECT_EQ(pos.rep_stack_count, REP_CAPACITY);
     EXPECT_EQ(rep_top().lock, lock(REP_CAPACITY - 1));
     for (int i = 0; i < REP_CAPACITY + 10; ++i) rep_pop();
-    EXPECT_EQ(rep_stack_count, 0);
-    EXPECT_EQ(rep_tree_count, 0);
+    EXPECT_EQ(pos.rep_stack_count, 0);
+    EXPECT_EQ(pos.rep_tree_count, 0);
 }

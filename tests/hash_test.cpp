@@ -124,7 +124,7 @@ TEST_F(HashTable, SamePositionIsOverwrittenInPlace) {
     EXPECT_EQ(first().move, 0x33u);
     EXPECT_EQ(second().lock, LOCK_B) << "the second entry is untouched";
     EXPECT_EQ(second().score, 5);
-    EXPECT_EQ(store_hits, 0);
+    EXPECT_EQ(table_counts.store_hits, 0);
 }
 
 TEST_F(HashTable, DeeperResultPushesTheFirstEntryDownWithinASearch) {
@@ -133,11 +133,11 @@ TEST_F(HashTable, DeeperResultPushesTheFirstEntryDownWithinASearch) {
     EXPECT_EQ(first().lock, LOCK_B);
     EXPECT_EQ(second().lock, LOCK_A);
     EXPECT_EQ(second().depth, 4);
-    EXPECT_EQ(store_evictions, 0) << "the second entry was empty";
+    EXPECT_EQ(table_counts.store_evictions, 0) << "the second entry was empty";
     put_hash(LOCK_C, KEY, 30, 0, 100, 8, 0x33);
     EXPECT_EQ(first().lock, LOCK_C);
     EXPECT_EQ(second().lock, LOCK_B);
-    EXPECT_EQ(store_evictions, 1);
+    EXPECT_EQ(table_counts.store_evictions, 1);
 
     // In a later search an entry of the old generation is simply replaced.
     advance_hash_age();
@@ -145,7 +145,7 @@ TEST_F(HashTable, DeeperResultPushesTheFirstEntryDownWithinASearch) {
     EXPECT_EQ(first().lock, LOCK_A);
     EXPECT_EQ(first().age, hash_age);
     EXPECT_EQ(second().lock, LOCK_B);
-    EXPECT_EQ(store_evictions, 1);
+    EXPECT_EQ(table_counts.store_evictions, 1);
 }
 
 TEST_F(HashTable, ShallowerResultsGoToTheSecondEntryOrAreDropped) {
@@ -155,12 +155,12 @@ TEST_F(HashTable, ShallowerResultsGoToTheSecondEntryOrAreDropped) {
     EXPECT_EQ(second().lock, LOCK_B);
     put_hash(LOCK_C, KEY, 30, 0, 100, 2, 0x33);  // replaces the second entry
     EXPECT_EQ(second().lock, LOCK_C);
-    EXPECT_EQ(store_evictions, 1);
+    EXPECT_EQ(table_counts.store_evictions, 1);
 
     // The first entry's own position, not better by the rule: dropped.
     put_hash(LOCK_A, KEY, 90, 0, 100, 5, 0x44);        // shallower
     put_hash(LOCK_A, KEY, 100, 0, 100, 6, 0x55);       // equal depth, lower bound, not above the old exact
-    EXPECT_EQ(store_hits, 2);
+    EXPECT_EQ(table_counts.store_hits, 2);
     EXPECT_EQ(first().score, 10);
     EXPECT_EQ(first().move, 0x11u);
 
@@ -170,7 +170,7 @@ TEST_F(HashTable, ShallowerResultsGoToTheSecondEntryOrAreDropped) {
     EXPECT_EQ(first().score, 300);
     put_hash(LOCK_B, KEY, 250, 0, 100, 7, 0);  // lower one: dropped
     EXPECT_EQ(first().score, 300);
-    EXPECT_EQ(store_hits, 3);
+    EXPECT_EQ(table_counts.store_hits, 3);
 }
 
 TEST_F(HashTable, ShallowProbeGivesScoreAndMoveButMisses) {
@@ -205,8 +205,8 @@ TEST_F(HashTable, ClearEmptiesTheTableAndStatisticsShowIt) {
     EXPECT_EQ(probe_hash(LOCK_A, KEY, 0, 100, 0, &score, &move), HASH_MISS);
     EXPECT_EQ(move, 0u);
 
-    store_hits = 3;
-    store_evictions = 4;
+    table_counts.store_hits = 3;
+    table_counts.store_evictions = 4;
     testing::internal::CaptureStdout();
     print_hash_stats();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

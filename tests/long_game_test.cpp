@@ -73,7 +73,7 @@ TEST(LongGame, GamesLongerThanTheRepetitionHistoryStayConsistent) {
 
     moves.push_back(reply);
     EXPECT_TRUE(game_accepts(moves)) << "engine answered " << reply;
-    EXPECT_LT(rep_stack_count, REP_CAPACITY);
+    EXPECT_LT(pos.rep_stack_count, REP_CAPACITY);
 }
 
 TEST(LongGame, ConsoleMovesPastMove499AreNotRecorded) {
@@ -92,7 +92,7 @@ TEST(LongGame, ConsoleMovesPastMove499AreNotRecorded) {
     print_game_record(GAME_RECORD_SIZE + 5);
     std::fclose(output_stream);
     output_stream = saved;
-    EXPECT_EQ(board[make_square(4, 3)], W_PAWN);  // the move was played
+    EXPECT_EQ(pos.board[make_square(4, 3)], W_PAWN);  // the move was played
     for (int n = 1; n < GAME_RECORD_SIZE; ++n) {
         EXPECT_STREQ(game_record[n][0], "...");
         EXPECT_STREQ(game_record[n][1], "...");

@@ -50,7 +50,7 @@ TEST(NewGame, ResetsAMidGameToTheStart) {
     tables_once();
     book_loaded = 1;
     new_game();
-    const std::uint32_t lock = hash_lock, key = hash_key;
+    const std::uint32_t lock = pos.hash_lock, key = pos.hash_key;
     // Disturb everything a game and the front ends change.
     play({"e2e4", "e7e5", "e1e2", "e8e7"});
     std::strcpy(game_record[3][1], "a1a2");
@@ -92,29 +92,29 @@ TEST(NewGame, ResetsAMidGameToTheStart) {
     expect_after_new_game(int_settings);
     expect_after_new_game(long_settings);
     expect_after_new_game(real_settings);
-    for (int s = 0; s < BOARD_SIZE; ++s) ASSERT_EQ(board[s], initial_board[s]) << s;
-    EXPECT_EQ(hash_lock, lock);
-    EXPECT_EQ(hash_key, key);
+    for (int s = 0; s < BOARD_SIZE; ++s) ASSERT_EQ(pos.board[s], initial_board[s]) << s;
+    EXPECT_EQ(pos.hash_lock, lock);
+    EXPECT_EQ(pos.hash_key, key);
     const KeyPair recomputed = compute_hash();
-    EXPECT_EQ(recomputed.lock, hash_lock);
-    EXPECT_EQ(recomputed.key, hash_key);
-    EXPECT_EQ(rep_stack_count, 1);
-    for (int s = 0; s < BOARD_SIZE; ++s) ASSERT_EQ(touch_count[s], 0);
+    EXPECT_EQ(recomputed.lock, pos.hash_lock);
+    EXPECT_EQ(recomputed.key, pos.hash_key);
+    EXPECT_EQ(pos.rep_stack_count, 1);
+    for (int s = 0; s < BOARD_SIZE; ++s) ASSERT_EQ(pos.touch_count[s], 0);
     for (int c = BLACK; c <= WHITE; ++c) {
-        EXPECT_EQ(castle_state[c][0].kingside_right, 1);
-        EXPECT_EQ(castle_state[c][0].queenside_right, 1);
-        EXPECT_EQ(castle_state[c][0].castled_side, NOT_CASTLED);
+        EXPECT_EQ(pos.castle_state[c][0].kingside_right, 1);
+        EXPECT_EQ(pos.castle_state[c][0].queenside_right, 1);
+        EXPECT_EQ(pos.castle_state[c][0].castled_side, NOT_CASTLED);
     }
-    EXPECT_EQ(ep_square[0], 0);
-    EXPECT_EQ(side_to_move, WHITE);
-    EXPECT_EQ(ply, 1);
-    EXPECT_EQ(white_king_square, E1);
-    EXPECT_EQ(black_king_square, E8);
-    EXPECT_EQ(piece_count, 32);
+    EXPECT_EQ(pos.ep_square[0], 0);
+    EXPECT_EQ(pos.side_to_move, WHITE);
+    EXPECT_EQ(pos.ply, 1);
+    EXPECT_EQ(pos.white_king_square, E1);
+    EXPECT_EQ(pos.black_king_square, E8);
+    EXPECT_EQ(pos.piece_count, 32);
     for (int n = 0; n < GAME_RECORD_SIZE; ++n)
         for (int c = 0; c < 2; ++c) ASSERT_STREQ(game_record[n][c], "...");
     EXPECT_EQ(book_ply, 0);
-    EXPECT_EQ(fifty_count, 0);
+    EXPECT_EQ(pos.fifty_count, 0);
     ponder_enabled = 0;
 }
 

@@ -24,11 +24,11 @@ class Ordering : public EngineTest {
    protected:
     void SetUp() override {
         setup_position(ORDERING_FEN);
-        std::memset(history, 0, sizeof history);
-        std::memcpy(pv, pv_blank, sizeof pv);
-        follow_pv = 0;
-        ply = 1;
-        captures_only = 0;
+        std::memset(ss.history, 0, sizeof ss.history);
+        std::memcpy(ss.pv, pv_blank, sizeof ss.pv);
+        ss.follow_pv = 0;
+        pos.ply = 1;
+        pos.captures_only = 0;
         generate_moves(list, &count);
         ASSERT_GT(count, 10);
     }
@@ -60,19 +60,19 @@ TEST_F(Ordering, CapturesByVictimMinusAttackerThenQuietMoves) {
         if (list[i].captured == EMPTY) {
             EXPECT_GT(i, queen_takes_pawn) << text_of(list[i]);
         }
-    EXPECT_EQ(follow_pv, 0);
+    EXPECT_EQ(ss.follow_pv, 0);
 }
 
 TEST_F(Ordering, HistoryLiftsQuietMovesOnlyPastTheirMargin) {
     // A quiet move scores -10000 plus history; it passes pawn-takes-queen
     // (855) only with more than 10855.
     const Move quiet = find("e1f2");
-    history[quiet.from][quiet.to] = 10856;
+    ss.history[quiet.from][quiet.to] = 10856;
     order_moves(list, count, 0);
     EXPECT_EQ(text_of(list[0]), "e1f2");
     EXPECT_EQ(text_of(list[1]), "e4f5");
 
-    history[quiet.from][quiet.to] = 10854;
+    ss.history[quiet.from][quiet.to] = 10854;
     order_moves(list, count, 0);
     EXPECT_EQ(text_of(list[0]), "e4f5");
     EXPECT_EQ(text_of(list[1]), "e1f2");
@@ -92,21 +92,21 @@ TEST_F(Ordering, TableMoveFirstOffTheLine) {
 TEST_F(Ordering, FollowingTheLineTableMoveThenLineMove) {
     const Move line_move = find("d5d6");
     const Move hm = find("e1d2");
-    history[line_move.from][line_move.to] = 5000000;  // not added to the line's move
-    pv[1][1] = line_move;
-    follow_pv = 1;
+    ss.history[line_move.from][line_move.to] = 5000000;  // not added to the line's move
+    ss.pv[1][1] = line_move;
+    ss.follow_pv = 1;
     order_moves(list, count, pack_move(hm));
     EXPECT_EQ(text_of(list[0]), "e1d2") << "2000000 - 10000";
     EXPECT_EQ(text_of(list[1]), "d5d6") << "1000000 - 10000, without its history";
-    EXPECT_EQ(follow_pv, 1) << "the list holds the line's move";
+    EXPECT_EQ(ss.follow_pv, 1) << "the list holds the line's move";
 
     // A list without the line's move clears the flag, for good.
-    pv[1][1] = Move{A1, H8, EMPTY, 0, 0, 0, 0};
+    ss.pv[1][1] = Move{A1, H8, EMPTY, 0, 0, 0, 0};
     order_moves(list, count, 0);
-    EXPECT_EQ(follow_pv, 0);
-    pv[1][1] = line_move;
+    EXPECT_EQ(ss.follow_pv, 0);
+    ss.pv[1][1] = line_move;
     order_moves(list, count, 0);
-    EXPECT_EQ(follow_pv, 0);
+    EXPECT_EQ(ss.follow_pv, 0);
     EXPECT_EQ(text_of(list[0]), "d5d6") << "off the line: the history counts again";
 }
 

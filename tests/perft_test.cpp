@@ -65,8 +65,8 @@ TEST(Perft, ReferenceCounts) {
 #else
         EXPECT_EQ(perft_nodes(c.shallow_depth), c.shallow_nodes) << c.fen;
 #endif
-        EXPECT_EQ(ply, 1);
-        EXPECT_EQ(rep_stack_count, 1);
+        EXPECT_EQ(pos.ply, 1);
+        EXPECT_EQ(pos.rep_stack_count, 1);
     }
 }
 
@@ -115,26 +115,26 @@ void walk(int depth, int& failures, std::string& first_failure, std::string line
         // The early bucket load aims at the right bucket for every move but
         // castling, en passant and moves that change castling rights.
         const bool ordinary = list[i].castling == CASTLE_NONE && list[i].en_passant == 0 &&
-                              !castle_state[WHITE][ply].rights_changed && !castle_state[BLACK][ply].rights_changed;
-        if (ordinary && predicted != hash_key) {
+                              !pos.castle_state[WHITE][pos.ply].rights_changed && !pos.castle_state[BLACK][pos.ply].rights_changed;
+        if (ordinary && predicted != pos.hash_key) {
             if (failures++ == 0) first_failure = "key_after for" + here;
         }
         const int legal = legal_after_make(list, i);
         if (!node_in_check && legal_after_make_not_in_check(list, i) != legal) {
             if (failures++ == 0) first_failure = "legality shortcut after" + here;
         }
-        ++ply;
+        ++pos.ply;
         const KeyPair h = compute_hash();
-        if (h.lock != hash_lock || h.key != hash_key) {
+        if (h.lock != pos.hash_lock || h.key != pos.hash_key) {
             if (failures++ == 0) first_failure = "hash after" + here;
         }
-        if (pawn_key != compute_pawn_key()) {
+        if (pos.pawn_key != compute_pawn_key()) {
             if (failures++ == 0) first_failure = "pawn_key after" + here;
         }
         std::array<int, CODE_COUNT> census{};
         for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
-            if (board[s] <= LAST_PIECE_CODE) ++census[board[s]];
-        if (!std::equal(census.begin(), census.end(), piece_census)) {
+            if (pos.board[s] <= LAST_PIECE_CODE) ++census[pos.board[s]];
+        if (!std::equal(census.begin(), census.end(), pos.piece_census)) {
             if (failures++ == 0) first_failure = "piece_census after" + here;
         }
         if (!position_is_ok()) {
@@ -142,11 +142,11 @@ void walk(int depth, int& failures, std::string& first_failure, std::string line
         }
         if (legal && depth > 1) {
             int reps = 0;
-            rep_push(hash_lock, hash_key, &reps);
+            rep_push(pos.hash_lock, pos.hash_key, &reps);
             walk(depth - 1, failures, first_failure, here);
             rep_pop();
         }
-        --ply;
+        --pos.ply;
         unmake_move(list, i);
         // Only markers may differ, as a make clears the previous move's marker
         // (a move onto the marker square restores it: its `captured` is the marker).

@@ -20,7 +20,7 @@ void setup(const std::vector<std::string>& args) { setup_position(args); }
 
 void setup_fen(const char* fen) {
     init_tables_once();
-    captures_only = 0;
+    pos.captures_only = 0;
     ASSERT_TRUE(load_fen(fen)) << fen;
 }
 
@@ -54,31 +54,31 @@ constexpr int sq(const char* name) { return make_square(name[0] - 'a', name[1] -
 
 TEST(Board, BuildPieceListOfInitialPosition) {
     setup_fen(START);
-    EXPECT_EQ(piece_count, 32);
-    EXPECT_EQ(piece_squares[1], A1);
-    EXPECT_EQ(piece_squares[5], E1);
-    EXPECT_EQ(piece_squares[9], sq("a2"));
-    EXPECT_EQ(piece_squares[17], sq("a7"));
-    EXPECT_EQ(piece_squares[32], H8);
-    for (int k = 2; k <= 32; ++k) EXPECT_LT(piece_squares[k - 1], piece_squares[k]);
+    EXPECT_EQ(pos.piece_count, 32);
+    EXPECT_EQ(pos.piece_squares[1], A1);
+    EXPECT_EQ(pos.piece_squares[5], E1);
+    EXPECT_EQ(pos.piece_squares[9], sq("a2"));
+    EXPECT_EQ(pos.piece_squares[17], sq("a7"));
+    EXPECT_EQ(pos.piece_squares[32], H8);
+    for (int k = 2; k <= 32; ++k) EXPECT_LT(pos.piece_squares[k - 1], pos.piece_squares[k]);
     for (int s = 0; s < BOARD_SIZE; ++s) {
-        if (board[s] <= LAST_PIECE_CODE)
-            EXPECT_EQ(piece_squares[piece_index[s]], s);
+        if (pos.board[s] <= LAST_PIECE_CODE)
+            EXPECT_EQ(pos.piece_squares[pos.piece_index[s]], s);
         else
-            EXPECT_EQ(piece_index[s], 0) << s;
+            EXPECT_EQ(pos.piece_index[s], 0) << s;
     }
 }
 
 TEST(LoadFen, SetsTheWholePositionState) {
     setup_fen("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 7 30");
-    EXPECT_EQ(side_to_move, WHITE);
-    EXPECT_EQ(white_king_square, E1);
-    EXPECT_EQ(black_king_square, E8);
-    EXPECT_EQ(ep_square[0], sq("d6"));
-    EXPECT_EQ(board[sq("d6")], EMPTY);  // no marker
-    EXPECT_EQ(fifty_count, 7);
-    EXPECT_EQ(ply, 1);
-    const CastleState w = castle_state[WHITE][0], b = castle_state[BLACK][0];
+    EXPECT_EQ(pos.side_to_move, WHITE);
+    EXPECT_EQ(pos.white_king_square, E1);
+    EXPECT_EQ(pos.black_king_square, E8);
+    EXPECT_EQ(pos.ep_square[0], sq("d6"));
+    EXPECT_EQ(pos.board[sq("d6")], EMPTY);  // no marker
+    EXPECT_EQ(pos.fifty_count, 7);
+    EXPECT_EQ(pos.ply, 1);
+    const CastleState w = pos.castle_state[WHITE][0], b = pos.castle_state[BLACK][0];
     EXPECT_EQ(w.kingside_right, 1);
     EXPECT_EQ(w.queenside_right, 0);
     EXPECT_EQ(b.kingside_right, 0);
@@ -86,29 +86,29 @@ TEST(LoadFen, SetsTheWholePositionState) {
     EXPECT_EQ(w.castled_side, NOT_CASTLED);
     EXPECT_EQ(w.rights_changed, 0);
     // Denied rights show as touched home squares; kings keep 0 while a right remains.
-    EXPECT_EQ(touch_count[A1], 1);
-    EXPECT_EQ(touch_count[H8], 1);
-    EXPECT_EQ(touch_count[H1], 0);
-    EXPECT_EQ(touch_count[A8], 0);
-    EXPECT_EQ(touch_count[E1], 0);
-    EXPECT_EQ(touch_count[E8], 0);
+    EXPECT_EQ(pos.touch_count[A1], 1);
+    EXPECT_EQ(pos.touch_count[H8], 1);
+    EXPECT_EQ(pos.touch_count[H1], 0);
+    EXPECT_EQ(pos.touch_count[A8], 0);
+    EXPECT_EQ(pos.touch_count[E1], 0);
+    EXPECT_EQ(pos.touch_count[E8], 0);
     const KeyPair h = compute_hash();
-    EXPECT_EQ(hash_lock, h.lock);
-    EXPECT_EQ(hash_key, h.key);
-    ASSERT_EQ(rep_stack_count, 1);
-    EXPECT_EQ(rep_top().lock, hash_lock);
+    EXPECT_EQ(pos.hash_lock, h.lock);
+    EXPECT_EQ(pos.hash_key, h.key);
+    ASSERT_EQ(pos.rep_stack_count, 1);
+    EXPECT_EQ(rep_top().lock, pos.hash_lock);
     EXPECT_TRUE(position_is_ok());
 }
 
 TEST(LoadFen, NoRightsTouchesKingAndRooksAndCountersMayBeMissing) {
     setup_fen("r3k2r/8/8/8/8/8/8/R3K2R b - -");
-    for (int s : {A1, E1, H1, A8, E8, H8}) EXPECT_EQ(touch_count[s], 1) << s;
-    EXPECT_EQ(side_to_move, BLACK);
-    EXPECT_EQ(fifty_count, 0);
+    for (int s : {A1, E1, H1, A8, E8, H8}) EXPECT_EQ(pos.touch_count[s], 1) << s;
+    EXPECT_EQ(pos.side_to_move, BLACK);
+    EXPECT_EQ(pos.fifty_count, 0);
     // A right whose rook is not at home could never be used: dropped.
     setup_fen("4k3/8/8/8/8/8/8/4K2R w KQ - 0 1");
-    EXPECT_EQ(castle_state[WHITE][0].kingside_right, 1);
-    EXPECT_EQ(castle_state[WHITE][0].queenside_right, 0);
+    EXPECT_EQ(pos.castle_state[WHITE][0].kingside_right, 1);
+    EXPECT_EQ(pos.castle_state[WHITE][0].queenside_right, 0);
 }
 
 TEST(LoadFen, RejectsMalformedAndImpossiblePositionsWithoutChangingAnything) {
@@ -137,13 +137,13 @@ TEST(LoadFen, RejectsMalformedAndImpossiblePositionsWithoutChangingAnything) {
         "4k2R/8/8/8/8/8/8/4K3 w - - 0 1",                             // black, not to move, in check
     };
     setup_fen(START);
-    const std::uint32_t lock = hash_lock;
+    const std::uint32_t lock = pos.hash_lock;
     int rejected = 0;
     for (const char* fen : bad) {
         EXPECT_FALSE(load_fen(fen)) << fen;
         ++rejected;
-        EXPECT_EQ(hash_lock, lock) << fen;
-        EXPECT_EQ(board[E1], W_KING) << fen;
+        EXPECT_EQ(pos.hash_lock, lock) << fen;
+        EXPECT_EQ(pos.board[E1], W_KING) << fen;
     }
     EXPECT_FALSE(load_fen(nullptr));
     EXPECT_GT(rejected, 20);
@@ -157,9 +157,9 @@ TEST(Generate, InitialPositionOrderAndCaptureMode) {
                                                "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
                                                "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"};
     EXPECT_EQ(texts, expected);
-    captures_only = 1;
+    pos.captures_only = 1;
     EXPECT_TRUE(generate().empty());
-    captures_only = 0;
+    pos.captures_only = 0;
 }
 
 TEST(Generate, PromotionsQueenRookKnightBishopWithCaptures) {
@@ -180,7 +180,7 @@ TEST(Generate, PromotionsQueenRookKnightBishopWithCaptures) {
     for (const Case& c : cases) {
         setup_fen(c.fen);
         for (int mode = 0; mode < 2; ++mode) {  // promotions are listed in both modes
-            captures_only = mode;
+            pos.captures_only = mode;
             std::vector<std::string> got;
             for (const Move& m : generate())
                 if (m.from == c.from)
@@ -188,14 +188,14 @@ TEST(Generate, PromotionsQueenRookKnightBishopWithCaptures) {
                                   std::to_string(m.promotion));
             EXPECT_EQ(got, c.moves) << c.fen << " mode " << mode;
         }
-        captures_only = 0;
+        pos.captures_only = 0;
     }
 }
 
 TEST(Generate, EnPassantListedTwiceWhileTheMarkerStands) {
     // White: the marker capture and the ep_square capture, both captured 32.
     setup({"startpos", "moves", "e2e4", "a7a6", "e4e5", "d7d5"});
-    EXPECT_EQ(board[sq("d6")], BLACK_EP_MARKER);
+    EXPECT_EQ(pos.board[sq("d6")], BLACK_EP_MARKER);
     EXPECT_EQ(moves_from(generate(), sq("e5")),
               (std::vector<std::string>{"e5e6:26:0", "e5d6:32:1", "e5d6:32:1"}));
     // Without the marker only the ep_square entry remains.
@@ -205,9 +205,9 @@ TEST(Generate, EnPassantListedTwiceWhileTheMarkerStands) {
     setup({"startpos", "moves", "a2a3", "d7d5", "a3a4", "d5d4", "e2e4"});
     EXPECT_EQ(moves_from(generate(), sq("d4")),
               (std::vector<std::string>{"d4d3:26:0", "d4e3:33:1", "d4e3:32:1"}));
-    captures_only = 1;
+    pos.captures_only = 1;
     EXPECT_EQ(moves_from(generate(), sq("d4")), (std::vector<std::string>{"d4e3:33:1", "d4e3:32:1"}));
-    captures_only = 0;
+    pos.captures_only = 0;
 }
 
 TEST(Generate, PawnStepsStopAtBlockers) {
@@ -221,14 +221,14 @@ TEST(Generate, PawnStepsStopAtBlockers) {
     };
     for (const auto& c : cases) {
         setup_fen(c.fen);
-        const int from = side_to_move == WHITE ? sq("a2") : sq("a7");
+        const int from = pos.side_to_move == WHITE ? sq("a2") : sq("a7");
         EXPECT_EQ(moves_from(generate(), from), c.moves) << c.fen;
     }
 }
 
 TEST(Generate, SliderOntoMarkerIsQuiet) {
     setup({"fen", "4k3/8/8/8/8/r7/4P3/4K3", "w", "-", "-", "0", "1", "moves", "e2e4"});
-    ASSERT_EQ(board[sq("e3")], WHITE_EP_MARKER);
+    ASSERT_EQ(pos.board[sq("e3")], WHITE_EP_MARKER);
     std::vector<Move> list = generate();
     const int i = find_move(list, "a3e3");
     ASSERT_GE(i, 0);
@@ -236,10 +236,10 @@ TEST(Generate, SliderOntoMarkerIsQuiet) {
     EXPECT_EQ(list[i].en_passant, 0);
     // Slides on past the marker.
     EXPECT_GE(find_move(list, "a3h3"), 0);
-    captures_only = 1;
+    pos.captures_only = 1;
     list = generate();
     EXPECT_EQ(find_move(list, "a3e3"), -1);
-    captures_only = 0;
+    pos.captures_only = 0;
 }
 
 TEST(Generate, CastlingFromBoardAndTouchCounts) {
@@ -271,12 +271,12 @@ TEST(Generate, CastlingFromBoardAndTouchCounts) {
             if (list[i].castling != CASTLE_NONE) {
                 got.push_back(list[i].castling);
                 // Castling comes right after the king's own steps.
-                EXPECT_EQ(list[i].from, side_to_move == WHITE ? E1 : E8);
+                EXPECT_EQ(list[i].from, pos.side_to_move == WHITE ? E1 : E8);
             }
         EXPECT_EQ(got, c.castlings) << c.args[1];
-        captures_only = 1;
+        pos.captures_only = 1;
         for (const Move& m : generate()) EXPECT_EQ(m.castling, CASTLE_NONE);
-        captures_only = 0;
+        pos.captures_only = 0;
     }
 }
 
@@ -286,27 +286,27 @@ TEST(MakeMove, WhiteCastlesKingSide) {
     const int i = find_move(list, "e1g1");
     ASSERT_GE(i, 0);
     ASSERT_EQ(list[i].castling, CASTLE_WK);
-    const int rook_slot = piece_index[H1];
+    const int rook_slot = pos.piece_index[H1];
     make_move(list.data(), i);
-    EXPECT_EQ(board[G1], W_KING);
-    EXPECT_EQ(board[F1], W_ROOK);
-    EXPECT_EQ(board[E1], EMPTY);
-    EXPECT_EQ(board[H1], EMPTY);
-    EXPECT_EQ(white_king_square, G1);
-    EXPECT_EQ(piece_squares[rook_slot], F1);
-    for (int s : {E1, F1, G1, H1}) EXPECT_EQ(touch_count[s], 1) << s;
-    const CastleState& w = castle_state[WHITE][1];
+    EXPECT_EQ(pos.board[G1], W_KING);
+    EXPECT_EQ(pos.board[F1], W_ROOK);
+    EXPECT_EQ(pos.board[E1], EMPTY);
+    EXPECT_EQ(pos.board[H1], EMPTY);
+    EXPECT_EQ(pos.white_king_square, G1);
+    EXPECT_EQ(pos.piece_squares[rook_slot], F1);
+    for (int s : {E1, F1, G1, H1}) EXPECT_EQ(pos.touch_count[s], 1) << s;
+    const CastleState& w = pos.castle_state[WHITE][1];
     EXPECT_EQ(w.castled_side, CASTLED_KINGSIDE);
     EXPECT_EQ(w.kingside_right, 0);
     EXPECT_EQ(w.queenside_right, 0);
     EXPECT_EQ(w.rights_changed, 1);
-    EXPECT_EQ(castle_state[BLACK][1].rights_changed, 0);
+    EXPECT_EQ(pos.castle_state[BLACK][1].rights_changed, 0);
     EXPECT_EQ(legal_after_make(list.data(), i), 1);
     unmake_move(list.data(), i);
-    EXPECT_EQ(board[E1], W_KING);
-    EXPECT_EQ(board[H1], W_ROOK);
-    EXPECT_EQ(piece_squares[rook_slot], H1);
-    for (int s : {E1, F1, G1, H1}) EXPECT_EQ(touch_count[s], 0) << s;
+    EXPECT_EQ(pos.board[E1], W_KING);
+    EXPECT_EQ(pos.board[H1], W_ROOK);
+    EXPECT_EQ(pos.piece_squares[rook_slot], H1);
+    for (int s : {E1, F1, G1, H1}) EXPECT_EQ(pos.touch_count[s], 0) << s;
 }
 
 TEST(MakeMove, CastleStateUpdates) {
@@ -335,8 +335,8 @@ TEST(MakeMove, CastleStateUpdates) {
         const int i = find_move(list, c.move);
         ASSERT_GE(i, 0) << c.fen << " " << c.move;
         make_move(list.data(), i);
-        const CastleState& w = castle_state[WHITE][1];
-        const CastleState& b = castle_state[BLACK][1];
+        const CastleState& w = pos.castle_state[WHITE][1];
+        const CastleState& b = pos.castle_state[BLACK][1];
         EXPECT_EQ((std::vector<int>{w.kingside_right, w.queenside_right, w.rights_changed}),
                   (std::vector<int>(c.w, c.w + 3)))
             << c.fen << " " << c.move;
@@ -344,11 +344,11 @@ TEST(MakeMove, CastleStateUpdates) {
                   (std::vector<int>(c.b, c.b + 3)))
             << c.fen << " " << c.move;
         // The hash follows the rights.
-        ++ply;
+        ++pos.ply;
         const KeyPair h = compute_hash();
-        EXPECT_EQ(h.lock, hash_lock) << c.move;
-        EXPECT_EQ(h.key, hash_key) << c.move;
-        --ply;
+        EXPECT_EQ(h.lock, pos.hash_lock) << c.move;
+        EXPECT_EQ(h.key, pos.hash_key) << c.move;
+        --pos.ply;
         unmake_move(list.data(), i);
     }
 }
@@ -358,23 +358,23 @@ TEST(MakeMove, DoubleStepMarkerLastsOneMove) {
     std::vector<Move> l1 = generate();
     const int i = find_move(l1, "e2e4");
     make_move(l1.data(), i);
-    EXPECT_EQ(ep_square[1], sq("e3"));
-    EXPECT_EQ(board[sq("e3")], WHITE_EP_MARKER);
-    ++ply;
+    EXPECT_EQ(pos.ep_square[1], sq("e3"));
+    EXPECT_EQ(pos.board[sq("e3")], WHITE_EP_MARKER);
+    ++pos.ply;
     int reps = 0;
-    rep_push(hash_lock, hash_key, &reps);
+    rep_push(pos.hash_lock, pos.hash_key, &reps);
     std::vector<Move> l2 = generate();
     const int j = find_move(l2, "a7a6");
     make_move(l2.data(), j);
-    EXPECT_EQ(board[sq("e3")], EMPTY);
-    EXPECT_EQ(ep_square[2], 0);
+    EXPECT_EQ(pos.board[sq("e3")], EMPTY);
+    EXPECT_EQ(pos.ep_square[2], 0);
     unmake_move(l2.data(), j);
     rep_pop();
-    --ply;
+    --pos.ply;
     unmake_move(l1.data(), i);
-    EXPECT_EQ(board[sq("e3")], EMPTY);
-    EXPECT_EQ(board[sq("e2")], W_PAWN);
-    EXPECT_EQ(board[sq("e4")], EMPTY);
+    EXPECT_EQ(pos.board[sq("e3")], EMPTY);
+    EXPECT_EQ(pos.board[sq("e2")], W_PAWN);
+    EXPECT_EQ(pos.board[sq("e4")], EMPTY);
 }
 
 TEST(MakeMove, FiftyCounter) {
@@ -388,9 +388,9 @@ TEST(MakeMove, FiftyCounter) {
         const int i = find_move(list, c.move);
         ASSERT_GE(i, 0) << c.move;
         make_move(list.data(), i);
-        EXPECT_EQ(fifty_count, c.after) << c.move;
+        EXPECT_EQ(pos.fifty_count, c.after) << c.move;
         unmake_move(list.data(), i);
-        EXPECT_EQ(fifty_count, 10) << c.move;
+        EXPECT_EQ(pos.fifty_count, 10) << c.move;
     }
 }
 
@@ -407,29 +407,29 @@ TEST(MakeMove, EnPassantEmptiesAndRestoresTheCapturedSlot) {
     for (const auto& c : cases) {
         setup_fen(c.fen);
         const int victim = sq(c.victim);
-        const int slot = piece_index[victim];
-        const int count = piece_count;
+        const int slot = pos.piece_index[victim];
+        const int count = pos.piece_count;
         std::vector<Move> list = generate();
         const int i = find_move(list, c.move);
         ASSERT_GE(i, 0);
         ASSERT_EQ(list[i].en_passant, 1);
         make_move(list.data(), i);
-        EXPECT_EQ(board[victim], EMPTY);
-        EXPECT_EQ(board[list[i].to], c.pawn);
+        EXPECT_EQ(pos.board[victim], EMPTY);
+        EXPECT_EQ(pos.board[list[i].to], c.pawn);
         EXPECT_EQ(list[i].captured_index, slot);
-        EXPECT_EQ(piece_squares[slot], 0);
-        EXPECT_EQ(piece_count, count);
-        EXPECT_EQ(touch_count[victim], 1);
-        ++ply;
+        EXPECT_EQ(pos.piece_squares[slot], 0);
+        EXPECT_EQ(pos.piece_count, count);
+        EXPECT_EQ(pos.touch_count[victim], 1);
+        ++pos.ply;
         const KeyPair h = compute_hash();
-        EXPECT_EQ(h.lock, hash_lock);
-        --ply;
+        EXPECT_EQ(h.lock, pos.hash_lock);
+        --pos.ply;
         unmake_move(list.data(), i);
-        EXPECT_EQ(board[victim], 1 - c.pawn);
-        EXPECT_EQ(piece_index[victim], slot);
-        EXPECT_EQ(piece_squares[slot], victim);
-        EXPECT_EQ(board[list[i].to], EMPTY);
-        EXPECT_EQ(touch_count[victim], 0);
+        EXPECT_EQ(pos.board[victim], 1 - c.pawn);
+        EXPECT_EQ(pos.piece_index[victim], slot);
+        EXPECT_EQ(pos.piece_squares[slot], victim);
+        EXPECT_EQ(pos.board[list[i].to], EMPTY);
+        EXPECT_EQ(pos.touch_count[victim], 0);
     }
 }
 
@@ -439,16 +439,16 @@ TEST(MakeMove, PromotionCaptureUnmakes) {
     const int i = find_move(list, "e7d8n");
     ASSERT_GE(i, 0);
     make_move(list.data(), i);
-    EXPECT_EQ(board[D8], W_KNIGHT);
-    EXPECT_EQ(board[sq("e7")], EMPTY);
-    ++ply;
+    EXPECT_EQ(pos.board[D8], W_KNIGHT);
+    EXPECT_EQ(pos.board[sq("e7")], EMPTY);
+    ++pos.ply;
     const KeyPair h = compute_hash();
-    EXPECT_EQ(h.lock, hash_lock);
-    EXPECT_EQ(h.key, hash_key);
-    --ply;
+    EXPECT_EQ(h.lock, pos.hash_lock);
+    EXPECT_EQ(h.key, pos.hash_key);
+    --pos.ply;
     unmake_move(list.data(), i);
-    EXPECT_EQ(board[sq("e7")], W_PAWN);
-    EXPECT_EQ(board[D8], B_ROOK);
+    EXPECT_EQ(pos.board[sq("e7")], W_PAWN);
+    EXPECT_EQ(pos.board[D8], B_ROOK);
 }
 
 TEST(Hash, KeysAreRepeatableAndMarkersHashAsEmpty) {
@@ -474,25 +474,25 @@ TEST(Hash, KeysAreRepeatableAndMarkersHashAsEmpty) {
 
 TEST(Hash, SideToMoveAndNullMove) {
     setup_fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
-    const KeyPair white = {hash_lock, hash_key};
+    const KeyPair white = {pos.hash_lock, pos.hash_key};
     setup_fen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
-    EXPECT_EQ(white.lock ^ hash_lock, side_keys[0].lock ^ side_keys[1].lock);
-    EXPECT_EQ(white.key ^ hash_key, side_keys[0].key ^ side_keys[1].key);
+    EXPECT_EQ(white.lock ^ pos.hash_lock, side_keys[0].lock ^ side_keys[1].lock);
+    EXPECT_EQ(white.key ^ pos.hash_key, side_keys[0].key ^ side_keys[1].key);
 
     // A double step, then a null move: the ep key of e3 goes, ep_keys[0] comes.
     setup_fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
     std::vector<Move> list = generate();
     make_move(list.data(), find_move(list, "e2e4"));
-    ++ply;
-    const KeyPair after_step = {hash_lock, hash_key};
+    ++pos.ply;
+    const KeyPair after_step = {pos.hash_lock, pos.hash_key};
     make_null_move();
-    EXPECT_EQ(after_step.lock ^ hash_lock, side_keys[0].lock ^ side_keys[1].lock ^ ep_keys[sq("e3")].lock ^
+    EXPECT_EQ(after_step.lock ^ pos.hash_lock, side_keys[0].lock ^ side_keys[1].lock ^ ep_keys[sq("e3")].lock ^
                                                ep_keys[0].lock);
-    ++ply;
+    ++pos.ply;
     const KeyPair h = compute_hash();
-    EXPECT_EQ(h.lock, hash_lock);
-    EXPECT_EQ(h.key, hash_key);
-    ply = 1;
+    EXPECT_EQ(h.lock, pos.hash_lock);
+    EXPECT_EQ(h.key, pos.hash_key);
+    pos.ply = 1;
 }
 
 TEST(Attack, IsAttacked) {
@@ -591,15 +591,15 @@ TEST(Occupancy, MatchesTheBoardAndTheWalkThroughRandomGames) {
     auto check_position = [](const std::string& where) {
         std::uint64_t pieces[2] = {0, 0};
         for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
-            if (is_playing_square(s) && board[s] <= LAST_PIECE_CODE) pieces[board[s] & 3] |= std::uint64_t{1} << bit_of[s];
-        ASSERT_EQ(occupied_by[BLACK], pieces[BLACK]) << where;
-        ASSERT_EQ(occupied_by[WHITE], pieces[WHITE]) << where;
+            if (is_playing_square(s) && pos.board[s] <= LAST_PIECE_CODE) pieces[pos.board[s] & 3] |= std::uint64_t{1} << bit_of[s];
+        ASSERT_EQ(pos.occupied_by[BLACK], pieces[BLACK]) << where;
+        ASSERT_EQ(pos.occupied_by[WHITE], pieces[WHITE]) << where;
         for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
             if (!is_playing_square(s)) continue;
             for (const int step : ray_offsets) {
                 int t = s + step;
-                while (board[t] > OFF_BOARD) t += step;  // through empty squares and markers
-                const int walked = board[t] == OFF_BOARD ? 0 : t;
+                while (pos.board[t] > OFF_BOARD) t += step;  // through empty squares and markers
+                const int walked = pos.board[t] == OFF_BOARD ? 0 : t;
                 ASSERT_EQ(first_piece_along(s, step), walked) << where << " square " << s << " step " << step;
             }
         }
@@ -625,11 +625,11 @@ TEST(Occupancy, MatchesTheBoardAndTheWalkThroughRandomGames) {
                     seed = seed * 1103515245u + 12345u;
                     const int i = static_cast<int>((seed >> 16) % list.size());
                     make_move(list.data(), i);
-                    ++ply;
+                    ++pos.ply;
                     if (legal_after_make(list.data(), i) == 1) {
                         chosen = i;
                     } else {
-                        --ply;
+                        --pos.ply;
                         unmake_move(list.data(), i);
                     }
                 }
@@ -641,7 +641,7 @@ TEST(Occupancy, MatchesTheBoardAndTheWalkThroughRandomGames) {
                 check_position(std::string(fen) + " after " + text_of(list[chosen]));
             }
             while (!made.empty()) {
-                --ply;
+                --pos.ply;
                 unmake_move(lists.back().data(), made.back());
                 check_position(std::string(fen) + " after unmaking " + text_of(lists.back()[made.back()]));
                 lists.pop_back();

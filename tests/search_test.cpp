@@ -23,7 +23,7 @@ class Search : public EngineTest {
    protected:
     void SetUp() override {
         reset_search_state();
-        time_budget = 1.0e9;
+        ss.time_budget = 1.0e9;
     }
     void TearDown() override { post_enabled = 1; }
 
@@ -37,8 +37,8 @@ class Search : public EngineTest {
     // The node searched directly at the root ply, after the per-search set-up.
     static int node(int alpha, int beta, int depth) {
         prepare_search();
-        iteration = 1;
-        ply = 1;
+        ss.iteration = 1;
+        pos.ply = 1;
         return alpha_beta(alpha, beta, depth, 1);
     }
 };
@@ -56,12 +56,12 @@ TEST_F(Search, MateInOneIsFoundAtIterationOneAndEndsTheGame) {
     for (const Case& c : cases) {
         setup(c.position);
         prepare_search();
-        iteration = 1;
+        ss.iteration = 1;
         Move m = search_iteration(1);
         EXPECT_EQ(text_of(m), c.move) << c.position;
-        EXPECT_EQ(best_score, MATE_SCORE - 2) << c.position;
+        EXPECT_EQ(ss.best_score, MATE_SCORE - 2) << c.position;
         EXPECT_EQ(game_result, c.result) << c.position;
-        EXPECT_EQ(ply, 1);
+        EXPECT_EQ(pos.ply, 1);
     }
 }
 
@@ -82,12 +82,12 @@ TEST_F(Search, RootWithoutLegalMovesGivesTheEmptyMoveAndTheResult) {
         EXPECT_EQ(m.from, 0) << c.position;
         EXPECT_EQ(m.to, 0) << c.position;
         EXPECT_EQ(game_result, c.result) << c.position;
-        EXPECT_EQ(iteration, 1) << "the game end stops the search at once";
-        EXPECT_EQ(node_count, 0);
+        EXPECT_EQ(ss.iteration, 1) << "the game end stops the search at once";
+        EXPECT_EQ(ss.node_count, 0);
         // The root stores its result, 0 with no move.
         int score = 1;
         std::uint32_t move = 1;
-        EXPECT_EQ(probe_hash(hash_lock, hash_key, 0, 0, 0, &score, &move), EXACT);
+        EXPECT_EQ(probe_hash(pos.hash_lock, pos.hash_key, 0, 0, 0, &score, &move), EXACT);
         EXPECT_EQ(score, 0);
         EXPECT_EQ(move, 0u);
     }
@@ -106,12 +106,12 @@ TEST_F(Search, RootInCheckSearchesHalfAPlyDeeper) {
     for (const Case& c : cases) {
         setup(c.position);
         iterate(3);
-        ASSERT_EQ(iteration, 4);
+        ASSERT_EQ(ss.iteration, 4);
         int score = 0;
         std::uint32_t move = 0;
-        EXPECT_EQ(probe_hash(hash_lock, hash_key, 0, 0, c.depth, &score, &move) != HASH_MISS, true)
+        EXPECT_EQ(probe_hash(pos.hash_lock, pos.hash_key, 0, 0, c.depth, &score, &move) != HASH_MISS, true)
             << c.position;
-        EXPECT_EQ(probe_hash(hash_lock, hash_key, 0, 0, c.depth + 1, &score, &move), HASH_MISS) << c.position;
+        EXPECT_EQ(probe_hash(pos.hash_lock, pos.hash_key, 0, 0, c.depth + 1, &score, &move), HASH_MISS) << c.position;
     }
 }
 
@@ -122,12 +122,12 @@ TEST_F(Search, ThirdOccurrenceOnTheLineIsADraw) {
     // line twice; the node's push is its third occurrence: 0, whatever the window.
     const std::string base = "fen 6k1/8/8/8/8/8/8/1Q4K1 w - - 0 1";
     setup(base + " moves g1h1 g8h8 h1g1 h8g8");
-    const int stack_before = rep_stack_count;
-    const int tree_before = rep_tree_count;
+    const int stack_before = pos.rep_stack_count;
+    const int tree_before = pos.rep_tree_count;
     EXPECT_EQ(node(-INFINITE_SCORE, INFINITE_SCORE, 4), 0);
     EXPECT_EQ(node(500, INFINITE_SCORE, 4), 0);
-    EXPECT_EQ(rep_stack_count, stack_before) << "the node pops what it pushed";
-    EXPECT_EQ(rep_tree_count, tree_before);
+    EXPECT_EQ(pos.rep_stack_count, stack_before) << "the node pops what it pushed";
+    EXPECT_EQ(pos.rep_tree_count, tree_before);
 }
 
 TEST_F(Search, SecondOccurrenceIsADrawOnlyBelowZeroBeta) {
@@ -160,26 +160,26 @@ TEST_F(Search, FiftyMoveCounterAbove100DrawsAfterTheMoveLoop) {
     for (const Case& c : cases) {
         setup(c.position);
         clear_hash();  // a stored result would cut the node off before the counter is seen
-        fifty_count = c.fifty;
+        pos.fifty_count = c.fifty;
         const int s = node(-INFINITE_SCORE, INFINITE_SCORE, 2);
         if (c.draw) {
             EXPECT_EQ(s, 0) << c.fifty;
         } else {
             EXPECT_GT(s, 300) << c.fifty;
         }
-        EXPECT_EQ(fifty_count, c.fifty);
+        EXPECT_EQ(pos.fifty_count, c.fifty);
     }
     // A mated node returns its mate score first.
     setup("fen 6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1 moves e1e8");
-    fifty_count = 120;
+    pos.fifty_count = 120;
     prepare_search();
-    iteration = 1;
+    ss.iteration = 1;
     for (int i = 1; i <= 2; ++i) {  // the node at ply 3 reads index 2
-        castle_state[WHITE][i] = castle_state[WHITE][0];
-        castle_state[BLACK][i] = castle_state[BLACK][0];
-        ep_square[i] = 0;
+        pos.castle_state[WHITE][i] = pos.castle_state[WHITE][0];
+        pos.castle_state[BLACK][i] = pos.castle_state[BLACK][0];
+        pos.ep_square[i] = 0;
     }
-    ply = 3;
+    pos.ply = 3;
     EXPECT_EQ(alpha_beta(-INFINITE_SCORE, INFINITE_SCORE, 4, 1), 3 - MATE_SCORE);
 }
 
@@ -196,7 +196,7 @@ TEST_F(Search, QuiescenceStandsPatOrResolvesCaptures) {
     setup("fen 4k3/8/8/8/8/8/8/4K2R w - - 0 1");
     set_eval_phase();
     const int e = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
-    ply = 1;
+    pos.ply = 1;
     EXPECT_EQ(quiesce(-INFINITE_SCORE, INFINITE_SCORE, QUIESCE_DEPTH), e);
     set_eval_phase();
     const int below = evaluate(e + 10, e + 1000);
@@ -207,10 +207,10 @@ TEST_F(Search, QuiescenceStandsPatOrResolvesCaptures) {
     // A stand-pat score at or above beta returns before any capture is tried.
     setup("fen 4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1");
     set_eval_phase();
-    node_count = 0;
+    ss.node_count = 0;
     const int e2 = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
     EXPECT_GE(quiesce(-INFINITE_SCORE, e2 - 50, QUIESCE_DEPTH), e2 - 50);
-    EXPECT_EQ(node_count, 0);
+    EXPECT_EQ(ss.node_count, 0);
 
     // A queen taking an undefended pawn is tried; a defended one is not
     // (the exchange loses material).
@@ -226,22 +226,22 @@ TEST_F(Search, QuiescenceStandsPatOrResolvesCaptures) {
     for (const Case& c : cases) {
         setup(c.position);
         set_eval_phase();
-        qnode_count = 0;
-        ply = 1;
+        ss.qnode_count = 0;
+        pos.ply = 1;
         quiesce(-INFINITE_SCORE, INFINITE_SCORE, QUIESCE_DEPTH);
-        EXPECT_EQ(qnode_count > 0, c.tried) << c.position;
-        EXPECT_EQ(captures_only, 0);
-        EXPECT_EQ(ply, 1);
+        EXPECT_EQ(ss.qnode_count > 0, c.tried) << c.position;
+        EXPECT_EQ(pos.captures_only, 0);
+        EXPECT_EQ(pos.ply, 1);
     }
 
     // Only illegal captures (the knight is pinned): the stand-pat score.
     setup("fen 4r1k1/8/8/8/3p4/8/4N3/4K3 w - - 0 1");
     set_eval_phase();
-    ply = 1;
-    qnode_count = 0;
+    pos.ply = 1;
+    ss.qnode_count = 0;
     const int e3 = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
     EXPECT_EQ(quiesce(-INFINITE_SCORE, INFINITE_SCORE, QUIESCE_DEPTH), e3);
-    EXPECT_EQ(qnode_count, 0);
+    EXPECT_EQ(ss.qnode_count, 0);
 }
 
 TEST_F(Search, QuiescenceMarginDropsCapturesThatCannotReachAlpha) {
@@ -262,13 +262,13 @@ TEST_F(Search, QuiescenceMarginDropsCapturesThatCannotReachAlpha) {
     for (const Case& c : cases) {
         setup(c.position);
         set_eval_phase();
-        lazy_margin = INFINITE_SCORE;
+        ev.lazy_margin = INFINITE_SCORE;
         const int e = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
-        qnode_count = 0;
-        ply = 1;
+        ss.qnode_count = 0;
+        pos.ply = 1;
         const int alpha = e + c.behind;
         const int s = quiesce(alpha, alpha + 1000, QUIESCE_DEPTH);
-        EXPECT_EQ(qnode_count > 0, c.tried) << c.position << " " << c.behind;
+        EXPECT_EQ(ss.qnode_count > 0, c.tried) << c.position << " " << c.behind;
         if (!c.tried) {
             EXPECT_EQ(s, e) << "nothing tried: the stand-pat score";
         }
@@ -281,24 +281,24 @@ TEST_F(Search, NodesNearThePlyLimitStayInsideTheTables) {
     // sanitizer this shows that nothing is written past MAX_PLY.
     setup("fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     prepare_search();
-    iteration = 1;
+    ss.iteration = 1;
     for (int p = MAX_PLY - 3; p < MAX_PLY; ++p) {
-        castle_state[WHITE][p - 1] = castle_state[WHITE][0];
-        castle_state[BLACK][p - 1] = castle_state[BLACK][0];
-        ep_square[p - 1] = 0;
-        ply = p;
+        pos.castle_state[WHITE][p - 1] = pos.castle_state[WHITE][0];
+        pos.castle_state[BLACK][p - 1] = pos.castle_state[BLACK][0];
+        pos.ep_square[p - 1] = 0;
+        pos.ply = p;
         const int s = alpha_beta(-INFINITE_SCORE, INFINITE_SCORE, 8, 1);
-        EXPECT_EQ(ply, p);
+        EXPECT_EQ(pos.ply, p);
         EXPECT_GT(s, -MATE_BOUND);
         EXPECT_LT(s, MATE_BOUND);
-        EXPECT_LE(pv_length[p], MAX_PLY);
-        ply = p;
+        EXPECT_LE(ss.pv_length[p], MAX_PLY);
+        pos.ply = p;
         quiesce(-INFINITE_SCORE, INFINITE_SCORE, QUIESCE_DEPTH);
-        EXPECT_EQ(ply, p);
+        EXPECT_EQ(pos.ply, p);
     }
-    ply = MAX_PLY - 1;
+    pos.ply = MAX_PLY - 1;
     EXPECT_EQ(alpha_beta(-INFINITE_SCORE, INFINITE_SCORE, 8, 1), evaluate(-INFINITE_SCORE, INFINITE_SCORE));
-    ply = 1;
+    pos.ply = 1;
 }
 
 TEST_F(Search, HistoryBonusNeverReadsPastItsTable) {
@@ -334,7 +334,7 @@ TEST_F(Search, KnownMatesAreFoundWithinFourIterations) {
         setup(std::string("fen ") + c.fen);
         Move m = iterate(4);
         EXPECT_EQ(text_of(m), c.first_move) << c.fen;
-        EXPECT_EQ(best_score, c.score) << c.fen;
+        EXPECT_EQ(ss.best_score, c.score) << c.fen;
         EXPECT_EQ(game_result, RESULT_NONE) << "a mate in more than one is no game end";
     }
 }

@@ -65,7 +65,7 @@ TEST(StaticExchange, Examples) {
     for (const Case& c : cases) {
         setup(c.position);
         const int from = square(c.from);
-        EXPECT_EQ(static_exchange(from, square(c.to), board[from] & 3), c.want) << c.what;
+        EXPECT_EQ(static_exchange(from, square(c.to), pos.board[from] & 3), c.want) << c.what;
     }
 }
 
@@ -100,9 +100,9 @@ TEST(StaticExchange, DoubledRooksInEveryDirection) {
 TEST(StaticExchange, LeavesThePositionAlone) {
     setup("fen 7k/1b6/5n2/3p4/8/4N3/8/K2R4 w - - 0 1");
     int before[BOARD_SIZE];
-    for (int s = 0; s < BOARD_SIZE; ++s) before[s] = board[s];
+    for (int s = 0; s < BOARD_SIZE; ++s) before[s] = pos.board[s];
     static_exchange(square("d1"), square("d5"), WHITE);
-    for (int s = 0; s < BOARD_SIZE; ++s) EXPECT_EQ(board[s], before[s]) << s;
+    for (int s = 0; s < BOARD_SIZE; ++s) EXPECT_EQ(pos.board[s], before[s]) << s;
 }
 
 TEST(BenchSee, PrintsTheExchangeValue) {

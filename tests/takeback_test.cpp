@@ -28,27 +28,27 @@ struct GameState {
 
     static GameState now() {
         GameState g{};
-        std::memcpy(g.squares, board, sizeof g.squares);
-        std::memcpy(g.touch, touch_count, sizeof g.touch);
-        std::memcpy(g.piece_at, piece_index, sizeof g.piece_at);
-        g.side = side_to_move;
-        g.white_king = white_king_square;
-        g.black_king = black_king_square;
-        g.fifty = fifty_count;
-        g.ep = ep_square[0];
+        std::memcpy(g.squares, pos.board, sizeof g.squares);
+        std::memcpy(g.touch, pos.touch_count, sizeof g.touch);
+        std::memcpy(g.piece_at, pos.piece_index, sizeof g.piece_at);
+        g.side = pos.side_to_move;
+        g.white_king = pos.white_king_square;
+        g.black_king = pos.black_king_square;
+        g.fifty = pos.fifty_count;
+        g.ep = pos.ep_square[0];
         g.book = book_ply;
         g.result = game_result;
-        g.pieces = piece_count;
-        g.castle[0] = castle_state[0][0];
-        g.castle[1] = castle_state[1][0];
-        g.lock = hash_lock;
-        g.key = hash_key;
-        g.rep_entries = rep_stack_count;
-        g.rep_nodes = rep_tree_count;
-        for (int i = 0; i < rep_stack_count; ++i) {
-            g.rep_words.push_back(rep_stack[i].lock);
-            g.rep_words.push_back(rep_stack[i].key);
-            g.rep_words.push_back(static_cast<std::uint32_t>(rep_tree[rep_stack[i].node].count));
+        g.pieces = pos.piece_count;
+        g.castle[0] = pos.castle_state[0][0];
+        g.castle[1] = pos.castle_state[1][0];
+        g.lock = pos.hash_lock;
+        g.key = pos.hash_key;
+        g.rep_entries = pos.rep_stack_count;
+        g.rep_nodes = pos.rep_tree_count;
+        for (int i = 0; i < pos.rep_stack_count; ++i) {
+            g.rep_words.push_back(pos.rep_stack[i].lock);
+            g.rep_words.push_back(pos.rep_stack[i].key);
+            g.rep_words.push_back(static_cast<std::uint32_t>(pos.rep_tree[pos.rep_stack[i].node].count));
         }
         g.line = game_line;
         return g;
@@ -128,7 +128,7 @@ TEST(TakeBack, MoreThanWasPlayedChangesNothing) {
     EXPECT_TRUE(GameState::now() == before);
     ASSERT_EQ(take_back_plies(1), 1);
     EXPECT_EQ(take_back_plies(1), 0);
-    EXPECT_EQ(side_to_move, WHITE);
+    EXPECT_EQ(pos.side_to_move, WHITE);
 }
 
 // The repetition draw goes with the move that made it, and a result the
@@ -160,8 +160,8 @@ TEST(TakeBack, LongGameKeepsItsLatestMoves) {
     }
     EXPECT_EQ(take_back_plies(4), 0);
     ASSERT_EQ(take_back_plies(3), 1);
-    EXPECT_EQ(std::memcmp(board, last[0].squares, sizeof board), 0);
-    EXPECT_EQ(hash_lock, last[0].lock);
-    EXPECT_EQ(hash_key, last[0].key);
-    EXPECT_EQ(side_to_move, last[0].side);
+    EXPECT_EQ(std::memcmp(pos.board, last[0].squares, sizeof pos.board), 0);
+    EXPECT_EQ(pos.hash_lock, last[0].lock);
+    EXPECT_EQ(pos.hash_key, last[0].key);
+    EXPECT_EQ(pos.side_to_move, last[0].side);
 }

@@ -42,17 +42,17 @@ inline void reset_search_state() {
     reset_hash();
     post_enabled = 0;
     input_poll = nullptr;
-    stop_search = 0;
-    node_count = qnode_count = singular_count = 0;
+    ss.stop_search = 0;
+    ss.node_count = ss.qnode_count = ss.singular_count = 0;
 }
 
 // Sets a game position up from bench-style arguments ("startpos moves e2e4",
 // "fen <six fields> moves ..."); every argument must be used.
 inline void setup_position(const std::vector<std::string>& args) {
     init_tables_once();
-    std::size_t pos = 0;
-    ASSERT_TRUE(bench_setup_position(args, pos)) << testing::PrintToString(args);
-    ASSERT_EQ(pos, args.size()) << testing::PrintToString(args);
+    std::size_t arg_at = 0;
+    ASSERT_TRUE(bench_setup_position(args, arg_at)) << testing::PrintToString(args);
+    ASSERT_EQ(arg_at, args.size()) << testing::PrintToString(args);
 }
 inline void setup_position(const std::string& text) { setup_position(split_words(text)); }
 

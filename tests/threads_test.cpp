@@ -170,13 +170,13 @@ TEST_F(TornEntries, ATableMoveThatIsNoMoveOfThePositionIsNeverPlayed) {
             setup_position(text);
             reset_search_state();
             // The root's and every reply's entry claim the bad move.
-            put_hash(hash_lock, hash_key, 0, -1, 1, 1, bad);
+            put_hash(pos.hash_lock, pos.hash_key, 0, -1, 1, 1, bad);
             Move list[MAX_MOVES];
             int count = 0;
             generate_moves(list, &count);
             for (int i = 0; i < count; ++i) {
                 make_move(list, i);
-                put_hash(hash_lock, hash_key, 0, -1, 1, 1, bad);
+                put_hash(pos.hash_lock, pos.hash_key, 0, -1, 1, 1, bad);
                 unmake_move(list, i);
             }
             const Move m = bench_search_iterations(4, nullptr);
@@ -229,12 +229,12 @@ TEST_F(ThreadedSearch, TwoAndFourThreadsFindSoundMoves) {
             setup_position(c.position);
             reset_search_state();
             int saved_board[BOARD_SIZE];
-            std::memcpy(saved_board, board, sizeof board);
-            const std::uint32_t lock = hash_lock;
+            std::memcpy(saved_board, pos.board, sizeof pos.board);
+            const std::uint32_t lock = pos.hash_lock;
             const Move m = bench_search_iterations(6, nullptr);
-            EXPECT_EQ(std::memcmp(saved_board, board, sizeof board), 0) << c.position;
-            EXPECT_EQ(hash_lock, lock);
-            EXPECT_GE(searched_nodes(), node_count);
+            EXPECT_EQ(std::memcmp(saved_board, pos.board, sizeof pos.board), 0) << c.position;
+            EXPECT_EQ(pos.hash_lock, lock);
+            EXPECT_GE(searched_nodes(), ss.node_count);
             const std::string text = text_of(m);
             EXPECT_TRUE(legal_in(c.position, text)) << threads << " " << c.position << " " << text;
             if (c.best[0] != '\0') {
@@ -245,7 +245,77 @@ TEST_F(ThreadedSearch, TwoAndFourThreadsFindSoundMoves) {
         setup_position("startpos moves d2d4 d7d5 c2c4 e7e6");
         reset_search_state();
         bench_search_iterations(7, nullptr);
-        EXPECT_GT(searched_nodes(), node_count) << threads;
+        EXPECT_GT(searched_nodes(), ss.node_count) << threads;
+    }
+}
+
+// The pool follows the thread count as it is set, and serves search after
+// search with the same helpers: each search has them search, the game's
+// position stays untouched, and a new game or a count changed between
+// searches changes nothing in what the search gives.
+TEST_F(ThreadedSearch, ThePoolIsKeptBetweenSearchesAndFollowsTheCount) {
+    struct Step {
+        int threads;     // set before the step, 0 to keep the count
+        bool end_pool;   // end the pool's threads before the search
+        const char* position;
+    };
+    const Step steps[] = {
+        {2, false, "startpos moves e2e4 c7c5"},
+        {0, false, "startpos moves d2d4 d7d5 c2c4 e7e6"},
+        {3, false, "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5"},
+        {0, true, "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6"},
+        {2, false, "fen 4k3/8/8/8/8/8/3q4/4K2R w K - 0 1"},
+    };
+    std::int64_t helper_nodes = 0;
+    for (const Step& s : steps) {
+        if (s.threads != 0) {
+            ASSERT_TRUE(set_thread_count(s.threads));
+            EXPECT_EQ(pool_helpers(), s.threads - 1) << "made when the count is set";
+        }
+        if (s.end_pool) {
+            end_search_threads();
+            EXPECT_EQ(pool_helpers(), 0);
+        }
+        setup_position(s.position);
+        reset_search_state();
+        int saved_board[BOARD_SIZE];
+        std::memcpy(saved_board, pos.board, sizeof pos.board);
+        const Move m = bench_search_iterations(6, nullptr);
+        EXPECT_EQ(pool_helpers(), thread_count - 1) << s.position;
+        helper_nodes += searched_nodes() - ss.node_count;
+        EXPECT_EQ(std::memcmp(saved_board, pos.board, sizeof pos.board), 0) << s.position;
+        EXPECT_TRUE(legal_in(s.position, text_of(m))) << s.position << " " << text_of(m);
+    }
+    EXPECT_GT(helper_nodes, 0) << "the helpers searched";
+    ASSERT_TRUE(set_thread_count(1));
+    EXPECT_EQ(pool_helpers(), 0);
+}
+
+// The check a helper makes of its starting position (debug and sanitizer
+// builds) finds a difference in any part of it: the board, the side to
+// move, either hash word, the root's castling or en-passant state, or the
+// repetition history.
+TEST_F(ThreadedSearch, AHelpersStartDiffersFromTheMainThreadsInAnyPart) {
+    setup_position("startpos moves e2e4 e7e5 g1f3 b8c6");
+    const Position main_pos = pos;
+    EXPECT_TRUE(same_search_start(main_pos, pos));
+    const int root = 0;  // the root's records
+    using Change = void (*)(Position&, int root);
+    const Change changes[] = {
+        [](Position& p, int) { p.board[make_square(4, 3)] = EMPTY; },
+        [](Position& p, int) { p.side_to_move ^= 1; },
+        [](Position& p, int) { p.hash_lock ^= 1; },
+        [](Position& p, int) { p.hash_key ^= 0x80000000u; },
+        [](Position& p, int r) { p.castle_state[WHITE][r].kingside_right = 0; },
+        [](Position& p, int r) { p.ep_square[r] = make_square(4, 2); },
+        [](Position& p, int) { p.rep_stack[0].key ^= 1; },
+        [](Position& p, int) { --p.rep_stack_count; },
+        [](Position& p, int) { ++p.rep_tree[0].count; },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        Position changed = main_pos;
+        changes[i](changed, root);
+        EXPECT_FALSE(same_search_start(main_pos, changed)) << "change " << i;
     }
 }
 

@@ -89,9 +89,9 @@ bool legal_from(const std::string& position, const std::vector<std::string>& mov
     std::vector<std::string> args = split_words(position);
     if (std::find(args.begin(), args.end(), "moves") == args.end()) args.push_back("moves");
     args.insert(args.end(), moves.begin(), moves.end());
-    std::size_t pos = 0;
+    std::size_t arg_at = 0;
     testing::internal::CaptureStderr();
-    const bool ok = bench_setup_position(args, pos) && pos == args.size();
+    const bool ok = bench_setup_position(args, arg_at) && arg_at == args.size();
     testing::internal::GetCapturedStderr();
     return ok;
 }

@@ -23,7 +23,7 @@ std::string command(const std::string& line) {
 // How often the current position already stands on the game's line.
 int occurrences() {
     int count = 0;
-    rep_push(hash_lock, hash_key, &count);
+    rep_push(pos.hash_lock, pos.hash_key, &count);
     rep_pop();
     return count - 1;
 }
@@ -52,10 +52,10 @@ TEST(UciPosition, RepetitionHistoryAndFiftyMoveCountComeFromTheMoves) {
     for (const Case& c : cases) {
         EXPECT_EQ(command(c.line), "") << c.line;
         EXPECT_EQ(occurrences(), c.occurrences) << c.line;
-        EXPECT_EQ(fifty_count, c.fifty) << c.line;
-        EXPECT_EQ(side_to_move, c.side) << c.line;
+        EXPECT_EQ(pos.fifty_count, c.fifty) << c.line;
+        EXPECT_EQ(pos.side_to_move, c.side) << c.line;
         const KeyPair h = compute_hash();
-        EXPECT_TRUE(h.lock == hash_lock && h.key == hash_key) << c.line;
+        EXPECT_TRUE(h.lock == pos.hash_lock && h.key == pos.hash_key) << c.line;
     }
 }
 
@@ -84,15 +84,15 @@ TEST(UciPosition, RejectedLineLeavesTheGameAsItWas) {
     for (const char* line : bad) {
         EXPECT_EQ(command(good), "");
         int saved_board[BOARD_SIZE];
-        std::memcpy(saved_board, board, sizeof board);
-        const std::uint32_t lock = hash_lock, key = hash_key;
-        const int fifty = fifty_count, side = side_to_move, count = occurrences();
+        std::memcpy(saved_board, pos.board, sizeof pos.board);
+        const std::uint32_t lock = pos.hash_lock, key = pos.hash_key;
+        const int fifty = pos.fifty_count, side = pos.side_to_move, count = occurrences();
         const std::string said = command(line);
         EXPECT_EQ(said.rfind("info string Illegal ", 0), 0u) << line << " -> " << said;
-        EXPECT_EQ(std::memcmp(saved_board, board, sizeof board), 0) << line;
-        EXPECT_TRUE(lock == hash_lock && key == hash_key) << line;
-        EXPECT_EQ(fifty_count, fifty) << line;
-        EXPECT_EQ(side_to_move, side) << line;
+        EXPECT_EQ(std::memcmp(saved_board, pos.board, sizeof pos.board), 0) << line;
+        EXPECT_TRUE(lock == pos.hash_lock && key == pos.hash_key) << line;
+        EXPECT_EQ(pos.fifty_count, fifty) << line;
+        EXPECT_EQ(pos.side_to_move, side) << line;
         EXPECT_EQ(occurrences(), count) << line;
     }
 }

@@ -123,8 +123,8 @@ TEST(XboardLines, NewKeepsThePeriodButResetsClocksAndGame) {
     EXPECT_DOUBLE_EQ(time_left, 300.0);
     EXPECT_EQ(force_mode, 0);
     EXPECT_EQ(engine_side, BLACK);
-    EXPECT_EQ(side_to_move, WHITE);
-    EXPECT_EQ(board[make_square(4, 1)], W_PAWN);  // e2
+    EXPECT_EQ(pos.side_to_move, WHITE);
+    EXPECT_EQ(pos.board[make_square(4, 1)], W_PAWN);  // e2
 }
 
 TEST(XboardLines, SettingsAndQuit) {
@@ -181,10 +181,10 @@ TEST(XboardLines, PromotionNeedsItsLetter) {
     handle("e7e8");
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "Illegal move: e7e8\n");
-    EXPECT_EQ(side_to_move, WHITE);
+    EXPECT_EQ(pos.side_to_move, WHITE);
     handle("e7e8q");
-    EXPECT_EQ(board[E8], W_QUEEN);
-    EXPECT_EQ(side_to_move, BLACK);
+    EXPECT_EQ(pos.board[E8], W_QUEEN);
+    EXPECT_EQ(pos.side_to_move, BLACK);
 }
 
 TEST(XboardTurn, PeriodEndAddsItsTimeAndRestartsTheCount) {
@@ -203,7 +203,7 @@ TEST(XboardTurn, PeriodEndAddsItsTimeAndRestartsTheCount) {
     EXPECT_NE(out.find("0 0 0 0 (Book Move)\nmove "), std::string::npos) << out;
     EXPECT_EQ(moves_to_go, 40);
     EXPECT_NEAR(time_left, 310.0, 2.0);  // less the whole seconds the move took
-    EXPECT_EQ(side_to_move, BLACK);
+    EXPECT_EQ(pos.side_to_move, BLACK);
     // Without a move count the count runs negative and nothing is added.
     protocol_game();
     book_loaded = 1;

@@ -54,12 +54,12 @@ std::uint64_t perft_nodes(int depth) {
             if (depth == 1) {
                 ++nodes;
             } else {
-                ++ply;
+                ++pos.ply;
                 int reps = 0;
-                rep_push(hash_lock, hash_key, &reps);
+                rep_push(pos.hash_lock, pos.hash_key, &reps);
                 nodes += perft_nodes(depth - 1);
                 rep_pop();
-                --ply;
+                --pos.ply;
             }
         }
         unmake_move(list, i);
@@ -79,20 +79,20 @@ void bench_init() {
 // the game up: position from the FEN (startpos by default), no result, book
 // off, empty game line, then every move applied as a game move. Moves are
 // read while arguments look like moves; pos stops at the first other one.
-bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos) {
+bool bench_setup_position(const std::vector<std::string>& args, std::size_t& arg_at) {
     std::string fen = START_FEN;
-    if (pos < args.size() && args[pos] == "startpos") {
-        ++pos;
-    } else if (pos < args.size() && args[pos] == "fen") {
-        if (args.size() - pos - 1 < FEN_FIELDS) {
+    if (arg_at < args.size() && args[arg_at] == "startpos") {
+        ++arg_at;
+    } else if (arg_at < args.size() && args[arg_at] == "fen") {
+        if (args.size() - arg_at - 1 < FEN_FIELDS) {
             std::fprintf(stderr, "fen needs %zu fields\n", FEN_FIELDS);
             return false;
         }
         fen.clear();
-        for (std::size_t i = 1; i <= FEN_FIELDS; ++i) fen += (i > 1 ? " " : "") + args[pos + i];
-        pos += 1 + FEN_FIELDS;
+        for (std::size_t i = 1; i <= FEN_FIELDS; ++i) fen += (i > 1 ? " " : "") + args[arg_at + i];
+        arg_at += 1 + FEN_FIELDS;
     }
-    captures_only = 0;
+    pos.captures_only = 0;
     if (!load_fen(fen.c_str())) {
         std::fprintf(stderr, "Bad FEN: %s\n", fen.c_str());
         return false;
@@ -100,11 +100,11 @@ bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos
     game_result = RESULT_NONE;
     book_ply = NO_BOOK_PLY;
     game_line[0] = '\0';
-    if (pos < args.size() && args[pos] == "moves") {
-        ++pos;
-        while (pos < args.size() && looks_like_move(args[pos])) {
-            if (!play_position_move(args[pos])) return false;
-            ++pos;
+    if (arg_at < args.size() && args[arg_at] == "moves") {
+        ++arg_at;
+        while (arg_at < args.size() && looks_like_move(args[arg_at])) {
+            if (!play_position_move(args[arg_at])) return false;
+            ++arg_at;
         }
     }
     return true;
@@ -112,10 +112,10 @@ bool bench_setup_position(const std::vector<std::string>& args, std::size_t& pos
 
 // Sets up the POSITION that fills args from pos to the end; false, after a
 // message, on a bad position or an argument left over.
-bool bench_setup_whole_position(const std::vector<std::string>& args, std::size_t pos) {
-    if (!bench_setup_position(args, pos)) return false;
-    if (pos != args.size()) {
-        std::fprintf(stderr, "Unexpected argument: %s\n", args[pos].c_str());
+bool bench_setup_whole_position(const std::vector<std::string>& args, std::size_t arg_at) {
+    if (!bench_setup_position(args, arg_at)) return false;
+    if (arg_at != args.size()) {
+        std::fprintf(stderr, "Unexpected argument: %s\n", args[arg_at].c_str());
         return false;
     }
     return true;
@@ -129,17 +129,17 @@ bool setup_from_text(const std::string& text) { return bench_setup_whole_positio
 // depend on what ran before it in the process.
 void reset_table_and_counters() {
     reset_hash();
-    hash_hits = 0;
-    hash_depth_sum = 0;
-    hash_stores = 0;
+    ss.hash_hits = 0;
+    ss.hash_depth_sum = 0;
+    ss.hash_stores = 0;
     reset_search_counters();
     time_bank = 0;
 }
 
 void print_line_moves() {
     char text[MOVE_TEXT_SIZE + 2];
-    for (int c = 1; c < pv_length[1]; ++c) {
-        move_text(pv[1][c], text);
+    for (int c = 1; c < ss.pv_length[1]; ++c) {
+        move_text(ss.pv[1][c], text);
         std::printf(" %s", text);
     }
 }

@@ -88,14 +88,14 @@ int bench_epd(const std::vector<std::string>& args) {
         reset_table_and_counters();
         const LegalMoves legal = legal_moves();
         // The driver's own loop on the clock: an allotment of whole seconds.
-        best_score = -INFINITE_SCORE;
+        ss.best_score = -INFINITE_SCORE;
         const std::int64_t start = now_ms();
         think_start_time = start;
         SearchLimits limits;
         limits.timed = true;
         limits.seconds = seconds;
         const Move found = run_search(limits, start);
-        ply = 1;
+        pos.ply = 1;
         std::string found_san = "(none)";
         for (int i = 0; i < legal.count; ++i)
             if (pack_move(legal.moves[i]) == pack_move(found)) found_san = san_of(legal.moves[i], legal);
@@ -120,7 +120,7 @@ int bench_epd(const std::vector<std::string>& args) {
             for (const std::string& a : rec.avoid) expected += " " + a;
         }
         std::printf("%s: found %s (%s) %s, score %d, nodes %ld\n", label.c_str(), found_san.c_str(),
-                    expected.c_str(), ok ? "ok" : "FAIL", best_score, static_cast<long>(searched_nodes()));
+                    expected.c_str(), ok ? "ok" : "FAIL", ss.best_score, static_cast<long>(searched_nodes()));
         std::fflush(stdout);
     }
     std::fclose(file);

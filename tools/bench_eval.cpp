@@ -17,13 +17,13 @@ namespace {
 // tested for legality, then ply increased. Prints a message and returns false
 // on an unknown or illegal move, or a line too long for the per-ply arrays.
 bool play_line_move(const std::string& text) {
-    if (ply + 1 >= MAX_PLY) {
+    if (pos.ply + 1 >= MAX_PLY) {
         std::fprintf(stderr, "Line too long at %s\n", text.c_str());
         return false;
     }
     Move list[MAX_MOVES];
     int count = 0;
-    captures_only = 0;
+    pos.captures_only = 0;
     generate_moves(list, &count);
     char buf[MOVE_TEXT_SIZE];
     for (int i = 0; i < count; ++i) {
@@ -34,7 +34,7 @@ bool play_line_move(const std::string& text) {
             std::fprintf(stderr, "Illegal move in line: %s\n", text.c_str());
             return false;
         }
-        ++ply;
+        ++pos.ply;
         return true;
     }
     std::fprintf(stderr, "Unknown move in line: %s\n", text.c_str());
@@ -92,34 +92,34 @@ int bench_eval(const std::vector<std::string>& given) {
     if (!args.empty() && args[0] != "startpos" && args[0] != "fen" && args[0] != "moves" && args[0] != "line" &&
         args[0] != "window")
         args.insert(args.begin(), "fen");
-    std::size_t pos = 0;
-    if (!bench_setup_position(args, pos)) return 1;
+    std::size_t arg_at = 0;
+    if (!bench_setup_position(args, arg_at)) return 1;
     set_eval_phase();
-    root_side = side_to_move;
-    if (pos < args.size() && args[pos] == "line") {
-        for (++pos; pos < args.size() && args[pos] != "window"; ++pos)
-            if (!play_line_move(args[pos])) return 1;
+    ev.root_side = pos.side_to_move;
+    if (arg_at < args.size() && args[arg_at] == "line") {
+        for (++arg_at; arg_at < args.size() && args[arg_at] != "window"; ++arg_at)
+            if (!play_line_move(args[arg_at])) return 1;
     }
     int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
-    if (pos < args.size() && args[pos] == "window") {
+    if (arg_at < args.size() && args[arg_at] == "window") {
         char* end_a = nullptr;
         char* end_b = nullptr;
-        if (args.size() - pos != 3) {
+        if (args.size() - arg_at != 3) {
             std::fprintf(stderr, "window needs: ALPHA BETA\n");
             return 1;
         }
-        const long a = std::strtol(args[pos + 1].c_str(), &end_a, 10);
-        const long b = std::strtol(args[pos + 2].c_str(), &end_b, 10);
+        const long a = std::strtol(args[arg_at + 1].c_str(), &end_a, 10);
+        const long b = std::strtol(args[arg_at + 2].c_str(), &end_b, 10);
         if (*end_a != '\0' || *end_b != '\0' || a >= b || a < -INFINITE_SCORE || b > INFINITE_SCORE) {
-            std::fprintf(stderr, "Bad window: %s %s\n", args[pos + 1].c_str(), args[pos + 2].c_str());
+            std::fprintf(stderr, "Bad window: %s %s\n", args[arg_at + 1].c_str(), args[arg_at + 2].c_str());
             return 1;
         }
         alpha = static_cast<int>(a);
         beta = static_cast<int>(b);
-        pos += 3;
+        arg_at += 3;
     }
-    if (pos < args.size()) {
-        std::fprintf(stderr, "Unexpected argument: %s\n", args[pos].c_str());
+    if (arg_at < args.size()) {
+        std::fprintf(stderr, "Unexpected argument: %s\n", args[arg_at].c_str());
         return 1;
     }
     if (trace) {
@@ -127,7 +127,7 @@ int bench_eval(const std::vector<std::string>& given) {
             std::printf("%s\n", line.c_str());
         return 0;
     }
-    std::printf("Phase: %s\n", middlegame_phase ? "middlegame" : "endgame");
+    std::printf("Phase: %s\n", ev.middlegame_phase ? "middlegame" : "endgame");
     std::printf("Evaluation: %d\n", evaluate(alpha, beta));
     return 0;
 }
@@ -146,11 +146,11 @@ int bench_see(const std::vector<std::string>& args) {
         return 1;
     }
     if (!bench_setup_whole_position(args, 2)) return 1;
-    if (board[from] > LAST_PIECE_CODE) {
+    if (pos.board[from] > LAST_PIECE_CODE) {
         std::fprintf(stderr, "No piece on %s\n", args[0].c_str());
         return 1;
     }
-    std::printf("SEE: %d\n", static_exchange(from, to, board[from] & 3));
+    std::printf("SEE: %d\n", static_exchange(from, to, pos.board[from] & 3));
     return 0;
 }
 
@@ -177,7 +177,7 @@ int bench_evalspeed(const std::vector<std::string>& args) {
                 return 1;
             }
             set_eval_phase();
-            root_side = side_to_move;
+            ev.root_side = pos.side_to_move;
             const std::clock_t start = std::clock();
             for (int i = 0; i < calls; ++i) checksum += evaluate(-INFINITE_SCORE, INFINITE_SCORE);
             const std::clock_t stop = std::clock();

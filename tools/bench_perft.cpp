@@ -25,7 +25,7 @@ int bench_perft(const std::vector<std::string>& args) {
         return 1;
     }
     if (!bench_setup_whole_position(args, 1)) return 1;
-    captures_only = 0;
+    pos.captures_only = 0;
     const auto start = std::chrono::steady_clock::now();
     Move list[MAX_MOVES];
     int count = 0;
@@ -37,12 +37,12 @@ int bench_perft(const std::vector<std::string>& args) {
         if (legal_after_make(list, i)) {
             std::uint64_t nodes = 1;
             if (depth > 1) {
-                ++ply;
+                ++pos.ply;
                 int reps = 0;
-                rep_push(hash_lock, hash_key, &reps);
+                rep_push(pos.hash_lock, pos.hash_key, &reps);
                 nodes = perft_nodes(static_cast<int>(depth) - 1);
                 rep_pop();
-                --ply;
+                --pos.ply;
             }
             char text[MOVE_TEXT_SIZE];
             move_text(list[i], text);

@@ -12,13 +12,13 @@ LegalMoves legal_moves() {
     LegalMoves out;
     Move list[MAX_MOVES];
     int count = 0;
-    captures_only = 0;
+    pos.captures_only = 0;
     generate_moves(list, &count);
     for (int i = 0; i < count; ++i) {
         make_move(list, i);
-        ++ply;
+        ++pos.ply;
         const int legal = legal_after_make(list, i);
-        --ply;
+        --pos.ply;
         unmake_move(list, i);
         if (legal) out.moves[out.count++] = list[i];
     }
@@ -36,7 +36,7 @@ char piece_letter(int code) {
 // the check or mate sign.
 std::string san_of(const Move& m, const LegalMoves& legal) {
     std::string san;
-    const int piece = board[m.from];
+    const int piece = pos.board[m.from];
     const bool capture = m.captured <= LAST_PIECE_CODE || m.en_passant;
     auto square_text = [](int s) {
         std::string t;
@@ -63,7 +63,7 @@ std::string san_of(const Move& m, const LegalMoves& legal) {
         bool other = false, same_file = false, same_rank = false;
         for (int i = 0; i < legal.count; ++i) {
             const Move& o = legal.moves[i];
-            if (o.to != m.to || o.from == m.from || board[o.from] != piece) continue;
+            if (o.to != m.to || o.from == m.from || pos.board[o.from] != piece) continue;
             other = true;
             if (file_of[o.from] == file_of[m.from]) same_file = true;
             if (rank_of[o.from] == rank_of[m.from]) same_rank = true;
@@ -84,21 +84,21 @@ std::string san_of(const Move& m, const LegalMoves& legal) {
     int count = 0;
     Move made[1] = {m};
     make_move(made, 0);
-    ++ply;
+    ++pos.ply;
     if (in_check()) {
         bool reply = false;
-        captures_only = 0;
+        pos.captures_only = 0;
         generate_moves(list, &count);
         for (int i = 0; i < count && !reply; ++i) {
             make_move(list, i);
-            ++ply;
+            ++pos.ply;
             if (legal_after_make(list, i)) reply = true;
-            --ply;
+            --pos.ply;
             unmake_move(list, i);
         }
         san += reply ? '+' : '#';
     }
-    --ply;
+    --pos.ply;
     unmake_move(made, 0);
     return san;
 }

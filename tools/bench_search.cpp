@@ -28,7 +28,7 @@ void call_iteration_hook(const ThinkingLine& t) { bench_iteration_hook(t.iterati
 // every iteration. Returns the move the driver would play.
 Move bench_search_iterations(int iterations, void (*per_iteration)(int n)) {
     reset_search_counters();
-    best_score = -INFINITE_SCORE;
+    ss.best_score = -INFINITE_SCORE;
     SearchLimits limits;
     limits.max_iteration = iterations;
     limits.report_every_iteration = true;
@@ -64,7 +64,7 @@ long long bench_run(int iterations, bool verbose) {
         Move m = bench_search_iterations(iterations, nullptr);
         total += searched_nodes();
         if (verbose)
-            std::printf("%2d %-7s score %6d nodes %9ld  %s\n", index, text_or_none(m).c_str(), best_score,
+            std::printf("%2d %-7s score %6d nodes %9ld  %s\n", index, text_or_none(m).c_str(), ss.best_score,
                         static_cast<long>(searched_nodes()), text);
     }
     post_enabled = saved_post;
@@ -88,7 +88,7 @@ int bench_search(const std::vector<std::string>& args) {
     reset_table_and_counters();
     const auto t0 = std::chrono::steady_clock::now();
     Move m = bench_search_iterations(iterations, [](int n) {
-        std::printf("iteration %d score %d nodes %ld pv", n, best_score, static_cast<long>(searched_nodes()));
+        std::printf("iteration %d score %d nodes %ld pv", n, ss.best_score, static_cast<long>(searched_nodes()));
         print_line_moves();
         std::printf("\n");
     });

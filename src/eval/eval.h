@@ -7,44 +7,54 @@
 
 #include "position/position.h"
 
-// ---- Phase state (phase.cpp) -----------------------------------------------
-extern thread_local constinit int middlegame_phase;                      // 1 middlegame, 0 endgame
-extern thread_local constinit int active_pawn_table[2][BOARD_SIZE];      // [colour][square]
-extern thread_local constinit int active_king_table[2][BOARD_SIZE];
-extern thread_local constinit int non_pawn_count;                        // pieces other than pawns, kings included
-
 inline constexpr int MIDDLEGAME_UNITS = 15;      // a side with this many units keeps the middlegame
 inline constexpr int LAZY_MARGIN_START = 100;    // lazy_margin at the start of every search
+inline constexpr int FILE_SLOTS = 10;             // files 1..8 plus sentinels 0 and 9
+inline constexpr int NO_PAWN_RANK = 9;            // min-rank value of a pawnless file
 
-// The side to move at the search root: the evaluation judges some terms
-// (blocked pawns, castling) for the root side only. The root search sets it.
-extern thread_local constinit int root_side;
+// ---- A search thread's evaluation state (state.cpp) -------------------------
+// The phase a search is evaluated in and the working data every evaluate()
+// rebuilds: one object per search thread. A helper starts each search with
+// a copy of the main thread's, made whole.
+struct EvalState {
+    // Phase state (phase.cpp), fixed per search by set_eval_phase.
+    int middlegame_phase = 1;              // 1 middlegame, 0 endgame
+    int active_pawn_table[2][BOARD_SIZE];  // [colour][square]: working pawn table of this search
+    int active_king_table[2][BOARD_SIZE];  // working middlegame king table
+    int non_pawn_count;                    // pieces other than pawns, kings included
+    int lazy_margin = LAZY_MARGIN_START;   // adaptive lazy-exit margin, only grows in a search
+    // The side to move at the search root: the evaluation judges some terms
+    // (blocked pawns, castling) for the root side only. The root search sets it.
+    int root_side = WHITE;
+    // Working data (evaluate.cpp), rebuilt by every evaluate().
+    int count_by_code[CODE_COUNT];
+    int white_pawns_on_file[FILE_SLOTS], black_pawns_on_file[FILE_SLOTS];
+    int white_pawn_min_rank[FILE_SLOTS], black_pawn_min_rank[FILE_SLOTS];
+    int white_pawn_max_rank[FILE_SLOTS], black_pawn_max_rank[FILE_SLOTS];
+    int white_pawns_on_colour[2], black_pawns_on_colour[2];
+    int pawn_file_min, pawn_file_max;
+    // The pawn structure the arrays above describe, so that a position with
+    // the same pawns in the same phase (most successors) reuses them as they
+    // stand: its pawn_key and middlegame_phase + 1 (0 when the arrays came
+    // from elsewhere), with its pawn terms.
+    std::uint64_t pawn_data_key;
+    int pawn_data_phase;
+    int pawn_data_score, pawn_data_blocked_pairs;
+};
+// This thread's evaluation state.
+extern thread_local constinit EvalState ev;
 
 void set_eval_phase();
 // Material units of a colour from count_by_code: 3 per minor, 5 per rook, 10 per queen.
 int material_units(int colour);
 
-// ---- Evaluation working data (evaluate.cpp), rebuilt by every evaluate() ----
-inline constexpr int FILE_SLOTS = 10;             // files 1..8 plus sentinels 0 and 9
-inline constexpr int NO_PAWN_RANK = 9;            // min-rank value of a pawnless file
-extern thread_local constinit int lazy_margin;
-extern thread_local constinit int count_by_code[CODE_COUNT];
-extern thread_local constinit int white_pawns_on_file[FILE_SLOTS], black_pawns_on_file[FILE_SLOTS];
-extern thread_local constinit int white_pawn_min_rank[FILE_SLOTS], black_pawn_min_rank[FILE_SLOTS];
-extern thread_local constinit int white_pawn_max_rank[FILE_SLOTS], black_pawn_max_rank[FILE_SLOTS];
-extern thread_local constinit int white_pawns_on_colour[2], black_pawns_on_colour[2];
-extern thread_local constinit int pawn_file_min, pawn_file_max;
-// The pawn structure the arrays above describe, so that a position with the
-// same pawns in the same phase (most successors) reuses them as they stand:
-// its pawn_key and middlegame_phase + 1 (0 when the arrays came from
-// elsewhere), with its pawn terms.
-extern thread_local constinit std::uint64_t pawn_data_key;
-extern thread_local constinit int pawn_data_phase;
-extern thread_local constinit int pawn_data_score, pawn_data_blocked_pairs;
-// The pawn-structure cache: what the evaluation derives from the pawns alone,
-// for one pawn_key in one game phase, an entry to a cache line. A fixed 4 MB
-// is ample (a search meets a few thousand pawn structures); the entries start
-// empty and are never cleared, as each is checked against its key and phase.
+// ---- The pawn-structure cache (state.cpp) -----------------------------------
+// What the evaluation derives from the pawns alone, for one pawn_key in one
+// game phase, an entry to a cache line. A fixed 4 MB is ample (a search meets
+// a few thousand pawn structures); each entry is checked against its key and
+// phase, so an entry is never wrong, only missing. Each search thread has
+// its own, kept from one search to the next and not copied to helpers; a
+// helper's is emptied when a new game starts (clear_pawn_cache).
 inline constexpr int PAWN_FILES = 8;
 struct alignas(64) PawnEntry {
     std::uint32_t check;                // upper word of pawn_key
@@ -60,26 +70,28 @@ struct alignas(64) PawnEntry {
 };
 static_assert(sizeof(PawnEntry) == 64);
 inline constexpr int PAWN_CACHE_ENTRIES = 65536;  // a power of two
-extern thread_local constinit PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
+struct PawnCache {
+    PawnEntry entries[PAWN_CACHE_ENTRIES];
+};
+// This thread's pawn cache.
+extern thread_local constinit PawnCache pawn_cache;
+// Empties the calling thread's pawn cache.
+void clear_pawn_cache();
 // Starts loading the pawn cache entry of the current pawns, for a search
 // that evaluates the position soon: an entry missing from the processor's
 // caches is the evaluation's costliest wait.
 inline void prefetch_pawn_entry() {
-    __builtin_prefetch(&pawn_cache[pawn_key & static_cast<std::uint64_t>(PAWN_CACHE_ENTRIES - 1)]);
+    __builtin_prefetch(&pawn_cache.entries[pos.pawn_key & static_cast<std::uint64_t>(PAWN_CACHE_ENTRIES - 1)]);
 }
 // Whether evaluate takes the pawn structure from the pawn cache (on by
 // default; off only to check the cache against the evaluation without it).
+// Shared: set between searches.
 extern bool pawn_cache_enabled;
 
 int evaluate(int alpha, int beta);
 int bishop_mobility(int square);
 int white_castling_terms();
 int black_castling_terms();
-
-// Appends every per-thread variable of the evaluation of the calling
-// thread but the pawn cache (a helper thread fills its own): a helper starts
-// its search in the main thread's phase and with its working tables.
-void add_eval_state(ThreadState& blocks);
 
 // ---- The evaluation by term (evaluate.cpp) ----------------------------------
 // What each part of the evaluation gives each colour, for the user who asks
@@ -126,12 +138,12 @@ int static_exchange(int from, int to, int side);
 // White-positive correction: 0, +-80 or +-160. Reads count_by_code, as filled
 // by evaluate's gathering pass.
 inline int material_imbalance() {
-    const int white_minors = count_by_code[W_KNIGHT] + count_by_code[W_BISHOP];
-    const int black_minors = count_by_code[B_KNIGHT] + count_by_code[B_BISHOP];
-    const int white_majors = count_by_code[W_ROOK] + 2 * count_by_code[W_QUEEN];
-    const int black_majors = count_by_code[B_ROOK] + 2 * count_by_code[B_QUEEN];
-    const int white_queens = count_by_code[W_QUEEN];
-    const int black_queens = count_by_code[B_QUEEN];
+    const int white_minors = ev.count_by_code[W_KNIGHT] + ev.count_by_code[W_BISHOP];
+    const int black_minors = ev.count_by_code[B_KNIGHT] + ev.count_by_code[B_BISHOP];
+    const int white_majors = ev.count_by_code[W_ROOK] + 2 * ev.count_by_code[W_QUEEN];
+    const int black_majors = ev.count_by_code[B_ROOK] + 2 * ev.count_by_code[B_QUEEN];
+    const int white_queens = ev.count_by_code[W_QUEEN];
+    const int black_queens = ev.count_by_code[B_QUEEN];
 
     // Next to nothing on the board: at most one minor piece a side.
     if (3 * white_minors + 5 * white_majors <= 3 && 3 * black_minors + 5 * black_majors <= 3) return 0;

@@ -12,10 +12,10 @@ namespace {
 // The pawn terms of every pawn, added to w (score and blocked pairs). Needs
 // the pawn working data.
 void add_pawn_terms(EvalWork& w) {
-    const int count = piece_count;
+    const int count = pos.piece_count;
     for (int slot = 1; slot <= count; ++slot) {
-        const int s = piece_squares[slot];
-        const int code = board[s];
+        const int s = pos.piece_squares[slot];
+        const int code = pos.board[s];
         if (code == W_PAWN)
             pawn_terms<WHITE>(s, w);
         else if (code == B_PAWN)
@@ -26,56 +26,56 @@ void add_pawn_terms(EvalWork& w) {
 // Copies a cache entry into the pawn working data.
 void load_pawn_entry(const PawnEntry& e) {
     for (int f = FIRST_FILE; f <= LAST_FILE; ++f) {
-        white_pawns_on_file[f] = e.count[WHITE][f - 1];
-        black_pawns_on_file[f] = e.count[BLACK][f - 1];
-        white_pawn_min_rank[f] = e.min_rank[WHITE][f - 1];
-        black_pawn_min_rank[f] = e.min_rank[BLACK][f - 1];
-        white_pawn_max_rank[f] = e.max_rank[WHITE][f - 1];
-        black_pawn_max_rank[f] = e.max_rank[BLACK][f - 1];
+        ev.white_pawns_on_file[f] = e.count[WHITE][f - 1];
+        ev.black_pawns_on_file[f] = e.count[BLACK][f - 1];
+        ev.white_pawn_min_rank[f] = e.min_rank[WHITE][f - 1];
+        ev.black_pawn_min_rank[f] = e.min_rank[BLACK][f - 1];
+        ev.white_pawn_max_rank[f] = e.max_rank[WHITE][f - 1];
+        ev.black_pawn_max_rank[f] = e.max_rank[BLACK][f - 1];
     }
     // The sentinel files never hold a pawn.
     for (const int f : {FIRST_FILE - 1, LAST_FILE + 1}) {
-        white_pawns_on_file[f] = black_pawns_on_file[f] = 0;
-        white_pawn_min_rank[f] = black_pawn_min_rank[f] = NO_PAWN_RANK;
-        white_pawn_max_rank[f] = black_pawn_max_rank[f] = 0;
+        ev.white_pawns_on_file[f] = ev.black_pawns_on_file[f] = 0;
+        ev.white_pawn_min_rank[f] = ev.black_pawn_min_rank[f] = NO_PAWN_RANK;
+        ev.white_pawn_max_rank[f] = ev.black_pawn_max_rank[f] = 0;
     }
     for (int c = 0; c < 2; ++c) {
-        white_pawns_on_colour[c] = e.pawns_on_colour[WHITE][c];
-        black_pawns_on_colour[c] = e.pawns_on_colour[BLACK][c];
+        ev.white_pawns_on_colour[c] = e.pawns_on_colour[WHITE][c];
+        ev.black_pawns_on_colour[c] = e.pawns_on_colour[BLACK][c];
     }
-    pawn_file_min = e.file_min;
-    pawn_file_max = e.file_max;
+    ev.pawn_file_min = e.file_min;
+    ev.pawn_file_max = e.file_max;
 }
 
 // Stores the pawn working data and the pawn terms in a cache entry.
 void save_pawn_entry(PawnEntry& e, std::uint32_t check, const EvalWork& pawns) {
     e.check = check;
     e.score = pawns.score;
-    e.phase = static_cast<std::uint8_t>(middlegame_phase + 1);
+    e.phase = static_cast<std::uint8_t>(ev.middlegame_phase + 1);
     e.blocked_pairs = static_cast<std::uint8_t>(pawns.blocked_pawn_pairs);
     for (int f = FIRST_FILE; f <= LAST_FILE; ++f) {
-        e.count[WHITE][f - 1] = static_cast<std::uint8_t>(white_pawns_on_file[f]);
-        e.count[BLACK][f - 1] = static_cast<std::uint8_t>(black_pawns_on_file[f]);
-        e.min_rank[WHITE][f - 1] = static_cast<std::uint8_t>(white_pawn_min_rank[f]);
-        e.min_rank[BLACK][f - 1] = static_cast<std::uint8_t>(black_pawn_min_rank[f]);
-        e.max_rank[WHITE][f - 1] = static_cast<std::uint8_t>(white_pawn_max_rank[f]);
-        e.max_rank[BLACK][f - 1] = static_cast<std::uint8_t>(black_pawn_max_rank[f]);
+        e.count[WHITE][f - 1] = static_cast<std::uint8_t>(ev.white_pawns_on_file[f]);
+        e.count[BLACK][f - 1] = static_cast<std::uint8_t>(ev.black_pawns_on_file[f]);
+        e.min_rank[WHITE][f - 1] = static_cast<std::uint8_t>(ev.white_pawn_min_rank[f]);
+        e.min_rank[BLACK][f - 1] = static_cast<std::uint8_t>(ev.black_pawn_min_rank[f]);
+        e.max_rank[WHITE][f - 1] = static_cast<std::uint8_t>(ev.white_pawn_max_rank[f]);
+        e.max_rank[BLACK][f - 1] = static_cast<std::uint8_t>(ev.black_pawn_max_rank[f]);
     }
     for (int c = 0; c < 2; ++c) {
-        e.pawns_on_colour[WHITE][c] = static_cast<std::uint8_t>(white_pawns_on_colour[c]);
-        e.pawns_on_colour[BLACK][c] = static_cast<std::uint8_t>(black_pawns_on_colour[c]);
+        e.pawns_on_colour[WHITE][c] = static_cast<std::uint8_t>(ev.white_pawns_on_colour[c]);
+        e.pawns_on_colour[BLACK][c] = static_cast<std::uint8_t>(ev.black_pawns_on_colour[c]);
     }
-    e.file_min = static_cast<std::uint8_t>(pawn_file_min);
-    e.file_max = static_cast<std::uint8_t>(pawn_file_max);
+    e.file_min = static_cast<std::uint8_t>(ev.pawn_file_min);
+    e.file_max = static_cast<std::uint8_t>(ev.pawn_file_max);
 }
 
 // Notes that the pawn working data now describe the pawns of pawn_key in
 // this phase, with these terms.
 void remember_pawn_data(const EvalWork& pawns) {
-    pawn_data_key = pawn_key;
-    pawn_data_phase = middlegame_phase + 1;
-    pawn_data_score = pawns.score;
-    pawn_data_blocked_pairs = pawns.blocked_pawn_pairs;
+    ev.pawn_data_key = pos.pawn_key;
+    ev.pawn_data_phase = ev.middlegame_phase + 1;
+    ev.pawn_data_score = pawns.score;
+    ev.pawn_data_blocked_pairs = pawns.blocked_pawn_pairs;
 }
 
 // The pawn structure of the current position: fills the pawn working data
@@ -86,15 +86,15 @@ void remember_pawn_data(const EvalWork& pawns) {
 EvalWork pawn_structure() {
     EvalWork pawns{0, {0, 0}, 0};
     PawnEntry* e = nullptr;
-    const auto check = static_cast<std::uint32_t>(pawn_key >> 32);
+    const auto check = static_cast<std::uint32_t>(pos.pawn_key >> 32);
     if (pawn_cache_enabled) {
-        if (pawn_key == pawn_data_key && middlegame_phase + 1 == pawn_data_phase) {
-            pawns.score = pawn_data_score;
-            pawns.blocked_pawn_pairs = pawn_data_blocked_pairs;
+        if (pos.pawn_key == ev.pawn_data_key && ev.middlegame_phase + 1 == ev.pawn_data_phase) {
+            pawns.score = ev.pawn_data_score;
+            pawns.blocked_pawn_pairs = ev.pawn_data_blocked_pairs;
             return pawns;
         }
-        e = &pawn_cache[pawn_key & static_cast<std::uint64_t>(PAWN_CACHE_ENTRIES - 1)];
-        if (e->check == check && e->phase == middlegame_phase + 1) {
+        e = &pawn_cache.entries[pos.pawn_key & static_cast<std::uint64_t>(PAWN_CACHE_ENTRIES - 1)];
+        if (e->check == check && e->phase == ev.middlegame_phase + 1) {
             load_pawn_entry(*e);
             pawns.score = e->score;
             pawns.blocked_pawn_pairs = e->blocked_pairs;
@@ -108,7 +108,7 @@ EvalWork pawn_structure() {
         save_pawn_entry(*e, check, pawns);
         remember_pawn_data(pawns);
     } else {
-        pawn_data_phase = 0;
+        ev.pawn_data_phase = 0;
     }
     return pawns;
 }
@@ -127,25 +127,25 @@ int bishop_mobility(int s) { return diagonal_squares(s); }
 // the lazy exit, from the pawn cache when it can); may raise lazy_margin.
 int evaluate(int alpha, int beta) {
     // Piece counts and material, from the census that make/unmake keep.
-    std::memcpy(count_by_code, piece_census, (LAST_PIECE_CODE + 1) * sizeof(int));
+    std::memcpy(ev.count_by_code, pos.piece_census, (LAST_PIECE_CODE + 1) * sizeof(int));
     int material = 0;
     for (const int kind : {PAWN, KNIGHT, ROOK, QUEEN, BISHOP})  // the king is worth 0
-        material += piece_census[piece_code(kind, WHITE)] * piece_value[piece_code(kind, WHITE)] +
-                    piece_census[piece_code(kind, BLACK)] * piece_value[piece_code(kind, BLACK)];
+        material += pos.piece_census[piece_code(kind, WHITE)] * piece_value[piece_code(kind, WHITE)] +
+                    pos.piece_census[piece_code(kind, BLACK)] * piece_value[piece_code(kind, BLACK)];
     // Material balance.
     material += material_imbalance();
 
     // Lazy exit, fail-hard.
-    const int m = side_to_move == WHITE ? material : -material;
-    if (m - lazy_margin >= beta) return beta;
-    if (m + lazy_margin <= alpha) return alpha;
+    const int m = pos.side_to_move == WHITE ? material : -material;
+    if (m - ev.lazy_margin >= beta) return beta;
+    if (m + ev.lazy_margin <= alpha) return alpha;
 
     // Positional sum, starting with the pawn structure, then castling and
     // development while a side could still castle at the root.
     EvalWork w = pawn_structure();
     w.score += material;
-    const CastleState& white_root = castle_state[WHITE][0];
-    const CastleState& black_root = castle_state[BLACK][0];
+    const CastleState& white_root = pos.castle_state[WHITE][0];
+    const CastleState& black_root = pos.castle_state[BLACK][0];
     if (white_root.kingside_right || white_root.queenside_right) w.score += white_castling_terms();
     if (black_root.kingside_right || black_root.queenside_right) w.score += black_castling_terms();
 
@@ -158,15 +158,15 @@ int evaluate(int alpha, int beta) {
 
     // Closing terms.
     // Blocked pawns weigh on the side the search runs for only.
-    if (root_side == WHITE && count_by_code[W_PAWN] > 5) w.score -= blocked_pawns_penalty[w.blocked_pawn_pairs];
-    if (root_side == BLACK && count_by_code[B_PAWN] > 5) w.score += blocked_pawns_penalty[w.blocked_pawn_pairs];
+    if (ev.root_side == WHITE && ev.count_by_code[W_PAWN] > 5) w.score -= blocked_pawns_penalty[w.blocked_pawn_pairs];
+    if (ev.root_side == BLACK && ev.count_by_code[B_PAWN] > 5) w.score += blocked_pawns_penalty[w.blocked_pawn_pairs];
     // King attack.
     w.score += king_attack_table[w.attack[WHITE] - KING_ATTACK_MIN] - king_attack_table[w.attack[BLACK] - KING_ATTACK_MIN];
     // Bishop pair.
-    if (count_by_code[W_BISHOP] == 2) w.score += 25;
-    if (count_by_code[B_BISHOP] == 2) w.score -= 25;
+    if (ev.count_by_code[W_BISHOP] == 2) w.score += 25;
+    if (ev.count_by_code[B_BISHOP] == 2) w.score -= 25;
     // Kings on opposite wings.
-    if (middlegame_phase && file_distance(white_king_square, black_king_square) >= 3) {
+    if (ev.middlegame_phase && file_distance(pos.white_king_square, pos.black_king_square) >= 3) {
         opposite_wing_terms<WHITE>(w);
         opposite_wing_terms<BLACK>(w);
         half_open_terms<WHITE>(w);
@@ -175,8 +175,8 @@ int evaluate(int alpha, int beta) {
 
     // Widen the lazy margin to the largest positional part seen.
     const int positional = std::abs(w.score - material);
-    if (positional > lazy_margin) lazy_margin = positional;
+    if (positional > ev.lazy_margin) ev.lazy_margin = positional;
 
     // Side to move's view.
-    return side_to_move == WHITE ? w.score : -w.score;
+    return pos.side_to_move == WHITE ? w.score : -w.score;
 }

@@ -43,7 +43,7 @@ inline void gather_line(int t, AttackerLists& lists) {
     constexpr int step = ray_offsets[K];
     constexpr int line_slider = K < FIRST_DIAGONAL ? ROOK : BISHOP;
     const int s = first_piece_from<step>(t);
-    const int found = board[s];  // OFF_BOARD when the line meets no piece
+    const int found = pos.board[s];  // OFF_BOARD when the line meets no piece
     if (found == B_KING || found == W_KING) {
         if (s == t + step) see_append(lists, found & 3, s);
         return;
@@ -68,12 +68,12 @@ inline void gather_lines(int t, AttackerLists& lists, std::integer_sequence<int,
 void gather_attackers(int t, AttackerLists& lists) {
     lists.count[WHITE] = lists.count[BLACK] = 0;
     gather_lines(t, lists, std::make_integer_sequence<int, LINE_COUNT>{});
-    if (board[t + 13] == B_PAWN) see_append(lists, BLACK, t + 13);
-    if (board[t + 11] == B_PAWN) see_append(lists, BLACK, t + 11);
-    if (board[t - 13] == W_PAWN) see_append(lists, WHITE, t - 13);
-    if (board[t - 11] == W_PAWN) see_append(lists, WHITE, t - 11);
+    if (pos.board[t + 13] == B_PAWN) see_append(lists, BLACK, t + 13);
+    if (pos.board[t + 11] == B_PAWN) see_append(lists, BLACK, t + 11);
+    if (pos.board[t - 13] == W_PAWN) see_append(lists, WHITE, t - 13);
+    if (pos.board[t - 11] == W_PAWN) see_append(lists, WHITE, t - 11);
     for (const int step : knight_offsets) {
-        const int code = board[t + step];
+        const int code = pos.board[t + step];
         if (code == B_KNIGHT || code == W_KNIGHT) see_append(lists, code & 3, t + step);
     }
 }
@@ -83,7 +83,7 @@ void gather_attackers(int t, AttackerLists& lists) {
 // occupied_by.
 void add_xray_attacker(int s, int k, AttackerLists& lists) {
     const int x = first_piece_along(s, ray_offsets[k]);
-    const int found = board[x];
+    const int found = pos.board[x];
     if (found > LAST_PIECE_CODE) return;
     const int kind = found / 4;
     if (kind == QUEEN || kind == (k < FIRST_DIAGONAL ? ROOK : BISHOP)) see_append(lists, found & 3, x);
@@ -101,8 +101,8 @@ int static_exchange(int from, int to, int side) {
 
     // Attackers, and the first capture, which is always made.
     gather_attackers(to, lists);
-    swap[0] = see_value[board[to]];
-    int at_risk = see_value[board[from]];
+    swap[0] = see_value[pos.board[to]];
+    int at_risk = see_value[pos.board[from]];
 
     // The capturer leaves its list; a slider behind it joins in.
     for (int i = 0; i < lists.count[side]; ++i)
@@ -118,9 +118,9 @@ int static_exchange(int from, int to, int side) {
     while (n < SWAP_ROOM && lists.count[colour] > 0) {
         const int* list = lists.square[colour];
         int best = 0;
-        int best_value = see_value[board[list[0]]];
+        int best_value = see_value[pos.board[list[0]]];
         for (int i = 1; i < lists.count[colour]; ++i) {
-            const int v = see_value[board[list[i]]];
+            const int v = see_value[pos.board[list[i]]];
             if (v < best_value) {
                 best = i;
                 best_value = v;

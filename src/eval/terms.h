@@ -40,13 +40,13 @@ struct Side {
     // Rank counted from C's own back rank (1) towards the enemy's (8).
     static constexpr int relative_rank(int r) { return C == WHITE ? r : 9 - r; }
 
-    static int* pawns_on_file(int colour) { return colour == WHITE ? white_pawns_on_file : black_pawns_on_file; }
+    static int* pawns_on_file(int colour) { return colour == WHITE ? ev.white_pawns_on_file : ev.black_pawns_on_file; }
     // Rank of the colour's rearmost / foremost pawn on each file, seen from that
     // colour's side (a pawnless file: rearmost beyond rank 8, foremost 0 in
     // relative terms).
-    static int* rear_rank(int colour) { return colour == WHITE ? white_pawn_min_rank : black_pawn_max_rank; }
-    static int* front_rank(int colour) { return colour == WHITE ? white_pawn_max_rank : black_pawn_min_rank; }
-    static int enemy_king() { return C == WHITE ? black_king_square : white_king_square; }
+    static int* rear_rank(int colour) { return colour == WHITE ? ev.white_pawn_min_rank : ev.black_pawn_max_rank; }
+    static int* front_rank(int colour) { return colour == WHITE ? ev.white_pawn_max_rank : ev.black_pawn_min_rank; }
+    static int enemy_king() { return C == WHITE ? pos.black_king_square : pos.white_king_square; }
 };
 
 // Chebyshev distance of two playing squares.
@@ -82,13 +82,13 @@ inline void pawn_terms(int s, EvalWork& w) {
     const int* own_count = S::pawns_on_file(C);
     const int* enemy_rear = S::rear_rank(S::THEM);
 
-    w.score += S::SIGN * active_pawn_table[C][s];
+    w.score += S::SIGN * ev.active_pawn_table[C][s];
     // Deliberately not mirrored: each blocked pair is one White pawn with a
     // Black pawn right in front, so counting it from the White side alone
     // counts every pair once.
     if constexpr (C == WHITE)
-        if (board[s + 12] == B_PAWN) ++w.blocked_pawn_pairs;
-    if (board[s + 1] == S::PAWN_CODE || board[s - 1] == S::PAWN_CODE) w.score += S::SIGN * 2;
+        if (pos.board[s + 12] == B_PAWN) ++w.blocked_pawn_pairs;
+    if (pos.board[s + 1] == S::PAWN_CODE || pos.board[s - 1] == S::PAWN_CODE) w.score += S::SIGN * 2;
 
     const bool isolated = own_count[f - 1] == 0 && own_count[f + 1] == 0;
     if (isolated) {
@@ -122,7 +122,7 @@ inline int diagonal_reach(int b, std::uint64_t occupied) {
 // bishop_mobility, inlined into the bishop terms.
 inline int diagonal_squares(int s) {
     const int b = bit_of[s];
-    const std::uint64_t occupied = occupied_by[BLACK] | occupied_by[WHITE];
+    const std::uint64_t occupied = pos.occupied_by[BLACK] | pos.occupied_by[WHITE];
     return diagonal_reach<13>(b, occupied) + diagonal_reach<-13>(b, occupied) + diagonal_reach<11>(b, occupied) +
            diagonal_reach<-11>(b, occupied);
 }
@@ -131,10 +131,10 @@ inline int diagonal_squares(int s) {
 // 0 light). Asked only for knights on outposts, so the piece list is scanned
 // then rather than at every evaluation.
 inline bool bishop_on_colour(int code, int colour) {
-    if (count_by_code[code] == 0) return false;
-    for (int slot = 1; slot <= piece_count; ++slot) {
-        const int s = piece_squares[slot];
-        if (board[s] == code && square_colour[s] == colour) return true;
+    if (ev.count_by_code[code] == 0) return false;
+    for (int slot = 1; slot <= pos.piece_count; ++slot) {
+        const int s = pos.piece_squares[slot];
+        if (pos.board[s] == code && square_colour[s] == colour) return true;
     }
     return false;
 }
@@ -151,8 +151,8 @@ inline void knight_terms(int s, EvalWork& w) {
         const int* enemy_rear = S::rear_rank(S::THEM);
         if (!S::ahead(enemy_rear[f - 1], r) && !S::ahead(enemy_rear[f + 1], r)) {
             w.score += S::SIGN * o;
-            const int k = (board[s - S::UP + 1] == S::PAWN_CODE) + (board[s - S::UP - 1] == S::PAWN_CODE);
-            const bool unchallenged = count_by_code[piece_code(KNIGHT, S::THEM)] == 0 &&
+            const int k = (pos.board[s - S::UP + 1] == S::PAWN_CODE) + (pos.board[s - S::UP - 1] == S::PAWN_CODE);
+            const bool unchallenged = ev.count_by_code[piece_code(KNIGHT, S::THEM)] == 0 &&
                                       !bishop_on_colour(piece_code(BISHOP, S::THEM), square_colour[s]);
             if (unchallenged || k == 2) w.score += S::SIGN * o;
             else if (k == 1) w.score += S::SIGN * (o / 2);
@@ -167,8 +167,8 @@ template <int C>
 inline void bishop_terms(int s, EvalWork& w) {
     using S = Side<C>;
     w.score += S::SIGN * (bishop_square_table[C][s] + 2 * diagonal_squares(s));
-    if (count_by_code[piece_code(BISHOP, C)] == 1) {
-        const int* own_pawns_on = C == WHITE ? white_pawns_on_colour : black_pawns_on_colour;
+    if (ev.count_by_code[piece_code(BISHOP, C)] == 1) {
+        const int* own_pawns_on = C == WHITE ? ev.white_pawns_on_colour : ev.black_pawns_on_colour;
         w.score -= S::SIGN * 4 * own_pawns_on[square_colour[s]];
     }
     w.attack[C] += bishop_tropism[square_distance(s, S::enemy_king())];
@@ -178,9 +178,9 @@ inline void bishop_terms(int s, EvalWork& w) {
     constexpr int pawn_b = C == WHITE ? square_named("b6") : square_named("b3");
     constexpr int pawn_g = C == WHITE ? square_named("g6") : square_named("g3");
     if (s == corner_a) {
-        if (board[pawn_b] == S::ENEMY_PAWN && static_exchange(corner_a, pawn_b, C) < 0) w.score -= S::SIGN * 175;
+        if (pos.board[pawn_b] == S::ENEMY_PAWN && static_exchange(corner_a, pawn_b, C) < 0) w.score -= S::SIGN * 175;
     } else if (s == corner_h) {
-        if (board[pawn_g] == S::ENEMY_PAWN && static_exchange(corner_h, pawn_g, C) < 0) w.score -= S::SIGN * 175;
+        if (pos.board[pawn_g] == S::ENEMY_PAWN && static_exchange(corner_h, pawn_g, C) < 0) w.score -= S::SIGN * 175;
     }
 }
 
@@ -191,7 +191,7 @@ inline void rook_terms(int s, EvalWork& w) {
     const int f = file_of[s], r = rank_of[s];
     const int enemy_king = S::enemy_king();
     w.score += S::SIGN * rook_square_table[s];
-    if (hems_in[C][board[s - 1]] && hems_in[C][board[s + 1]]) w.score -= S::SIGN * 20;
+    if (hems_in[C][pos.board[s - 1]] && hems_in[C][pos.board[s + 1]]) w.score -= S::SIGN * 20;
     if (S::relative_rank(r) == 7 && S::relative_rank(rank_of[enemy_king]) == 8) w.score += S::SIGN * 30;
 
     int d = 7;
@@ -222,7 +222,7 @@ inline void queen_terms(int s, EvalWork& w) {
     w.attack[C] += along > near ? along : near;
 
     const int king_file = file_of[enemy_king];
-    if (count_by_code[S::PAWN_CODE] > 4 && ((f <= 2 && king_file >= 6) || (f >= 7 && king_file <= 3))) {
+    if (ev.count_by_code[S::PAWN_CODE] > 4 && ((f <= 2 && king_file >= 6) || (f >= 7 && king_file <= 3))) {
         w.attack[C] -= 8;
         if (w.attack[C] < KING_ATTACK_MIN) w.attack[C] = KING_ATTACK_MIN;
     }
@@ -230,9 +230,9 @@ inline void queen_terms(int s, EvalWork& w) {
 
 // Endgame king table by where the pawns stand, or none without pawns.
 inline const ColourBoardTable* endgame_king_table() {
-    if (pawn_file_min <= 4 && pawn_file_max > 4) return &king_endgame_table_both;
-    if (pawn_file_min > 4 && pawn_file_max > 4) return &king_endgame_table_kingside;
-    if (pawn_file_min <= 4 && pawn_file_max <= 4) return &king_endgame_table_queenside;
+    if (ev.pawn_file_min <= 4 && ev.pawn_file_max > 4) return &king_endgame_table_both;
+    if (ev.pawn_file_min > 4 && ev.pawn_file_max > 4) return &king_endgame_table_kingside;
+    if (ev.pawn_file_min <= 4 && ev.pawn_file_max <= 4) return &king_endgame_table_queenside;
     return nullptr;
 }
 
@@ -242,28 +242,28 @@ inline const ColourBoardTable* endgame_king_table() {
 template <int C>
 inline void king_terms(int s, EvalWork& w) {
     using S = Side<C>;
-    if (!middlegame_phase) {
+    if (!ev.middlegame_phase) {
         if (const ColourBoardTable* t = endgame_king_table()) w.score += S::SIGN * (*t)[C][s];
         return;
     }
     const int f = file_of[s];
-    w.score += S::SIGN * active_king_table[C][s];
+    w.score += S::SIGN * ev.active_king_table[C][s];
 
     const int front_left = s + S::UP - 1, front = s + S::UP, front_right = s + S::UP + 1;
-    if (S::relative_rank(rank_of[s]) == 1 && touch_count[front_left] == 0 && touch_count[front] == 0 &&
-        touch_count[front_right] == 0)
+    if (S::relative_rank(rank_of[s]) == 1 && pos.touch_count[front_left] == 0 && pos.touch_count[front] == 0 &&
+        pos.touch_count[front_right] == 0)
         w.score -= S::SIGN * 12;
 
-    if (castle_state[C][ply - 1].castled_side != NOT_CASTLED) {
+    if (pos.castle_state[C][pos.ply - 1].castled_side != NOT_CASTLED) {
         w.score += S::SIGN * 30;
         // A moved-from shelter square costs; more when no own pawn stands one rank further on.
         const int squares[3] = {front_left, front, front_right};
         const int moved[3] = {3, 4, 3};
         const int unguarded[3] = {6, 8, 6};
         for (int i = 0; i < 3; ++i) {
-            if (touch_count[squares[i]] == 0) continue;
+            if (pos.touch_count[squares[i]] == 0) continue;
             w.score -= S::SIGN * moved[i];
-            if (board[squares[i] + S::UP] != S::PAWN_CODE) w.score -= S::SIGN * unguarded[i];
+            if (pos.board[squares[i] + S::UP] != S::PAWN_CODE) w.score -= S::SIGN * unguarded[i];
         }
     }
 
@@ -278,15 +278,15 @@ inline void king_terms(int s, EvalWork& w) {
 template <int C>
 inline void opposite_wing_terms(EvalWork& w) {
     using S = Side<C>;
-    const int king = C == WHITE ? white_king_square : black_king_square;
+    const int king = C == WHITE ? pos.white_king_square : pos.black_king_square;
     const int f = file_of[king];
     if (S::relative_rank(rank_of[king]) == 1) {
         for (int g = f - 1; g <= f + 1; ++g) {
             if (g < 1 || g > 8) continue;
             // The enemy pawn of this file has left home (its square was touched).
-            if (touch_count[make_square(g - 1, S::relative_rank(7) - 1)] == 0) continue;
-            if (board[make_square(g - 1, S::relative_rank(4) - 1)] == S::ENEMY_PAWN) w.score -= S::SIGN * 8;
-            if (board[make_square(g - 1, S::relative_rank(3) - 1)] == S::ENEMY_PAWN) w.score -= S::SIGN * 11;
+            if (pos.touch_count[make_square(g - 1, S::relative_rank(7) - 1)] == 0) continue;
+            if (pos.board[make_square(g - 1, S::relative_rank(4) - 1)] == S::ENEMY_PAWN) w.score -= S::SIGN * 8;
+            if (pos.board[make_square(g - 1, S::relative_rank(3) - 1)] == S::ENEMY_PAWN) w.score -= S::SIGN * 11;
         }
     } else {
         w.score -= S::SIGN * 8;
@@ -298,7 +298,7 @@ inline void opposite_wing_terms(EvalWork& w) {
 template <int C>
 inline void half_open_terms(EvalWork& w) {
     using S = Side<C>;
-    const int king = C == WHITE ? white_king_square : black_king_square;
+    const int king = C == WHITE ? pos.white_king_square : pos.black_king_square;
     const int f = file_of[king];
     const int* enemy_count = S::pawns_on_file(S::THEM);
     if (enemy_count[f - 1] == 0) w.score -= S::SIGN * 4;
@@ -327,9 +327,9 @@ inline void piece_terms(int code, int s, EvalWork& w) {
 // The terms of colour C's pieces other than pawns, in slot order.
 template <int C>
 inline void colour_piece_terms(EvalWork& w) {
-    for (std::uint64_t slots = non_pawn_slots[C]; slots != 0; slots &= slots - 1) {
-        const int s = piece_squares[std::countr_zero(slots)];
-        switch (board[s] >> 2) {
+    for (std::uint64_t slots = pos.non_pawn_slots[C]; slots != 0; slots &= slots - 1) {
+        const int s = pos.piece_squares[std::countr_zero(slots)];
+        switch (pos.board[s] >> 2) {
             case KNIGHT: knight_terms<C>(s, w); break;
             case BISHOP: bishop_terms<C>(s, w); break;
             case ROOK: rook_terms<C>(s, w); break;
@@ -342,38 +342,38 @@ inline void colour_piece_terms(EvalWork& w) {
 // Fills the pawn working data (per-file counts and extreme ranks, pawns per
 // square colour, the outermost pawn files) from the pawns of the piece list.
 inline void gather_pawns() {
-    std::memset(white_pawns_on_file, 0, sizeof white_pawns_on_file);
-    std::memset(black_pawns_on_file, 0, sizeof black_pawns_on_file);
-    std::memset(white_pawn_max_rank, 0, sizeof white_pawn_max_rank);
-    std::memset(black_pawn_max_rank, 0, sizeof black_pawn_max_rank);
-    for (int i = 0; i < FILE_SLOTS; ++i) white_pawn_min_rank[i] = black_pawn_min_rank[i] = NO_PAWN_RANK;
-    white_pawns_on_colour[0] = white_pawns_on_colour[1] = black_pawns_on_colour[0] = black_pawns_on_colour[1] = 0;
-    const int count = piece_count;
+    std::memset(ev.white_pawns_on_file, 0, sizeof ev.white_pawns_on_file);
+    std::memset(ev.black_pawns_on_file, 0, sizeof ev.black_pawns_on_file);
+    std::memset(ev.white_pawn_max_rank, 0, sizeof ev.white_pawn_max_rank);
+    std::memset(ev.black_pawn_max_rank, 0, sizeof ev.black_pawn_max_rank);
+    for (int i = 0; i < FILE_SLOTS; ++i) ev.white_pawn_min_rank[i] = ev.black_pawn_min_rank[i] = NO_PAWN_RANK;
+    ev.white_pawns_on_colour[0] = ev.white_pawns_on_colour[1] = ev.black_pawns_on_colour[0] = ev.black_pawns_on_colour[1] = 0;
+    const int count = pos.piece_count;
     for (int slot = 1; slot <= count; ++slot) {
-        const int s = piece_squares[slot];
-        const int code = board[s];
+        const int s = pos.piece_squares[slot];
+        const int code = pos.board[s];
         if (code > W_PAWN) continue;
         const int f = file_of[s], r = rank_of[s];
         if (code == W_PAWN) {
-            ++white_pawns_on_file[f];
-            if (r < white_pawn_min_rank[f]) white_pawn_min_rank[f] = r;
-            if (r > white_pawn_max_rank[f]) white_pawn_max_rank[f] = r;
-            ++white_pawns_on_colour[square_colour[s]];
+            ++ev.white_pawns_on_file[f];
+            if (r < ev.white_pawn_min_rank[f]) ev.white_pawn_min_rank[f] = r;
+            if (r > ev.white_pawn_max_rank[f]) ev.white_pawn_max_rank[f] = r;
+            ++ev.white_pawns_on_colour[square_colour[s]];
         } else {
-            ++black_pawns_on_file[f];
-            if (r < black_pawn_min_rank[f]) black_pawn_min_rank[f] = r;
-            if (r > black_pawn_max_rank[f]) black_pawn_max_rank[f] = r;
-            ++black_pawns_on_colour[square_colour[s]];
+            ++ev.black_pawns_on_file[f];
+            if (r < ev.black_pawn_min_rank[f]) ev.black_pawn_min_rank[f] = r;
+            if (r > ev.black_pawn_max_rank[f]) ev.black_pawn_max_rank[f] = r;
+            ++ev.black_pawns_on_colour[square_colour[s]];
         }
     }
     // The outermost files holding a pawn of either colour (8 and 0 without
     // pawns), read off the file counts once rather than tracked pawn by pawn.
-    pawn_file_min = LAST_FILE;
-    pawn_file_max = 0;
+    ev.pawn_file_min = LAST_FILE;
+    ev.pawn_file_max = 0;
     for (int f = FIRST_FILE; f <= LAST_FILE; ++f) {
-        if (white_pawns_on_file[f] + black_pawns_on_file[f] == 0) continue;
-        if (f < pawn_file_min) pawn_file_min = f;
-        pawn_file_max = f;
+        if (ev.white_pawns_on_file[f] + ev.black_pawns_on_file[f] == 0) continue;
+        if (f < ev.pawn_file_min) ev.pawn_file_min = f;
+        ev.pawn_file_max = f;
     }
 }
 

@@ -8,7 +8,7 @@
 
 EvalTrace trace_root_evaluation() {
     set_eval_phase();
-    root_side = side_to_move;
+    ev.root_side = pos.side_to_move;
     return trace_evaluation(-LAZY_FREE_WINDOW, LAZY_FREE_WINDOW);
 }
 
@@ -57,14 +57,14 @@ EvalTrace trace_evaluation(int alpha, int beta) {
     EvalTrace t{};
     // Both evaluations start from the caller's margin, which the trace leaves
     // as it found it.
-    const int saved_margin = lazy_margin;
+    const int saved_margin = ev.lazy_margin;
     t.window_score = evaluate(alpha, beta);
-    lazy_margin = saved_margin;
+    ev.lazy_margin = saved_margin;
     t.full_score = evaluate(-LAZY_FREE_WINDOW, LAZY_FREE_WINDOW);
-    lazy_margin = saved_margin;
+    ev.lazy_margin = saved_margin;
     t.lazy_adjustment = t.window_score - t.full_score;
-    t.middlegame = middlegame_phase != 0;
-    t.side_to_move = side_to_move;
+    t.middlegame = ev.middlegame_phase != 0;
+    t.side_to_move = pos.side_to_move;
 
     // Each colour's points from its own side: a White-positive change d is
     // d for White's column and -d for Black's.
@@ -75,7 +75,7 @@ EvalTrace trace_evaluation(int alpha, int beta) {
     for (const int kind : {PAWN, KNIGHT, ROOK, QUEEN, BISHOP})
         for (const int colour : {WHITE, BLACK}) {
             const int code = piece_code(kind, colour);
-            book(TERM_MATERIAL, colour, piece_census[code] * piece_value[code]);
+            book(TERM_MATERIAL, colour, pos.piece_census[code] * piece_value[code]);
         }
     // The imbalance correction goes to the side it favours.
     const int imbalance = material_imbalance();
@@ -84,29 +84,29 @@ EvalTrace trace_evaluation(int alpha, int beta) {
     // Pawns one by one, from freshly gathered working data (the cache's copy
     // is the same data; the remembered structure is dropped all the same).
     gather_pawns();
-    pawn_data_phase = 0;
+    ev.pawn_data_phase = 0;
     EvalWork w{0, {0, 0}, 0};
-    const int count = piece_count;
+    const int count = pos.piece_count;
     for (int slot = 1; slot <= count; ++slot) {
-        const int s = piece_squares[slot];
+        const int s = pos.piece_squares[slot];
         const int before = w.score;
-        if (board[s] == W_PAWN)
+        if (pos.board[s] == W_PAWN)
             pawn_terms<WHITE>(s, w);
-        else if (board[s] == B_PAWN)
+        else if (pos.board[s] == B_PAWN)
             pawn_terms<BLACK>(s, w);
         else
             continue;
-        book(TERM_PAWNS, board[s] & 3, w.score - before);
+        book(TERM_PAWNS, pos.board[s] & 3, w.score - before);
     }
 
-    if (castle_state[WHITE][0].kingside_right || castle_state[WHITE][0].queenside_right)
+    if (pos.castle_state[WHITE][0].kingside_right || pos.castle_state[WHITE][0].queenside_right)
         book(TERM_CASTLING, WHITE, white_castling_terms());
-    if (castle_state[BLACK][0].kingside_right || castle_state[BLACK][0].queenside_right)
+    if (pos.castle_state[BLACK][0].kingside_right || pos.castle_state[BLACK][0].queenside_right)
         book(TERM_CASTLING, BLACK, black_castling_terms());
 
     for (int slot = 1; slot <= count; ++slot) {
-        const int s = piece_squares[slot];
-        const int code = board[s];
+        const int s = pos.piece_squares[slot];
+        const int code = pos.board[s];
         if (code > LAST_PIECE_CODE || code == W_PAWN || code == B_PAWN) continue;
         const int before = w.score;
         piece_terms(code, s, w);
@@ -121,15 +121,15 @@ EvalTrace trace_evaluation(int alpha, int beta) {
         book(term, code & 3, w.score - before);
     }
 
-    if (root_side == WHITE && count_by_code[W_PAWN] > 5)
+    if (ev.root_side == WHITE && ev.count_by_code[W_PAWN] > 5)
         book(TERM_BLOCKED_PAWNS, WHITE, -blocked_pawns_penalty[w.blocked_pawn_pairs]);
-    if (root_side == BLACK && count_by_code[B_PAWN] > 5)
+    if (ev.root_side == BLACK && ev.count_by_code[B_PAWN] > 5)
         book(TERM_BLOCKED_PAWNS, BLACK, blocked_pawns_penalty[w.blocked_pawn_pairs]);
     for (const int colour : {WHITE, BLACK})
         t.points[TERM_KING_ATTACK][colour] = king_attack_table[w.attack[colour] - KING_ATTACK_MIN];
-    if (count_by_code[W_BISHOP] == 2) book(TERM_BISHOP_PAIR, WHITE, 25);
-    if (count_by_code[B_BISHOP] == 2) book(TERM_BISHOP_PAIR, BLACK, -25);
-    if (middlegame_phase && file_distance(white_king_square, black_king_square) >= 3) {
+    if (ev.count_by_code[W_BISHOP] == 2) book(TERM_BISHOP_PAIR, WHITE, 25);
+    if (ev.count_by_code[B_BISHOP] == 2) book(TERM_BISHOP_PAIR, BLACK, -25);
+    if (ev.middlegame_phase && file_distance(pos.white_king_square, pos.black_king_square) >= 3) {
         int before = w.score;
         opposite_wing_terms<WHITE>(w);
         half_open_terms<WHITE>(w);
@@ -142,6 +142,6 @@ EvalTrace trace_evaluation(int alpha, int beta) {
 
     for (int term = 0; term < EVAL_TERM_COUNT; ++term)
         t.white_view += t.points[term][WHITE] - t.points[term][BLACK];
-    t.side_to_move_view = side_to_move == WHITE ? t.white_view : -t.white_view;
+    t.side_to_move_view = pos.side_to_move == WHITE ? t.white_view : -t.white_view;
     return t;
 }

@@ -20,8 +20,8 @@ const char* const NPS_UNKNOWN = "NPS: n/a \n\n";
 
 // Prints the table's store and hit counters (hash_stores, hash_hits).
 void print_hash_counts() {
-    std::printf("HashCount: %ld\n", static_cast<long>(hash_stores));
-    std::printf("HashHits: %ld\n", static_cast<long>(hash_hits));
+    std::printf("HashCount: %ld\n", static_cast<long>(ss.hash_stores));
+    std::printf("HashHits: %ld\n", static_cast<long>(ss.hash_hits));
 }
 
 // The record entry of the colour that moves now.
@@ -50,18 +50,18 @@ void console_engine_move() {
         print_hash_counts();
         // With no hits the average depth has no value; 0 stands for "none".
         const double depth_average =
-            hash_hits != 0 ? static_cast<double>(hash_depth_sum) / hash_hits : 0.0;
+            ss.hash_hits != 0 ? static_cast<double>(ss.hash_depth_sum) / ss.hash_hits : 0.0;
         std::printf("HashDepths: %f\n", depth_average);
         print_hash_stats();
-        hash_stores = 0;
-        hash_hits = 0;
-        hash_depth_sum = 0;
+        ss.hash_stores = 0;
+        ss.hash_hits = 0;
+        ss.hash_depth_sum = 0;
         // The centisecond clock wraps in 32 bits; the difference is taken modulo 2^32.
         const std::int32_t used =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(t1) - static_cast<std::uint32_t>(t0));
-        std::printf("Nodes: %d,  Qnodes: %d\n", static_cast<int>(node_count), static_cast<int>(qnode_count));
+        std::printf("Nodes: %d,  Qnodes: %d\n", static_cast<int>(ss.node_count), static_cast<int>(ss.qnode_count));
         std::printf("Time used %ld\n", static_cast<long>(used));
-        std::printf("Singular ext: %d\n", static_cast<int>(singular_count));
+        std::printf("Singular ext: %d\n", static_cast<int>(ss.singular_count));
         record_move_text(move_number, record_column(computer_side), text);
         if (computer_side == BLACK) ++move_number;
     }
@@ -183,7 +183,7 @@ void console_game() {
         bool restart = false;
         for (;;) {
             if (game_over == 1) break;
-            if (side_to_move == computer_side) console_engine_move();
+            if (pos.side_to_move == computer_side) console_engine_move();
             if (game_result != RESULT_NONE) {
                 game_over = 1;
                 break;
@@ -231,13 +231,13 @@ void read_user_move() {
     Move m = move_from_text(line);
     m.en_passant = match.en_passant;
     if (computer_side == BLACK) m.promotion = std::toupper(m.promotion);
-    const int mover = side_to_move;
+    const int mover = pos.side_to_move;
     play_game_move(m);
     record_move_text(move_number, record_column(mover), line);
     // A move that ends the game (a threefold repetition) leaves the move
     // with its mover: the record then shows the result on the mover's line,
     // as the console has always printed a game ended by the person's move.
-    if (game_result != RESULT_NONE) side_to_move = mover;
+    if (game_result != RESULT_NONE) pos.side_to_move = mover;
 }
 
 // Prompts and reads one line (blanks kept, lower-cased) into line (256 bytes)

@@ -22,8 +22,8 @@ void draw_rank(std::FILE* f, int rank, bool reversed) {
     const int row_start = (rank + 1) * 12;
     for (int i = 0; i < 12; ++i) {
         const int s = reversed ? row_start + 11 - i : row_start + i;
-        if (board[s] == OFF_BOARD) continue;
-        std::fprintf(f, "%c ", square_char(board[s]));
+        if (pos.board[s] == OFF_BOARD) continue;
+        std::fprintf(f, "%c ", square_char(pos.board[s]));
     }
     std::fprintf(f, "\n");
 }
@@ -64,9 +64,9 @@ void print_game_record(int first) {
         if (n < last)
             std::fprintf(f, "%.5s   %.5s\n", white, black);
         else if (game_result == RESULT_NONE)
-            side_to_move == WHITE ? std::fprintf(f, "???\n") : std::fprintf(f, "%.5s   ???\n", white);
+            pos.side_to_move == WHITE ? std::fprintf(f, "???\n") : std::fprintf(f, "%.5s   ???\n", white);
         else
-            side_to_move == BLACK ? std::fprintf(f, "%.5s   %s\n", white, result)
+            pos.side_to_move == BLACK ? std::fprintf(f, "%.5s   %s\n", white, result)
                                   : std::fprintf(f, "%s\n", result);
     }
 }

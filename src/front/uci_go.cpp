@@ -140,14 +140,14 @@ void uci_report_iteration(const ThinkingLine& t) {
     std::copy(t.line, t.line + running.line_length, running.line);
     const int distance = mate_distance(t.score);
     if (running.request.mate > 0 && distance > 0 && distance <= running.request.mate)
-        search_limits.max_iteration = t.iteration;
+        ss.search_limits.max_iteration = t.iteration;
 }
 
 namespace {
 
 // The clock of a go for the side to move, into the search's clock values.
 void set_clock(const GoRequest& g) {
-    const bool white = side_to_move == WHITE;
+    const bool white = pos.side_to_move == WHITE;
     const long long own = white ? g.wtime : g.btime;
     const long long other = white ? g.btime : g.wtime;
     time_left = static_cast<double>(own) / 1000.0;
@@ -219,7 +219,7 @@ void uci_send_current_move(const Move& m, int number) {
     if (elapsed_ms() < STATUS_INTERVAL_MS) return;
     char text[MOVE_TEXT_SIZE];
     move_text(m, text);
-    uci_send("info depth " + std::to_string(iteration) + " currmove " + text + " currmovenumber " +
+    uci_send("info depth " + std::to_string(ss.iteration) + " currmove " + text + " currmovenumber " +
              std::to_string(number));
 }
 
@@ -286,7 +286,7 @@ void uci_go(const std::vector<std::string>& words) {
     running.request = g;
     running.pondering = g.ponder;
     running.start_ms = now_ms();
-    running.clock = (side_to_move == WHITE ? g.wtime : g.btime) >= 0;
+    running.clock = (pos.side_to_move == WHITE ? g.wtime : g.btime) >= 0;
     // The game's end is the GUI's to judge; the search starts without a result.
     game_result = RESULT_NONE;
 

@@ -20,7 +20,7 @@ constexpr int CLOCK_VALUE_AT = 5;  // "time N" and "otim N": the number's positi
 const char* result_line() {
     if (game_result == RESULT_BLACK_WINS) return BLACK_MATES;
     if (game_result == RESULT_WHITE_WINS) return WHITE_MATES;
-    return fifty_count >= FIFTY_MOVE_PLIES ? FIFTY_MOVE_DRAW : DRAW;
+    return pos.fifty_count >= FIFTY_MOVE_PLIES ? FIFTY_MOVE_DRAW : DRAW;
 }
 
 // "white" / "black": side gets the move. When that takes the move from the
@@ -28,8 +28,8 @@ const char* result_line() {
 // to the opponent of the side that stepped, and the side now to move would
 // otherwise "capture" onto the square behind its own pawn.
 void give_move_to(int side) {
-    if (side_to_move != side) ep_square[0] = 0;
-    side_to_move = side;
+    if (pos.side_to_move != side) pos.ep_square[0] = 0;
+    pos.side_to_move = side;
 }
 
 // The thinking line: protocol 1 counts whole seconds; after "protover 2"
@@ -59,7 +59,7 @@ void command_black(CommandLine&) {
 }
 void command_force(CommandLine&) { force_mode = 1; }
 void command_go(CommandLine&) {
-    engine_side = side_to_move;
+    engine_side = pos.side_to_move;
     force_mode = 0;
 }
 void command_time(CommandLine& c) { read_clock(c.text.c_str(), CLOCK_VALUE_AT, &time_left); }
@@ -191,7 +191,7 @@ void xboard_loop() {
     for (;;) {
         // The engine moves when it is its side's turn and it is not forced
         // (nor analysing, which never moves).
-        if (engine_side == side_to_move && force_mode == 0 && analysing == 0) xboard_engine_turn();
+        if (engine_side == pos.side_to_move && force_mode == 0 && analysing == 0) xboard_engine_turn();
         // Once input has ended nothing more can arrive: stop instead of pondering
         // or reading on.
         if (input_ended()) std::exit(0);

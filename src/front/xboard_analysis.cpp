@@ -32,9 +32,9 @@ void reply_error(const char* kind, const CommandLine& c) { std::printf("Error (%
 
 // The exclusions of the current position (emptied when it is another).
 std::vector<std::uint32_t>& excluded_here() {
-    if (exclusions.lock != hash_lock || exclusions.key != hash_key) {
-        exclusions.lock = hash_lock;
-        exclusions.key = hash_key;
+    if (exclusions.lock != pos.hash_lock || exclusions.key != pos.hash_key) {
+        exclusions.lock = pos.hash_lock;
+        exclusions.key = pos.hash_key;
         exclusions.moves.clear();
     }
     return exclusions.moves;
@@ -72,11 +72,11 @@ int analysis_move_total = 0;
 void analysis_status() {
     if (analysing == 0) return;
     const int total = analysis_move_total;
-    const int left = root_move_number < total ? total - root_move_number : 0;
+    const int left = ss.root_move_number < total ? total - ss.root_move_number : 0;
     char text[MOVE_TEXT_SIZE] = "";
-    if (root_move_number > 0) move_text(root_move, text);
+    if (ss.root_move_number > 0) move_text(ss.root_move, text);
     std::printf("stat01: %ld %ld %d %d %d %s\n", static_cast<long>(seconds_since(think_start_time) * 100.0),
-                static_cast<long>(searched_nodes()), iteration, left, total, text);
+                static_cast<long>(searched_nodes()), ss.iteration, left, total, text);
 }
 
 // The analysis' input poll: "." is answered at once and the analysis goes
@@ -151,7 +151,7 @@ void xboard2_analyse_lines() {
     input_poll = analysis_poll;
     apply_exclusions();
     Move legal[MAX_MOVES];
-    analysis_move_total = root_filter_count > 0 ? root_filter_count : legal_game_moves(legal);
+    analysis_move_total = ss.root_filter_count > 0 ? ss.root_filter_count : legal_game_moves(legal);
     search_until_input(true, think_start_time);
     clear_root_filter();
     input_poll = saved;

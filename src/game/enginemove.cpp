@@ -26,7 +26,7 @@ Move engine_move() {
 // The search starts from the root's parent ply; the clocks of the move
 // start with it.
 void start_engine_clocks() {
-    ply = SEARCH_ENTRY_PLY;
+    pos.ply = SEARCH_ENTRY_PLY;
     think_start_clock = process_clock_ms();
     think_start_time = now_ms();
 }

@@ -9,7 +9,7 @@
 
 // Stores in ep_square[ply] the square that a double pawn step from `from` to
 // `to` passes over, or 0. Reads board (the mover still on `from`).
-void set_game_ep_square(int from, int to) { ep_square[ply] = passed_square(board[from], from, to); }
+void set_game_ep_square(int from, int to) { pos.ep_square[pos.ply] = passed_square(pos.board[from], from, to); }
 
 // Writes the coordinate text of m ("e2e4", "e7e8q") into buf (6 bytes). The
 // promotion letter is lower case for both colours; any promotion value that
@@ -84,7 +84,7 @@ Move move_from_text(const char* text) {
     m.from = square_from_text(text[0], text[1]);
     m.to = square_from_text(text[2], text[3]);
     int promo = static_cast<unsigned char>(text[4]);
-    if (promo != 0 && side_to_move == WHITE) promo = std::toupper(promo);
+    if (promo != 0 && pos.side_to_move == WHITE) promo = std::toupper(promo);
     m.promotion = promo;
     return m;
 }
@@ -92,8 +92,8 @@ Move move_from_text(const char* text) {
 // The game position is at index 0 of the per-ply state; the generator reads
 // it through ply 1.
 void generate_game_moves(Move* list, int* count) {
-    ply = GAME_PLY;
-    captures_only = 0;  // every move, not the quiescence search's captures only
+    pos.ply = GAME_PLY;
+    pos.captures_only = 0;  // every move, not the quiescence search's captures only
     *count = 0;
     generate_moves(list, count);
 }
@@ -160,8 +160,8 @@ int promotion_code(int p) {
 
 // Moves the piece on `from` to `to` on the board only.
 inline void shift(int from, int to) {
-    board[to] = board[from];
-    board[from] = EMPTY;
+    pos.board[to] = pos.board[from];
+    pos.board[from] = EMPTY;
 }
 
 }  // namespace
@@ -182,10 +182,10 @@ void play_game_move(Move m) {
     clear_ep_markers();
 
     // Fifty-move counter.
-    if (board[m.from] <= W_PAWN || piece_index[m.to] != 0)
-        fifty_count = 0;
+    if (pos.board[m.from] <= W_PAWN || pos.piece_index[m.to] != 0)
+        pos.fifty_count = 0;
     else
-        ++fifty_count;
+        ++pos.fifty_count;
 
     // The book's record of the opening. The text is taken with the
     // promotion already converted, so an under-promotion typed as a letter
@@ -206,64 +206,64 @@ void play_game_move(Move m) {
     m.promotion = promo;
 
     // Per-ply state at index 1 and the hash, from the board before the move.
-    ply = GAME_PLY;
+    pos.ply = GAME_PLY;
     update_castle_state(m);
     set_game_ep_square(m.from, m.to);
     hash_move(m);
 
     // Index 1 becomes the game position's index 0.
-    castle_state[WHITE][0] = castle_state[WHITE][1];
-    castle_state[BLACK][0] = castle_state[BLACK][1];
-    ep_square[0] = ep_square[1];
+    pos.castle_state[WHITE][0] = pos.castle_state[WHITE][1];
+    pos.castle_state[BLACK][0] = pos.castle_state[BLACK][1];
+    pos.ep_square[0] = pos.ep_square[1];
 
     // Repetition history; the third occurrence draws.
     int count = 0;
-    if (rep_push_game(hash_lock, hash_key, &count)) game_result = RESULT_REPETITION;
+    if (rep_push_game(pos.hash_lock, pos.hash_key, &count)) game_result = RESULT_REPETITION;
 
     // The board.
     const int f = m.from, t = m.to;
-    const int mover = board[f];
+    const int mover = pos.board[f];
     if (m.castling != CASTLE_NONE) {
         const CastlingRook& r = castling_rook[m.castling];
         shift(f, t);
         shift(r.from, r.to);
-        ++touch_count[f];
-        ++touch_count[t];
-        ++touch_count[r.from];
-        ++touch_count[r.to];
-        castle_state[r.colour][0].castled_side = castled_side_of(m.castling);
-        (r.colour == WHITE ? white_king_square : black_king_square) = t;
+        ++pos.touch_count[f];
+        ++pos.touch_count[t];
+        ++pos.touch_count[r.from];
+        ++pos.touch_count[r.to];
+        pos.castle_state[r.colour][0].castled_side = castled_side_of(m.castling);
+        (r.colour == WHITE ? pos.white_king_square : pos.black_king_square) = t;
     } else if (m.en_passant == 1) {
-        const int q = side_to_move == WHITE ? t - UP : t + UP;
+        const int q = pos.side_to_move == WHITE ? t - UP : t + UP;
         shift(f, t);
-        board[q] = EMPTY;
-        ++touch_count[f];
-        ++touch_count[t];
-        ++touch_count[q];
+        pos.board[q] = EMPTY;
+        ++pos.touch_count[f];
+        ++pos.touch_count[t];
+        ++pos.touch_count[q];
     } else if (mover == B_PAWN && rank_of[f] == 7 && t == f - 2 * UP) {
         shift(f, t);
-        board[f - UP] = BLACK_EP_MARKER;
-        ++touch_count[f];
-        ++touch_count[t];
+        pos.board[f - UP] = BLACK_EP_MARKER;
+        ++pos.touch_count[f];
+        ++pos.touch_count[t];
     } else if (mover == W_PAWN && rank_of[f] == 2 && t == f + 2 * UP) {
         shift(f, t);
-        board[f + UP] = WHITE_EP_MARKER;
-        ++touch_count[f];
-        ++touch_count[t];
+        pos.board[f + UP] = WHITE_EP_MARKER;
+        ++pos.touch_count[f];
+        ++pos.touch_count[t];
     } else if (m.promotion != 0) {
-        board[t] = m.promotion;
-        board[f] = EMPTY;
-        ++touch_count[f];
-        ++touch_count[t];
+        pos.board[t] = m.promotion;
+        pos.board[f] = EMPTY;
+        ++pos.touch_count[f];
+        ++pos.touch_count[t];
     } else {
-        if (mover == W_KING) white_king_square = t;
-        if (mover == B_KING) black_king_square = t;
+        if (mover == W_KING) pos.white_king_square = t;
+        if (mover == B_KING) pos.black_king_square = t;
         shift(f, t);
-        ++touch_count[f];
-        ++touch_count[t];
+        ++pos.touch_count[f];
+        ++pos.touch_count[t];
     }
 
     // Slots in ascending order again; the opponent moves next.
     build_piece_list();
-    side_to_move = 1 - side_to_move;
+    pos.side_to_move = 1 - pos.side_to_move;
 }

@@ -9,27 +9,29 @@
 // statistics alone. The console clears its screen itself.
 void new_game() {
     // Initial board, border included.
-    for (int s = 0; s < BOARD_SIZE; ++s) board[s] = initial_board[s];
-    // Forget every stored search result.
+    for (int s = 0; s < BOARD_SIZE; ++s) pos.board[s] = initial_board[s];
+    // Forget every stored search result; the helpers' pawn caches start
+    // empty in the new game.
     clear_hash();
+    clear_helper_pawn_caches();
     // Both sides may castle either way and have not castled (rights_changed untouched).
     for (int c = BLACK; c <= WHITE; ++c) {
-        castle_state[c][0].kingside_right = 1;
-        castle_state[c][0].queenside_right = 1;
-        castle_state[c][0].castled_side = NOT_CASTLED;
+        pos.castle_state[c][0].kingside_right = 1;
+        pos.castle_state[c][0].queenside_right = 1;
+        pos.castle_state[c][0].castled_side = NOT_CASTLED;
     }
     // No en-passant square, White to move, the game position at index 0.
-    ep_square[0] = 0;
-    side_to_move = WHITE;
-    ply = GAME_PLY;
+    pos.ep_square[0] = 0;
+    pos.side_to_move = WHITE;
+    pos.ply = GAME_PLY;
     // Hash words of the initial position (reads the index-0 state set above).
     KeyPair h = compute_hash();
-    hash_lock = h.lock;
-    hash_key = h.key;
+    pos.hash_lock = h.lock;
+    pos.hash_key = h.key;
     // The repetition history holds just the initial position.
-    rep_restart(hash_lock, hash_key);
+    rep_restart(pos.hash_lock, pos.hash_key);
     // No square has seen a move (castling reads these counts).
-    for (int s = 0; s < BOARD_SIZE; ++s) touch_count[s] = 0;
+    for (int s = 0; s < BOARD_SIZE; ++s) pos.touch_count[s] = 0;
     // Empty game record.
     clear_game_record();
     // Blank principal-variation template: the six fields the generator writes.
@@ -41,13 +43,13 @@ void new_game() {
     // Piece list from the board.
     build_piece_list();
     // Game counters and flags.
-    fifty_count = 0;
+    pos.fifty_count = 0;
     new_game_requested = 0;
     move_number = 1;
     game_over = 0;
     // King squares.
-    white_king_square = E1;
-    black_king_square = E8;
+    pos.white_king_square = E1;
+    pos.black_king_square = E8;
     // Thinking output on, default clocks, empty time bank.
     post_enabled = 1;
     reset_clock();

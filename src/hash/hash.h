@@ -60,7 +60,7 @@ inline void write_hash_entry(HashEntry& e, const HashFields& f) {
     std::atomic_ref<std::uint64_t>(e.data).store(data, std::memory_order_relaxed);
 }
 
-// ---- Table state (defined in table.cpp) ------------------------------------
+// ---- Table state (state.cpp) ------------------------------------------------
 extern HashEntry* hash_table;
 extern long hash_size;            // entries, a power of two
 // The pawn table's share of the budget split, in entries (a power of two):
@@ -71,8 +71,12 @@ extern int pawn_hash_size;
 extern std::uint8_t hash_age;     // search generation, runs 2..251
 // Store statistics, counted by each search thread for itself: the figures
 // printed are the main thread's.
-extern thread_local constinit int store_hits;
-extern thread_local constinit int store_evictions;
+struct TableCounters {
+    int store_hits;       // stores dropped because the first entry was as good
+    int store_evictions;  // stores that overwrote a used second entry
+};
+// This thread's store statistics (never copied between threads).
+extern thread_local constinit TableCounters table_counts;
 
 void set_hash_size(std::uint32_t budget_bytes);
 void alloc_hash();

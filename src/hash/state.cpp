@@ -6,5 +6,4 @@ HashEntry* hash_table;          // hash_size entries, in buckets of two
 long hash_size;
 int pawn_hash_size;             // the pawn share of the budget, in entries
 std::uint8_t hash_age = 1;      // search generation
-thread_local constinit int store_hits;                 // stores dropped because the first entry was as good
-thread_local constinit int store_evictions;            // stores that overwrote a used second entry
+thread_local constinit TableCounters table_counts{};

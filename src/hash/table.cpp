@@ -144,8 +144,8 @@ void clear_hash() { hash_empty_entries(); }
 void reset_hash() {
     std::memset(hash_table, 0, static_cast<std::size_t>(hash_size) * sizeof(HashEntry));
     hash_age = 1;
-    store_hits = 0;
-    store_evictions = 0;
+    table_counts.store_hits = 0;
+    table_counts.store_evictions = 0;
 }
 
 // Stores a search result under the bucket's replacement rule. Reads
@@ -181,7 +181,7 @@ void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int b
     if (take_first) {
         // A result of this search pushes the first entry down.
         if (!same && first.age == g) {
-            if (read_hash_entry(*second_entry).lock != 0) ++store_evictions;
+            if (read_hash_entry(*second_entry).lock != 0) ++table_counts.store_evictions;
             write_hash_entry(*second_entry, first);
         }
         hash_write(*first_entry, lock, key, score, bound, depth, move);
@@ -189,10 +189,10 @@ void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int b
     }
     // Not better than the first entry: dropped if it is the same position.
     if (same) {
-        ++store_hits;
+        ++table_counts.store_hits;
         return;
     }
-    if (read_hash_entry(*second_entry).lock != 0) ++store_evictions;
+    if (read_hash_entry(*second_entry).lock != 0) ++table_counts.store_evictions;
     hash_write(*second_entry, lock, key, score, bound, depth, move);
 }
 
@@ -221,8 +221,8 @@ void print_hash_stats() {
     long used = 0;
     for (long i = 0; i < hash_size; ++i)
         if (read_hash_entry(hash_table[i]).lock != 0) ++used;
-    std::printf("Hash hits %d\n", store_hits);
-    std::printf("Hash dels %d\n", store_evictions);
+    std::printf("Hash hits %d\n", table_counts.store_hits);
+    std::printf("Hash dels %d\n", table_counts.store_evictions);
     // The utilization is a percentage, so the line ends with a percent sign.
     std::printf("Hash utilization %f%%\n", static_cast<double>(used) / static_cast<double>(hash_size) * 100.0);
     // The entry's check field turns a key collision into a miss without

@@ -14,7 +14,7 @@ static_assert(LAST_PIECE_CODE < OFF_BOARD && OFF_BOARD < EMPTY && EMPTY < BLACK_
 // `queen` (the edge reads as OFF_BOARD, which is neither).
 template <int D>
 inline bool ray_hits(int square, int slider, int queen) {
-    const int code = board[first_piece_from<D>(square)];
+    const int code = pos.board[first_piece_from<D>(square)];
     return code == slider || code == queen;
 }
 
@@ -31,16 +31,16 @@ int attacked_by(int square) {
     // A pawn attacks diagonally forward, so look backwards from the square.
     constexpr int pawn_a = C == WHITE ? -13 : 13;
     constexpr int pawn_b = C == WHITE ? -11 : 11;
-    const int* b = board + square;
+    const int* b = pos.board + square;
     if (b[pawn_a] == pawn || b[pawn_b] == pawn) return 1;
     // Knights and the king are looked for only where C has a piece a step
     // away, which around a square under test is seldom.
     const int bit = bit_of[square];
-    if ((knight_step_squares[bit] & occupied_by[C]) != 0 &&
+    if ((knight_step_squares[bit] & pos.occupied_by[C]) != 0 &&
         (b[10] == knight || b[-10] == knight || b[14] == knight || b[-14] == knight || b[23] == knight ||
          b[-23] == knight || b[25] == knight || b[-25] == knight))
         return 1;
-    if ((king_step_squares[bit] & occupied_by[C]) != 0 &&
+    if ((king_step_squares[bit] & pos.occupied_by[C]) != 0 &&
         (b[1] == king || b[-1] == king || b[11] == king || b[-11] == king || b[12] == king || b[-12] == king ||
          b[13] == king || b[-13] == king))
         return 1;
@@ -75,8 +75,8 @@ int is_attacked(int square, int colour) {
 
 // 1 if the king of side_to_move is attacked by the other colour.
 int in_check() {
-    return side_to_move == WHITE ? attacked_by<BLACK>(white_king_square)
-                                 : attacked_by<WHITE>(black_king_square);
+    return pos.side_to_move == WHITE ? attacked_by<BLACK>(pos.white_king_square)
+                                 : attacked_by<WHITE>(pos.black_king_square);
 }
 
 // Legality of list[i] right after make_move (side_to_move already switched):
@@ -86,8 +86,8 @@ int in_check() {
 int legal_after_make(Move* list, int i) {
     switch (list[i].castling) {
         case CASTLE_NONE:
-            if (side_to_move == BLACK) return !attacked_by<BLACK>(white_king_square);
-            if (side_to_move == WHITE) return !attacked_by<WHITE>(black_king_square);
+            if (pos.side_to_move == BLACK) return !attacked_by<BLACK>(pos.white_king_square);
+            if (pos.side_to_move == WHITE) return !attacked_by<WHITE>(pos.black_king_square);
             break;
         case CASTLE_WK:
             return !attacked_by<BLACK>(E1) && !attacked_by<BLACK>(F1) && !attacked_by<BLACK>(G1);
@@ -112,16 +112,16 @@ int legal_after_make(Move* list, int i) {
 // legal_after_make's own answer.
 int legal_after_make_not_in_check(Move* list, int i) {
     const Move& m = list[i];
-    const int king = side_to_move == BLACK ? white_king_square : black_king_square;
-    if (m.castling != CASTLE_NONE || m.en_passant != 0 || king == m.to || static_cast<unsigned>(side_to_move) > 1)
+    const int king = pos.side_to_move == BLACK ? pos.white_king_square : pos.black_king_square;
+    if (m.castling != CASTLE_NONE || m.en_passant != 0 || king == m.to || static_cast<unsigned>(pos.side_to_move) > 1)
         return legal_after_make(list, i);
     const int step = line_step[m.from - king + LAST_DIFFERENCE];
     if (step == 0) return 1;
-    const int enemy = side_to_move;
+    const int enemy = pos.side_to_move;
     const bool straight = step == 1 || step == -1 || step == UP || step == -UP;
     const int slider = piece_code(straight ? ROOK : BISHOP, enemy);
     const int s = first_piece_along(king, step);
-    return board[s] != slider && board[s] != piece_code(QUEEN, enemy);
+    return pos.board[s] != slider && pos.board[s] != piece_code(QUEEN, enemy);
 }
 
 // Fills ray_direction[a][b] with the index in ray_offsets of the line from a

@@ -8,35 +8,35 @@
 
 // Sets occupied_by from the pieces on board.
 void set_occupancy_from_board() {
-    occupied_by[BLACK] = occupied_by[WHITE] = 0;
+    pos.occupied_by[BLACK] = pos.occupied_by[WHITE] = 0;
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
-        if (board[s] <= LAST_PIECE_CODE) occupied_by[board[s] & 3] |= square_bit(s);
+        if (pos.board[s] <= LAST_PIECE_CODE) pos.occupied_by[pos.board[s] & 3] |= square_bit(s);
 }
 
 // Rebuilds piece_squares, piece_count and piece_index from board, slots in
-// ascending square order, and the colour slot lists, non_pawn_slots, piece_census,
+// ascending square order, and the colour slot lists, piece_census,
 // occupied_by and pawn_key with them: every set-up of a position ends here. Squares outside 26..117 are not touched.
 void build_piece_list() {
-    piece_count = 0;
-    piece_squares[0] = 0;
-    for (int& n : piece_census) n = 0;
-    colour_slot_count[BLACK] = colour_slot_count[WHITE] = 0;
-    non_pawn_slots[BLACK] = non_pawn_slots[WHITE] = 0;
+    pos.piece_count = 0;
+    pos.piece_squares[0] = 0;
+    for (int& n : pos.piece_census) n = 0;
+    pos.colour_slot_count[BLACK] = pos.colour_slot_count[WHITE] = 0;
+    pos.non_pawn_slots[BLACK] = pos.non_pawn_slots[WHITE] = 0;
     set_occupancy_from_board();
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        if (board[s] <= LAST_PIECE_CODE) {
-            ++piece_census[board[s]];
-            ++piece_count;
-            const int colour = board[s] & 3;
-            if (colour_slot_count[colour] < MAX_PIECES) colour_slots[colour][colour_slot_count[colour]++] = piece_count;
-            piece_squares[piece_count] = s;
-            if (board[s] > W_PAWN) non_pawn_slots[colour] |= slot_bit(piece_count);
-            piece_index[s] = piece_count;
+        if (pos.board[s] <= LAST_PIECE_CODE) {
+            ++pos.piece_census[pos.board[s]];
+            ++pos.piece_count;
+            const int colour = pos.board[s] & 3;
+            if (pos.colour_slot_count[colour] < MAX_PIECES) pos.colour_slots[colour][pos.colour_slot_count[colour]++] = pos.piece_count;
+            pos.piece_squares[pos.piece_count] = s;
+            if (pos.board[s] > W_PAWN) pos.non_pawn_slots[colour] |= slot_bit(pos.piece_count);
+            pos.piece_index[s] = pos.piece_count;
         } else {
-            piece_index[s] = 0;
+            pos.piece_index[s] = 0;
         }
     }
-    pawn_key = compute_pawn_key();
+    pos.pawn_key = compute_pawn_key();
 }
 
 namespace {
@@ -188,69 +188,69 @@ bool load_fen(const char* fen) {
 
     // The side not to move may not stand in check.
     int saved_board[BOARD_SIZE];
-    std::memcpy(saved_board, board, sizeof board);
-    std::memcpy(board, new_board, sizeof board);
+    std::memcpy(saved_board, pos.board, sizeof pos.board);
+    std::memcpy(pos.board, new_board, sizeof pos.board);
     set_occupancy_from_board();
     if (is_attacked(king_sq[1 - side], side)) {
-        std::memcpy(board, saved_board, sizeof board);
+        std::memcpy(pos.board, saved_board, sizeof pos.board);
         set_occupancy_from_board();
         return false;
     }
 
     // Commit the rest of the state.
-    side_to_move = side;
-    white_king_square = king_sq[WHITE];
-    black_king_square = king_sq[BLACK];
+    pos.side_to_move = side;
+    pos.white_king_square = king_sq[WHITE];
+    pos.black_king_square = king_sq[BLACK];
     build_piece_list();
-    std::memset(touch_count, 0, sizeof touch_count);
+    std::memset(pos.touch_count, 0, sizeof pos.touch_count);
     for (int c = 0; c < 2; ++c) {
-        if (!rights[c][0]) touch_count[kingside_rook_home[c]] = 1;
-        if (!rights[c][1]) touch_count[queenside_rook_home[c]] = 1;
-        if (!rights[c][0] && !rights[c][1]) touch_count[king_home[c]] = 1;
-        castle_state[c][0] = CastleState{static_cast<std::int8_t>(rights[c][0]), static_cast<std::int8_t>(rights[c][1]), 0, NOT_CASTLED};
+        if (!rights[c][0]) pos.touch_count[kingside_rook_home[c]] = 1;
+        if (!rights[c][1]) pos.touch_count[queenside_rook_home[c]] = 1;
+        if (!rights[c][0] && !rights[c][1]) pos.touch_count[king_home[c]] = 1;
+        pos.castle_state[c][0] = CastleState{static_cast<std::int8_t>(rights[c][0]), static_cast<std::int8_t>(rights[c][1]), 0, NOT_CASTLED};
     }
-    ep_square[0] = ep;
-    fifty_count = halfmove;
-    ply = 1;
+    pos.ep_square[0] = ep;
+    pos.fifty_count = halfmove;
+    pos.ply = 1;
     const KeyPair h = compute_hash();
-    hash_lock = h.lock;
-    hash_key = h.key;
-    rep_restart(hash_lock, hash_key);
+    pos.hash_lock = h.lock;
+    pos.hash_key = h.key;
+    rep_restart(pos.hash_lock, pos.hash_key);
     return true;
 }
 
 // Debug check of the position: border intact, board and piece list are exact
 // inverses (allowing emptied slots), king squares hold their kings. Reads only.
 bool position_is_ok() {
-    if (side_to_move != WHITE && side_to_move != BLACK) return false;
-    if (piece_count < 0 || piece_count > MAX_PIECES) return false;
-    if (board[0] != OFF_BOARD) return false;
+    if (pos.side_to_move != WHITE && pos.side_to_move != BLACK) return false;
+    if (pos.piece_count < 0 || pos.piece_count > MAX_PIECES) return false;
+    if (pos.board[0] != OFF_BOARD) return false;
     std::uint64_t occupied[2] = {0, 0};
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        const int code = board[s];
+        const int code = pos.board[s];
         if (!is_playing_square(s)) {
             if (code != OFF_BOARD) return false;
             continue;
         }
         if (code <= LAST_PIECE_CODE) {
             occupied[code & 3] |= square_bit(s);
-            const int k = piece_index[s];
-            if (k < 1 || k > piece_count || piece_squares[k] != s) return false;
+            const int k = pos.piece_index[s];
+            if (k < 1 || k > pos.piece_count || pos.piece_squares[k] != s) return false;
         } else if (code != EMPTY && code != WHITE_EP_MARKER && code != BLACK_EP_MARKER) {
             return false;
-        } else if (piece_index[s] != 0) {
+        } else if (pos.piece_index[s] != 0) {
             return false;
         }
     }
     std::uint64_t non_pawns[2] = {0, 0};
-    for (int k = 1; k <= piece_count; ++k) {
-        const int s = piece_squares[k];
-        if (s != 0 && (s < FIRST_SQUARE || s > LAST_SQUARE || board[s] > LAST_PIECE_CODE ||
-                       piece_index[s] != k))
+    for (int k = 1; k <= pos.piece_count; ++k) {
+        const int s = pos.piece_squares[k];
+        if (s != 0 && (s < FIRST_SQUARE || s > LAST_SQUARE || pos.board[s] > LAST_PIECE_CODE ||
+                       pos.piece_index[s] != k))
             return false;
-        if (s != 0 && board[s] > W_PAWN) non_pawns[board[s] & 3] |= slot_bit(k);
+        if (s != 0 && pos.board[s] > W_PAWN) non_pawns[pos.board[s] & 3] |= slot_bit(k);
     }
-    if (non_pawns[BLACK] != non_pawn_slots[BLACK] || non_pawns[WHITE] != non_pawn_slots[WHITE]) return false;
-    if (occupied[BLACK] != occupied_by[BLACK] || occupied[WHITE] != occupied_by[WHITE]) return false;
-    return board[white_king_square] == W_KING && board[black_king_square] == B_KING;
+    if (non_pawns[BLACK] != pos.non_pawn_slots[BLACK] || non_pawns[WHITE] != pos.non_pawn_slots[WHITE]) return false;
+    if (occupied[BLACK] != pos.occupied_by[BLACK] || occupied[WHITE] != pos.occupied_by[WHITE]) return false;
+    return pos.board[pos.white_king_square] == W_KING && pos.board[pos.black_king_square] == B_KING;
 }

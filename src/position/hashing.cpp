@@ -23,8 +23,8 @@ static_assert((random_seed[1] & 1) != 0, "the seed needs odd words");
 
 // XORs one key pair into the hash words.
 inline void toggle(const KeyPair& p) {
-    hash_lock ^= p.lock;
-    hash_key ^= p.key;
+    pos.hash_lock ^= p.lock;
+    pos.hash_key ^= p.key;
 }
 
 }  // namespace
@@ -87,15 +87,15 @@ KeyPair compute_hash() {
         h.key ^= p.key;
     };
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
-        if (board[s] != OFF_BOARD) add(piece_keys[board[s]][s]);
-    add(side_keys[side_to_move]);
-    const CastleState& w = castle_state[WHITE][ply - 1];
-    const CastleState& b = castle_state[BLACK][ply - 1];
+        if (pos.board[s] != OFF_BOARD) add(piece_keys[pos.board[s]][s]);
+    add(side_keys[pos.side_to_move]);
+    const CastleState& w = pos.castle_state[WHITE][pos.ply - 1];
+    const CastleState& b = pos.castle_state[BLACK][pos.ply - 1];
     add(castle_keys[WHITE][0][w.kingside_right]);
     add(castle_keys[WHITE][1][w.queenside_right]);
     add(castle_keys[BLACK][0][b.kingside_right]);
     add(castle_keys[BLACK][1][b.queenside_right]);
-    add(ep_keys[ep_square[ply - 1]]);
+    add(ep_keys[pos.ep_square[pos.ply - 1]]);
     return h;
 }
 
@@ -103,7 +103,7 @@ KeyPair compute_hash() {
 std::uint64_t compute_pawn_key() {
     std::uint64_t k = 0;
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
-        if (board[s] == W_PAWN || board[s] == B_PAWN) k ^= pawn_square_key(board[s], s);
+        if (pos.board[s] == W_PAWN || pos.board[s] == B_PAWN) k ^= pawn_square_key(pos.board[s], s);
     return k;
 }
 
@@ -115,12 +115,12 @@ namespace {
 // from the previous ply's to new_ep.
 inline KeyPair plain_move_keys(const Move& m, int new_ep) {
     const int f = m.from, t = m.to;
-    const int mover = board[f];
+    const int mover = pos.board[f];
     const KeyPair& a = piece_keys[mover][f];
-    const KeyPair& b = piece_keys[board[t]][t];
+    const KeyPair& b = piece_keys[pos.board[t]][t];
     const KeyPair& c = piece_keys[m.promotion != 0 ? m.promotion : mover][t];
     const KeyPair& d = piece_keys[EMPTY][f];
-    const KeyPair& e = ep_keys[ep_square[ply - 1]];
+    const KeyPair& e = ep_keys[pos.ep_square[pos.ply - 1]];
     const KeyPair& g = ep_keys[new_ep];
     return KeyPair{a.lock ^ b.lock ^ c.lock ^ d.lock ^ side_keys[BLACK].lock ^ side_keys[WHITE].lock ^ e.lock ^ g.lock,
                    a.key ^ b.key ^ c.key ^ d.key ^ side_keys[BLACK].key ^ side_keys[WHITE].key ^ e.key ^ g.key};
@@ -135,9 +135,9 @@ inline KeyPair plain_move_keys(const Move& m, int new_ep) {
 // hash words, so toggling the globals one by one would reload them each time.
 void hash_move(const Move& m) {
     const int f = m.from, t = m.to;
-    const int mover = board[f];
-    const int p = ply;
-    const KeyPair sum = plain_move_keys(m, ep_square[p]);
+    const int mover = pos.board[f];
+    const int p = pos.ply;
+    const KeyPair sum = plain_move_keys(m, pos.ep_square[p]);
     std::uint32_t lock = sum.lock, key = sum.key;
     auto add = [&lock, &key](const KeyPair& k) {
         lock ^= k.lock;
@@ -161,16 +161,16 @@ void hash_move(const Move& m) {
     }
     // Castling rights of each colour whose rights this move changed.
     for (int c = 0; c < 2; ++c) {
-        const CastleState& now = castle_state[c][p];
+        const CastleState& now = pos.castle_state[c][p];
         if (!now.rights_changed) continue;
-        const CastleState& before = castle_state[c][p - 1];
+        const CastleState& before = pos.castle_state[c][p - 1];
         add(castle_keys[c][0][before.kingside_right]);
         add(castle_keys[c][1][before.queenside_right]);
         add(castle_keys[c][0][now.kingside_right]);
         add(castle_keys[c][1][now.queenside_right]);
     }
-    hash_lock ^= lock;
-    hash_key ^= key;
+    pos.hash_lock ^= lock;
+    pos.hash_key ^= key;
 }
 
 // Hash update for a null move: side to move and en-passant square only.
@@ -178,8 +178,8 @@ void hash_move(const Move& m) {
 void hash_null_move() {
     toggle(side_keys[BLACK]);
     toggle(side_keys[WHITE]);
-    toggle(ep_keys[ep_square[ply - 1]]);
-    toggle(ep_keys[ep_square[ply]]);
+    toggle(ep_keys[pos.ep_square[pos.ply - 1]]);
+    toggle(ep_keys[pos.ep_square[pos.ply]]);
 }
 
 // The hash_key the position would have after m, for loading the table's
@@ -187,5 +187,5 @@ void hash_null_move() {
 // promotions and double steps. Castling, en passant and lost castling rights
 // are left out, which costs no more than a load that does not help.
 std::uint32_t key_after(const Move& m) {
-    return hash_key ^ plain_move_keys(m, passed_square(board[m.from], m.from, m.to)).key;
+    return pos.hash_key ^ plain_move_keys(m, passed_square(pos.board[m.from], m.from, m.to)).key;
 }

@@ -17,12 +17,12 @@ constexpr SquareTable home_square = make_home_squares();
 
 // Moves a rook from `from` to `to` on the board and in the piece list.
 inline void move_rook(int from, int to, int code) {
-    const int k = piece_index[from];
-    board[from] = EMPTY;
-    board[to] = code;
-    piece_squares[k] = to;
-    piece_index[to] = k;
-    piece_index[from] = 0;
+    const int k = pos.piece_index[from];
+    pos.board[from] = EMPTY;
+    pos.board[to] = code;
+    pos.piece_squares[k] = to;
+    pos.piece_index[to] = k;
+    pos.piece_index[from] = 0;
 }
 
 // Clears one castling right if it is still held and marks the record
@@ -41,14 +41,14 @@ namespace {
 // The rights a move from or to a king or rook home square gives up, for
 // update_castle_state. Kept out of line: most moves never get here.
 [[gnu::noinline]] void update_castle_state_at_home(const Move& m) {
-    const int p = ply;
-    const int c = side_to_move;
+    const int p = pos.ply;
+    const int c = pos.side_to_move;
     const int o = 1 - c;
-    CastleState mine = castle_state[c][p - 1];
-    CastleState theirs = castle_state[o][p - 1];
+    CastleState mine = pos.castle_state[c][p - 1];
+    CastleState theirs = pos.castle_state[o][p - 1];
     mine.rights_changed = 0;
     theirs.rights_changed = 0;
-    if (touch_count[king_home[c]] == 0 && m.from == king_home[c]) {
+    if (pos.touch_count[king_home[c]] == 0 && m.from == king_home[c]) {
         // The king's first move clears both rights.
         drop_right(mine, &CastleState::kingside_right);
         drop_right(mine, &CastleState::queenside_right);
@@ -67,8 +67,8 @@ namespace {
             }
         } while (false);
     }
-    castle_state[c][p] = mine;
-    castle_state[o][p] = theirs;
+    pos.castle_state[c][p] = mine;
+    pos.castle_state[o][p] = theirs;
 }
 
 }  // namespace
@@ -85,11 +85,11 @@ void update_castle_state(const Move& m) {
         update_castle_state_at_home(m);
         return;
     }
-    const int p = ply;
-    castle_state[WHITE][p] = castle_state[WHITE][p - 1];
-    castle_state[BLACK][p] = castle_state[BLACK][p - 1];
-    castle_state[WHITE][p].rights_changed = 0;
-    castle_state[BLACK][p].rights_changed = 0;
+    const int p = pos.ply;
+    pos.castle_state[WHITE][p] = pos.castle_state[WHITE][p - 1];
+    pos.castle_state[BLACK][p] = pos.castle_state[BLACK][p - 1];
+    pos.castle_state[WHITE][p].rights_changed = 0;
+    pos.castle_state[BLACK][p].rights_changed = 0;
 }
 
 namespace {
@@ -100,76 +100,76 @@ int make_move_with(Move* list, int i) {
     assert(position_is_ok());
     Move& m = list[i];
     const int f = m.from, t = m.to;
-    const int mover = board[f];
+    const int mover = pos.board[f];
 
     // Per-ply state, then the hash, both from the board before the move.
     update_castle_state(m);
-    ep_square[ply] = passed_square(mover, f, t);
+    pos.ep_square[pos.ply] = passed_square(mover, f, t);
     if constexpr (KEEP_HASH) hash_move(m);
     // The pawn hash changes when a pawn moves, promotes or is captured.
-    pawn_key_saved[ply] = pawn_key;
+    pos.pawn_key_saved[pos.ply] = pos.pawn_key;
     if (mover <= W_PAWN) {
-        pawn_key ^= pawn_square_key(mover, f);
-        if (m.promotion == 0) pawn_key ^= pawn_square_key(mover, t);
-        if (m.en_passant != 0) pawn_key ^= pawn_square_key(1 - mover, mover == W_PAWN ? t - UP : t + UP);
+        pos.pawn_key ^= pawn_square_key(mover, f);
+        if (m.promotion == 0) pos.pawn_key ^= pawn_square_key(mover, t);
+        if (m.en_passant != 0) pos.pawn_key ^= pawn_square_key(1 - mover, mover == W_PAWN ? t - UP : t + UP);
     }
-    if (board[t] <= W_PAWN) pawn_key ^= pawn_square_key(board[t], t);
+    if (pos.board[t] <= W_PAWN) pos.pawn_key ^= pawn_square_key(pos.board[t], t);
 
     // Occupancy: the mover's bits, and the bit of a piece captured on t.
     const int mover_colour = mover & 3;
-    occupied_saved[ply][BLACK] = occupied_by[BLACK];
-    occupied_saved[ply][WHITE] = occupied_by[WHITE];
-    occupied_by[mover_colour] ^= square_bit(f) | square_bit(t);
-    occupied_by[1 - mover_colour] &= ~square_bit(t);
+    pos.occupied_saved[pos.ply][BLACK] = pos.occupied_by[BLACK];
+    pos.occupied_saved[pos.ply][WHITE] = pos.occupied_by[WHITE];
+    pos.occupied_by[mover_colour] ^= square_bit(f) | square_bit(t);
+    pos.occupied_by[1 - mover_colour] &= ~square_bit(t);
 
     // Piece list: the mover keeps its slot; a captured piece's slot empties.
-    const int captured_slot = piece_index[t];
+    const int captured_slot = pos.piece_index[t];
     m.captured_index = captured_slot;
-    if (captured_slot != 0) --piece_census[board[t]];
-    non_pawn_slots[1 - mover_colour] &= ~slot_bit(captured_slot);  // slot 0 is never set
-    const int k = piece_index[f];
-    piece_squares[k] = t;
-    piece_squares[captured_slot] = 0;  // slot 0 when nothing is captured
-    piece_index[t] = k;
-    piece_index[f] = 0;
+    if (captured_slot != 0) --pos.piece_census[pos.board[t]];
+    pos.non_pawn_slots[1 - mover_colour] &= ~slot_bit(captured_slot);  // slot 0 is never set
+    const int k = pos.piece_index[f];
+    pos.piece_squares[k] = t;
+    pos.piece_squares[captured_slot] = 0;  // slot 0 when nothing is captured
+    pos.piece_index[t] = k;
+    pos.piece_index[f] = 0;
 
     // Fifty-move counter.
-    fifty_saved[ply] = fifty_count;
+    pos.fifty_saved[pos.ply] = pos.fifty_count;
     if (mover <= W_PAWN || captured_slot != 0)
-        fifty_count = 0;
+        pos.fifty_count = 0;
     else
-        ++fifty_count;
+        ++pos.fifty_count;
 
     // The previous move's markers go.
     clear_ep_markers();
 
     // A double step leaves its marker on the passed square.
-    if (const int over = ep_square[ply]; over != 0) board[over] = mover == W_PAWN ? WHITE_EP_MARKER : BLACK_EP_MARKER;
+    if (const int over = pos.ep_square[pos.ply]; over != 0) pos.board[over] = mover == W_PAWN ? WHITE_EP_MARKER : BLACK_EP_MARKER;
 
     if (m.castling != CASTLE_NONE) {
         // The rook's part; the king moves below as a plain move.
         const CastlingRook& r = castling_rook[m.castling];
         move_rook(r.from, r.to, r.code);
-        occupied_by[r.colour] ^= square_bit(r.from) | square_bit(r.to);
-        ++touch_count[r.from];
-        ++touch_count[r.to];
-        castle_state[r.colour][ply].castled_side = castled_side_of(m.castling);
+        pos.occupied_by[r.colour] ^= square_bit(r.from) | square_bit(r.to);
+        ++pos.touch_count[r.from];
+        ++pos.touch_count[r.to];
+        pos.castle_state[r.colour][pos.ply].castled_side = castled_side_of(m.castling);
     } else if (m.en_passant != 0) {
         // En passant: the captured pawn stands behind the target square.
         const int q = mover == W_PAWN ? t - UP : t + UP;
-        board[t] = mover;
-        board[f] = EMPTY;
-        board[q] = EMPTY;
-        occupied_by[1 - mover_colour] &= ~square_bit(q);
-        ++touch_count[t];
-        ++touch_count[f];
-        ++touch_count[q];
-        const int slot = piece_index[q];
+        pos.board[t] = mover;
+        pos.board[f] = EMPTY;
+        pos.board[q] = EMPTY;
+        pos.occupied_by[1 - mover_colour] &= ~square_bit(q);
+        ++pos.touch_count[t];
+        ++pos.touch_count[f];
+        ++pos.touch_count[q];
+        const int slot = pos.piece_index[q];
         m.captured_index = slot;
-        --piece_census[1 - mover];
-        piece_squares[slot] = 0;
-        piece_index[q] = 0;
-        side_to_move = 1 - side_to_move;
+        --pos.piece_census[1 - mover];
+        pos.piece_squares[slot] = 0;
+        pos.piece_index[q] = 0;
+        pos.side_to_move = 1 - pos.side_to_move;
         assert(position_is_ok());
         return 1;
     }
@@ -178,21 +178,21 @@ int make_move_with(Move* list, int i) {
     int arriving = mover;
     if (m.promotion != 0) {
         arriving = m.promotion;
-        non_pawn_slots[mover_colour] |= slot_bit(k);
-        --piece_census[mover];
-        ++piece_census[arriving];
+        pos.non_pawn_slots[mover_colour] |= slot_bit(k);
+        --pos.piece_census[mover];
+        ++pos.piece_census[arriving];
     } else if (mover == W_KING) {
-        white_king_square = t;
+        pos.white_king_square = t;
     } else if (mover == B_KING) {
-        black_king_square = t;
+        pos.black_king_square = t;
     }
-    board[t] = arriving;
-    board[f] = EMPTY;
-    ++touch_count[t];
-    ++touch_count[f];
+    pos.board[t] = arriving;
+    pos.board[f] = EMPTY;
+    ++pos.touch_count[t];
+    ++pos.touch_count[f];
 
     // Other side to move.
-    side_to_move = 1 - side_to_move;
+    pos.side_to_move = 1 - pos.side_to_move;
     assert(position_is_ok());
     return 1;
 }
@@ -223,71 +223,71 @@ int unmake_move(Move* list, int i) {
 
     // Hash words of the position before the move.
     const KeyPair top = rep_top();
-    hash_lock = top.lock;
-    hash_key = top.key;
+    pos.hash_lock = top.lock;
+    pos.hash_key = top.key;
 
     // Piece list; slot 0 receives t as scratch when nothing was captured.
-    const int k = piece_index[t];
-    piece_index[f] = k;
-    piece_index[t] = m.captured_index;
-    piece_squares[m.captured_index] = t;
-    piece_squares[k] = f;
+    const int k = pos.piece_index[t];
+    pos.piece_index[f] = k;
+    pos.piece_index[t] = m.captured_index;
+    pos.piece_squares[m.captured_index] = t;
+    pos.piece_squares[k] = f;
     // A captured piece other than a pawn takes its slot's bit back.
-    if (m.captured > W_PAWN && m.captured <= LAST_PIECE_CODE) non_pawn_slots[m.captured & 3] |= slot_bit(m.captured_index);
+    if (m.captured > W_PAWN && m.captured <= LAST_PIECE_CODE) pos.non_pawn_slots[m.captured & 3] |= slot_bit(m.captured_index);
 
     // Fifty-move counter, pawn hash and occupancy.
-    fifty_count = fifty_saved[ply];
-    pawn_key = pawn_key_saved[ply];
-    occupied_by[BLACK] = occupied_saved[ply][BLACK];
-    occupied_by[WHITE] = occupied_saved[ply][WHITE];
+    pos.fifty_count = pos.fifty_saved[pos.ply];
+    pos.pawn_key = pos.pawn_key_saved[pos.ply];
+    pos.occupied_by[BLACK] = pos.occupied_saved[pos.ply][BLACK];
+    pos.occupied_by[WHITE] = pos.occupied_saved[pos.ply][WHITE];
 
     if (m.castling != CASTLE_NONE) {
         // The rook goes home; the king follows below as a plain move.
         const CastlingRook& r = castling_rook[m.castling];
         move_rook(r.to, r.from, r.code);
-        --touch_count[r.from];
-        --touch_count[r.to];
+        --pos.touch_count[r.from];
+        --pos.touch_count[r.to];
     }
     if (m.en_passant != 0) {
         // The captured pawn returns behind the target; the target stays empty.
-        const int pawn = board[t];
+        const int pawn = pos.board[t];
         const int q = pawn == W_PAWN ? t - UP : t + UP;
-        board[f] = pawn;
-        board[t] = EMPTY;
-        board[q] = 1 - pawn;  // the other colour's pawn
-        ++piece_census[1 - pawn];
-        --touch_count[q];
-        piece_index[q] = m.captured_index;
-        piece_squares[m.captured_index] = q;
-        piece_index[t] = 0;
+        pos.board[f] = pawn;
+        pos.board[t] = EMPTY;
+        pos.board[q] = 1 - pawn;  // the other colour's pawn
+        ++pos.piece_census[1 - pawn];
+        --pos.touch_count[q];
+        pos.piece_index[q] = m.captured_index;
+        pos.piece_squares[m.captured_index] = q;
+        pos.piece_index[t] = 0;
     } else if (m.promotion != 0) {
         // The pawn comes back, the captured code (or EMPTY) returns to t.
-        board[f] = (m.promotion & 1) ? W_PAWN : B_PAWN;
-        non_pawn_slots[m.promotion & 1] &= ~slot_bit(k);
-        board[t] = m.captured;
-        ++piece_census[board[f]];
-        --piece_census[m.promotion];
-        if (m.captured <= LAST_PIECE_CODE) ++piece_census[m.captured];
-    } else if (const int piece = board[t], over = passed_square(piece, f, t); over != 0) {
+        pos.board[f] = (m.promotion & 1) ? W_PAWN : B_PAWN;
+        pos.non_pawn_slots[m.promotion & 1] &= ~slot_bit(k);
+        pos.board[t] = m.captured;
+        ++pos.piece_census[pos.board[f]];
+        --pos.piece_census[m.promotion];
+        if (m.captured <= LAST_PIECE_CODE) ++pos.piece_census[m.captured];
+    } else if (const int piece = pos.board[t], over = passed_square(piece, f, t); over != 0) {
         // A double step takes its marker away.
-        board[f] = piece;
-        board[t] = EMPTY;
-        board[over] = EMPTY;
+        pos.board[f] = piece;
+        pos.board[t] = EMPTY;
+        pos.board[over] = EMPTY;
     } else {
         // Everything else, the castling king included, moves back.
         if (piece == W_KING)
-            white_king_square = f;
+            pos.white_king_square = f;
         else if (piece == B_KING)
-            black_king_square = f;
-        board[f] = piece;
-        board[t] = m.captured;
-        if (m.captured <= LAST_PIECE_CODE) ++piece_census[m.captured];
+            pos.black_king_square = f;
+        pos.board[f] = piece;
+        pos.board[t] = m.captured;
+        if (m.captured <= LAST_PIECE_CODE) ++pos.piece_census[m.captured];
     }
-    --touch_count[t];
-    --touch_count[f];
+    --pos.touch_count[t];
+    --pos.touch_count[f];
 
     // Side back.
-    side_to_move = 1 - side_to_move;
+    pos.side_to_move = 1 - pos.side_to_move;
     assert(position_is_ok());
     return 1;
 }

@@ -22,7 +22,7 @@ inline void add_move(Move* list, int& n, int from, int to, int captured, int ep,
 // may continue past `to`.
 template <int C, bool CAPTURES>
 inline int target(Move* list, int& n, int from, int to) {
-    const int t = board[to];
+    const int t = pos.board[to];
     if (t == OFF_BOARD) return 0;
     if (t <= LAST_PIECE_CODE) {
         if ((t & 3) != C) add_move(list, n, from, to, t, 0, 0, 0);
@@ -38,7 +38,7 @@ template <int C, bool CAPTURES, int STEP>
 inline void slide(Move* list, int& n, int from) {
     if constexpr (CAPTURES) {
         const int to = first_piece_from<STEP>(from);
-        const int t = board[to];  // OFF_BOARD when the ray meets no piece
+        const int t = pos.board[to];  // OFF_BOARD when the ray meets no piece
         if (t <= LAST_PIECE_CODE && (t & 3) != C) add_move(list, n, from, to, t, 0, 0, 0);
     } else {
         for (int to = from + STEP; target<C, CAPTURES>(list, n, from, to); to += STEP) {
@@ -57,7 +57,7 @@ inline void slide_rays(Move* list, int& n, int from) {
 // over without trying each step.
 template <int C, bool CAPTURES, std::size_t N>
 inline void step_moves(Move* list, int& n, int s, const int (&steps)[N], const std::array<std::uint64_t, 64>& squares) {
-    if (CAPTURES && (squares[bit_of[s]] & occupied_by[1 - C]) == 0) return;
+    if (CAPTURES && (squares[bit_of[s]] & pos.occupied_by[1 - C]) == 0) return;
     for (const int d : steps) target<C, CAPTURES>(list, n, s, s + d);
 }
 
@@ -74,7 +74,7 @@ inline void add_promotions(Move* list, int& n, int from, int to, int captured) {
 // en-passant capture taken from ep_square on the same square.
 template <int C>
 inline void pawn_capture(Move* list, int& n, int s, int to, bool promotes, int ep) {
-    const int t = board[to];
+    const int t = pos.board[to];
     if ((t & 3) == 1 - C) {
         if (promotes)
             add_promotions<C>(list, n, s, to, t);
@@ -98,18 +98,18 @@ inline void pawn_moves(Move* list, int& n, int s) {
     const bool promotes = rank_of[s] == last_rank_from;
 
     // Forward step (quiet moves only in the full mode, promotions always).
-    if (board[s + up] == EMPTY) {
+    if (pos.board[s + up] == EMPTY) {
         if (promotes) {
             add_promotions<C>(list, n, s, s + up, EMPTY);
         } else if (!CAPTURES) {
             add_move(list, n, s, s + up, EMPTY, 0, 0, 0);
-            if (rank_of[s] == start_rank && board[s + 2 * up] == EMPTY)
+            if (rank_of[s] == start_rank && pos.board[s + 2 * up] == EMPTY)
                 add_move(list, n, s, s + 2 * up, EMPTY, 0, 0, 0);
         }
     }
     // Captures; an opponent's marker counts as a target (then en_passant
     // is 1), and the ep_square test may list the same capture a second time.
-    const int ep = ep_square[ply - 1];
+    const int ep = pos.ep_square[pos.ply - 1];
     pawn_capture<C>(list, n, s, s + diag_first, promotes, ep);
     pawn_capture<C>(list, n, s, s + diag_second, promotes, ep);
 }
@@ -124,12 +124,12 @@ inline void castling_moves(Move* list, int& n, int s) {
     constexpr int qside_rook = C == WHITE ? A1 : A8;
     constexpr int kside = C == WHITE ? CASTLE_WK : CASTLE_BK;
     constexpr int qside = C == WHITE ? CASTLE_WQ : CASTLE_BQ;
-    if (s != king || touch_count[king] != 0) return;
-    if (touch_count[kside_rook] == 0 && board[kside_rook] == rook && board[king + 1] == EMPTY &&
-        board[king + 2] == EMPTY)
+    if (s != king || pos.touch_count[king] != 0) return;
+    if (pos.touch_count[kside_rook] == 0 && pos.board[kside_rook] == rook && pos.board[king + 1] == EMPTY &&
+        pos.board[king + 2] == EMPTY)
         add_move(list, n, king, king + 2, EMPTY, 0, 0, kside);
-    if (touch_count[qside_rook] == 0 && board[qside_rook] == rook && board[king - 1] == EMPTY &&
-        board[king - 2] == EMPTY && board[king - 3] == EMPTY)
+    if (pos.touch_count[qside_rook] == 0 && pos.board[qside_rook] == rook && pos.board[king - 1] == EMPTY &&
+        pos.board[king - 2] == EMPTY && pos.board[king - 3] == EMPTY)
         add_move(list, n, king, king - 2, EMPTY, 0, 0, qside);
 }
 
@@ -137,10 +137,10 @@ template <int C, bool CAPTURES>
 int generate(Move* list) {
     int n = 0;
     // The slots of colour C in ascending order: the piece-list order.
-    const int slots = colour_slot_count[C];
+    const int slots = pos.colour_slot_count[C];
     for (int k = 0; k < slots; ++k) {
-        const int s = piece_squares[colour_slots[C][k]];
-        const int c = board[s];  // a slot holding 0 finds OFF_BOARD and is skipped
+        const int s = pos.piece_squares[pos.colour_slots[C][k]];
+        const int c = pos.board[s];  // a slot holding 0 finds OFF_BOARD and is skipped
         if (c > LAST_PIECE_CODE) continue;
         switch (c >> 2) {
             case PAWN:
@@ -176,22 +176,22 @@ int generate(Move* list) {
 // Reads board, piece list, occupied_by, touch_count, ep_square[ply - 1].
 // Always returns 1.
 int generate_moves(Move* list, int* count) {
-    if (side_to_move == WHITE)
-        *count = captures_only ? generate<WHITE, true>(list) : generate<WHITE, false>(list);
+    if (pos.side_to_move == WHITE)
+        *count = pos.captures_only ? generate<WHITE, true>(list) : generate<WHITE, false>(list);
     else
-        *count = captures_only ? generate<BLACK, true>(list) : generate<BLACK, false>(list);
+        *count = pos.captures_only ? generate<BLACK, true>(list) : generate<BLACK, false>(list);
     return 1;
 }
 
 // The shared step of knights, kings and sliders for the piece on `from`:
 // appends at most one Move and returns 1 when a ray may continue past `to`.
 int try_target(Move* list, int* count, int from, int to) {
-    const int t = board[to];
+    const int t = pos.board[to];
     if (t == OFF_BOARD) return 0;
     if (t <= LAST_PIECE_CODE) {
-        if ((t & 3) != (board[from] & 3)) add_move(list, *count, from, to, t, 0, 0, 0);
+        if ((t & 3) != (pos.board[from] & 3)) add_move(list, *count, from, to, t, 0, 0, 0);
         return 0;
     }
-    if (!captures_only) add_move(list, *count, from, to, t, 0, 0, 0);
+    if (!pos.captures_only) add_move(list, *count, from, to, t, 0, 0, 0);
     return 1;
 }

@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // ---- Colours, piece kinds and codes ---------------------------------------
 // A piece code is 4 * kind + colour; code & 3 gives the colour of a piece or
@@ -124,52 +123,93 @@ struct CastleState {
     std::int8_t castled_side;
 };
 
-// ---- Position state (state.cpp) ---------------------------------------------
-// Each search thread has its own position: the main thread's is the game's,
-// a helper thread's starts as a copy of it (add_position_state).
-extern thread_local constinit int board[BOARD_SIZE];             // piece code per square
-extern thread_local constinit int side_to_move;                  // WHITE or BLACK
-extern thread_local constinit int white_king_square;
-extern thread_local constinit int black_king_square;
-extern thread_local constinit int piece_squares[MAX_PIECES + 1]; // slot -> square; slot 0 is scratch
-extern thread_local constinit int piece_count;                   // slots in use
-extern thread_local constinit int piece_index[BOARD_SIZE];       // square -> slot, 0 where no piece
-extern thread_local constinit int touch_count[BOARD_SIZE];       // moves of game + line that started/ended here
-extern thread_local constinit int fifty_count;                   // half-moves since capture or pawn move
-extern thread_local constinit int ply;                           // 1 at the search root
-extern thread_local constinit int ep_square[MAX_PLY];            // square passed by the last double step, 0 none
-extern thread_local constinit CastleState castle_state[2][MAX_PLY];  // [colour][ply index]
-extern thread_local constinit int fifty_saved[FIFTY_SAVED_SIZE];
-extern thread_local constinit std::uint32_t hash_lock;
-extern thread_local constinit std::uint32_t hash_key;
-extern thread_local constinit int captures_only;                 // generator mode flag
-// Hash of the pawns alone (both colours), for the evaluation's pawn-structure
-// cache. Set from the board by build_piece_list, kept by make/unmake (a null
-// move moves no pawn); pawn_key_saved[p] is the value before the move made at ply p.
-extern thread_local constinit std::uint64_t pawn_key;
-extern thread_local constinit std::uint64_t pawn_key_saved[MAX_PLY];
-// Pieces on the board by piece code (0 for every other code): counted by
-// build_piece_list, kept by make/unmake.
-extern thread_local constinit int piece_census[CODE_COUNT];
-// The piece-list slots of each colour in ascending order, as build_piece_list
-// assigns them (a slot keeps its colour until the next rebuild; a captured
-// piece's slot points at square 0).
-extern thread_local constinit int colour_slots[2][MAX_PIECES];
-extern thread_local constinit int colour_slot_count[2];
-// The slots of each colour's pieces other than pawns, kings included, as
-// bit k for slot k: a bit scan visits them in slot order. Set by
-// build_piece_list, kept by make/unmake (a capture clears its slot, a
-// promotion sets the pawn's).
-extern thread_local constinit std::uint64_t non_pawn_slots[2];
-constexpr std::uint64_t slot_bit(int slot) { return std::uint64_t{1} << slot; }
+// ---- The repetition history's records (repetition.cpp) --------------------
+// The positions of the current line, game first and the search path after
+// it, with a count of how often each occurs. unmake_move takes the hash
+// words back from the top entry.
+inline constexpr int REP_CAPACITY = 4096;       // repetition stack and tree entries
+inline constexpr int REP_NONE = -1;  // node reference "none"
+struct RepNode {
+    std::uint32_t lock;
+    std::uint32_t key;
+    std::int8_t count;
+    int parent, left, right;
+};
+struct RepEntry {
+    std::uint32_t lock;
+    std::uint32_t key;
+    int node;
+};
 
-// ---- Occupancy: the pieces of each colour as one bit per playing square ---
-// a1 is bit 0, b1 bit 1, ..., h8 bit 63. En-passant markers are not pieces.
-// Set by build_piece_list, kept by make/unmake. It lets a walk along a line
-// find its first piece with one bit scan; every answer is the one the walk
-// over the board would give.
-extern thread_local constinit std::uint64_t occupied_by[2];
-extern thread_local constinit std::uint64_t occupied_saved[MAX_PLY][2];  // occupied_by before the move made at each ply
+// ---- A search thread's position (state.cpp) ---------------------------------
+// Everything a move, a search or a game step changes in the position, with
+// the repetition history: one object per search thread. The main thread's
+// is the game's; a helper starts each search with a copy of it, made whole.
+struct Position {
+    int board[BOARD_SIZE];                 // piece code per square
+    int side_to_move = WHITE;              // colour about to move
+    int white_king_square = E1;
+    int black_king_square = E8;
+    int piece_squares[MAX_PIECES + 1];     // slot -> square; slot 0 is scratch
+    int piece_count;                       // slots in use
+    int piece_index[BOARD_SIZE];           // square -> slot, 0 where no piece
+    int touch_count[BOARD_SIZE];           // moves of game + line that started/ended here
+    int fifty_count;                       // half-moves since capture or pawn move
+    int ply = 1;                           // 1 at the search root
+    int ep_square[MAX_PLY];                // square passed by the last double step, 0 none
+    CastleState castle_state[2][MAX_PLY];  // [colour][ply index]
+    int fifty_saved[FIFTY_SAVED_SIZE];     // fifty_count before the move made at each ply
+    std::uint32_t hash_lock;               // position hash, verification word
+    std::uint32_t hash_key;                // position hash, table index word
+    int captures_only;                     // generator lists only captures and promotions
+    // Hash of the pawns alone (both colours), for the evaluation's
+    // pawn-structure cache. Set from the board by build_piece_list, kept by
+    // make/unmake (a null move moves no pawn); pawn_key_saved[p] is the
+    // value before the move made at ply p.
+    std::uint64_t pawn_key;
+    std::uint64_t pawn_key_saved[MAX_PLY];
+    // Pieces on the board by piece code (0 for every other code): counted by
+    // build_piece_list, kept by make/unmake.
+    int piece_census[CODE_COUNT];
+    // Occupancy: the pieces of each colour as one bit per playing square, a1
+    // bit 0, b1 bit 1, ..., h8 bit 63; en-passant markers are not pieces.
+    // Set by build_piece_list, kept by make/unmake. It lets a walk along a
+    // line find its first piece with one bit scan; every answer is the one
+    // the walk over the board would give.
+    std::uint64_t occupied_by[2];
+    std::uint64_t occupied_saved[MAX_PLY][2];  // occupied_by before the move made at each ply
+    // The piece-list slots of each colour in ascending order, as
+    // build_piece_list assigns them (a slot keeps its colour until the next
+    // rebuild; a captured piece's slot points at square 0).
+    int colour_slots[2][MAX_PIECES];
+    int colour_slot_count[2];
+    // The slots of each colour's pieces other than pawns, kings included, as
+    // bit k for slot k: a bit scan visits them in slot order. Set by
+    // build_piece_list, kept by make/unmake (a capture clears its slot, a
+    // promotion sets the pawn's).
+    std::uint64_t non_pawn_slots[2];
+    // The repetition history: a search tree of the positions of the line
+    // with their counts, and the line itself as a stack.
+    RepNode rep_tree[REP_CAPACITY];
+    int rep_tree_count;
+    RepEntry rep_stack[REP_CAPACITY];
+    int rep_stack_count;
+    // Pushes that found the stack or the tree full and were counted instead
+    // of stored; rep_pop takes these off first. It stays 0 as long as game
+    // pushes go through rep_push_game and the search keeps ply below
+    // MAX_PLY, and only keeps a misuse from writing past the arrays.
+    int rep_overflow;
+};
+// Bit k, for slot k of non_pawn_slots.
+constexpr std::uint64_t slot_bit(int slot) { return std::uint64_t{1} << slot; }
+// This thread's position.
+extern thread_local constinit Position pos;
+
+// Whether two positions are the same for a search to start from: board,
+// side to move, hash words, fifty-move count, ply, the root's castling and
+// en-passant records (index 0) and the repetition history (the debug check
+// of a helper's start).
+bool same_search_start(const Position& a, const Position& b);
 
 constexpr SquareTable make_bit_of() {
     SquareTable t{};
@@ -210,7 +250,7 @@ inline constexpr RayTable ray_squares = make_ray_table<STEP>();
 // the edge first: where a walk through empty and marker squares would stop.
 template <int STEP>
 inline int first_piece_from(int s) {
-    const std::uint64_t hits = ray_squares<STEP>.v[bit_of[s]] & (occupied_by[BLACK] | occupied_by[WHITE]);
+    const std::uint64_t hits = ray_squares<STEP>.v[bit_of[s]] & (pos.occupied_by[BLACK] | pos.occupied_by[WHITE]);
     if (hits == 0) return 0;
     // Steps that go up the board go up the bit order as well.
     return square_of_bit[STEP > 0 ? std::countr_zero(hits) : 63 - std::countl_zero(hits)];
@@ -305,8 +345,8 @@ inline int passed_square(int mover, int from, int to) {
 // The previous move's en-passant markers go, whichever side moves (written
 // unconditionally so the compiler can do each rank in a few vector operations).
 inline void clear_ep_markers() {
-    for (int s = RANK3_FIRST; s <= RANK3_LAST; ++s) board[s] = board[s] == WHITE_EP_MARKER ? EMPTY : board[s];
-    for (int s = RANK6_FIRST; s <= RANK6_LAST; ++s) board[s] = board[s] == BLACK_EP_MARKER ? EMPTY : board[s];
+    for (int s = RANK3_FIRST; s <= RANK3_LAST; ++s) pos.board[s] = pos.board[s] == WHITE_EP_MARKER ? EMPTY : pos.board[s];
+    for (int s = RANK6_FIRST; s <= RANK6_LAST; ++s) pos.board[s] = pos.board[s] == BLACK_EP_MARKER ? EMPTY : pos.board[s];
 }
 int make_move(Move* list, int i);
 int make_move_unhashed(Move* list, int i);  // the hash words stay as they are
@@ -341,26 +381,7 @@ int legal_after_make_not_in_check(Move* list, int i);
 void init_ray_directions();
 
 // ---- Repetition history (repetition.cpp) ----------------------------------
-// The positions of the current line, game first and the search path after
-// it, with a count of how often each occurs. unmake_move takes the hash
-// words back from the top entry.
-inline constexpr int REP_CAPACITY = 4096;       // repetition stack and tree entries
-inline constexpr int REP_NONE = -1;  // node reference "none"
-struct RepNode {
-    std::uint32_t lock;
-    std::uint32_t key;
-    std::int8_t count;
-    int parent, left, right;
-};
-struct RepEntry {
-    std::uint32_t lock;
-    std::uint32_t key;
-    int node;
-};
-extern thread_local constinit RepNode rep_tree[REP_CAPACITY];
-extern thread_local constinit int rep_tree_count;
-extern thread_local constinit RepEntry rep_stack[REP_CAPACITY];
-extern thread_local constinit int rep_stack_count;
+// Kept in the position (pos.rep_tree, pos.rep_stack).
 
 void rep_clear();
 void rep_restart(std::uint32_t lock, std::uint32_t key);  // the history holds just this position
@@ -378,19 +399,3 @@ void rep_pop();
 KeyPair rep_top();
 int hash_move_repeats(std::uint32_t packed);
 int castle_kind(int from, int to);
-
-// ---- The state of one search thread (state.cpp) ---------------------------
-// A variable of the calling thread as a block of memory. A helper thread of
-// the search starts from the main thread's position: the main thread saves
-// its blocks, the helper loads them into its own.
-struct StateBlock {
-    void* address;
-    std::size_t size;
-};
-using ThreadState = std::vector<StateBlock>;
-// Appends every per-thread variable of the position and the repetition
-// history of the calling thread.
-void add_position_state(ThreadState& blocks);
-// The blocks' bytes one after the other, and back.
-std::vector<unsigned char> save_thread_state(const ThreadState& blocks);
-void load_thread_state(const ThreadState& blocks, const std::vector<unsigned char>& bytes);

@@ -4,13 +4,6 @@
 
 namespace {
 
-// Pushes that found the stack or the tree full and were counted instead of
-// stored; rep_pop takes these off first. Private to this file: it stays 0
-// as long as game pushes go through rep_push_game and the search keeps
-// ply below MAX_PLY, and only keeps a misuse from writing past the arrays.
-// Each search thread has its own, as it has its own history.
-thread_local constinit int rep_overflow = 0;
-
 // Order of positions: by lock word, then by key word, both unsigned; the
 // same as comparing the two words as one 64-bit number, which compiles
 // without branches (the side a walk takes is a coin toss to the processor).
@@ -25,9 +18,9 @@ inline bool greater(std::uint32_t lock, std::uint32_t key, const RepNode& n) {
 
 // Empties the stack and the tree.
 void rep_clear() {
-    rep_tree_count = 0;
-    rep_stack_count = 0;
-    rep_overflow = 0;
+    pos.rep_tree_count = 0;
+    pos.rep_stack_count = 0;
+    pos.rep_overflow = 0;
 }
 
 // Starts the history afresh with one position (a new game or a set-up
@@ -43,10 +36,10 @@ void rep_restart(std::uint32_t lock, std::uint32_t key) {
 // Precondition: rep_tree_count < REP_CAPACITY (rep_push checks it).
 int rep_find_or_add(std::uint32_t lock, std::uint32_t key) {
     int parent = REP_NONE;
-    if (rep_tree_count > 0) {
+    if (pos.rep_tree_count > 0) {
         int n = 0;
         while (n != REP_NONE) {
-            RepNode& node = rep_tree[n];
+            RepNode& node = pos.rep_tree[n];
             if (lock == node.lock && key == node.key) {
                 ++node.count;
                 return n;
@@ -57,14 +50,14 @@ int rep_find_or_add(std::uint32_t lock, std::uint32_t key) {
             n = node.left ^ ((node.left ^ node.right) & mask);
         }
     }
-    const int added = rep_tree_count++;
-    rep_tree[added] = RepNode{lock, key, 1, REP_NONE, REP_NONE, REP_NONE};
+    const int added = pos.rep_tree_count++;
+    pos.rep_tree[added] = RepNode{lock, key, 1, REP_NONE, REP_NONE, REP_NONE};
     if (parent != REP_NONE) {
-        if (greater(lock, key, rep_tree[parent]))
-            rep_tree[parent].right = added;
+        if (greater(lock, key, pos.rep_tree[parent]))
+            pos.rep_tree[parent].right = added;
         else
-            rep_tree[parent].left = added;
-        rep_tree[added].parent = parent;
+            pos.rep_tree[parent].left = added;
+        pos.rep_tree[added].parent = parent;
     }
     return added;
 }
@@ -72,44 +65,44 @@ int rep_find_or_add(std::uint32_t lock, std::uint32_t key) {
 // Records (lock, key) on the line. Returns 1 when the position now occurs
 // more than twice; *count receives its number of occurrences.
 int rep_push(std::uint32_t lock, std::uint32_t key, int* count) {
-    if (rep_stack_count >= REP_CAPACITY || rep_tree_count >= REP_CAPACITY || rep_overflow > 0) {
-        ++rep_overflow;
+    if (pos.rep_stack_count >= REP_CAPACITY || pos.rep_tree_count >= REP_CAPACITY || pos.rep_overflow > 0) {
+        ++pos.rep_overflow;
         *count = 1;
         return 0;
     }
     const int n = rep_find_or_add(lock, key);
-    rep_stack[rep_stack_count++] = RepEntry{lock, key, n};
-    *count = rep_tree[n].count;
-    return rep_tree[n].count > 2 ? 1 : 0;
+    pos.rep_stack[pos.rep_stack_count++] = RepEntry{lock, key, n};
+    *count = pos.rep_tree[n].count;
+    return pos.rep_tree[n].count > 2 ? 1 : 0;
 }
 
 // Takes the last pushed position off the line: its count goes down, or its
 // node (always the last and a leaf) is unlinked and dropped.
 void rep_pop() {
-    if (rep_overflow > 0) {
-        --rep_overflow;
+    if (pos.rep_overflow > 0) {
+        --pos.rep_overflow;
         return;
     }
-    if (rep_stack_count == 0) return;
-    const int n = rep_stack[--rep_stack_count].node;
-    RepNode& node = rep_tree[n];
+    if (pos.rep_stack_count == 0) return;
+    const int n = pos.rep_stack[--pos.rep_stack_count].node;
+    RepNode& node = pos.rep_tree[n];
     if (node.count > 1) {
         --node.count;
         return;
     }
     if (node.parent != REP_NONE) {
-        RepNode& parent = rep_tree[node.parent];
+        RepNode& parent = pos.rep_tree[node.parent];
         int& link = greater(node.lock, node.key, parent) ? parent.right : parent.left;
         link = REP_NONE;
     }
-    --rep_tree_count;
+    --pos.rep_tree_count;
 }
 
 // Hash words of the position on top of the stack (the node being searched).
 // With an empty stack, the current words.
 KeyPair rep_top() {
-    if (rep_stack_count == 0) return KeyPair{hash_lock, hash_key};
-    const RepEntry& e = rep_stack[rep_stack_count - 1];
+    if (pos.rep_stack_count == 0) return KeyPair{pos.hash_lock, pos.hash_key};
+    const RepEntry& e = pos.rep_stack[pos.rep_stack_count - 1];
     return KeyPair{e.lock, e.key};
 }
 
@@ -120,7 +113,7 @@ KeyPair rep_top() {
 // longer count as repetitions, but such a game is long past any fifty-move
 // window. Returns rep_push's result and count.
 int rep_push_game(std::uint32_t lock, std::uint32_t key, int* count) {
-    if (REP_CAPACITY - (rep_stack_count + 1) < REP_SEARCH_RESERVE) rep_clear();
+    if (REP_CAPACITY - (pos.rep_stack_count + 1) < REP_SEARCH_RESERVE) rep_clear();
     const int result = rep_push(lock, key, count);
     if (*count >= REP_GAME_COUNT_LIMIT) {
         rep_restart(lock, key);
@@ -138,22 +131,22 @@ int hash_move_repeats(std::uint32_t packed) {
     const int from = static_cast<int>(packed & 0xff);
     const int to = static_cast<int>((packed >> 8) & 0xff);
     if (from >= BOARD_SIZE || to >= BOARD_SIZE) return 0;
-    if (board[from] == W_PAWN || board[from] == B_PAWN || board[to] != EMPTY ||
+    if (pos.board[from] == W_PAWN || pos.board[from] == B_PAWN || pos.board[to] != EMPTY ||
         castle_kind(from, to) != 0)
         return 0;
     const Move m{from, to, EMPTY, 0, 0, 0, 0};
-    ep_square[ply] = 0;
-    castle_state[WHITE][ply].rights_changed = 0;
-    castle_state[BLACK][ply].rights_changed = 0;
-    side_to_move = 1 - side_to_move;
+    pos.ep_square[pos.ply] = 0;
+    pos.castle_state[WHITE][pos.ply].rights_changed = 0;
+    pos.castle_state[BLACK][pos.ply].rights_changed = 0;
+    pos.side_to_move = 1 - pos.side_to_move;
     hash_move(m);
     int count = 0;
-    const int result = rep_push(hash_lock, hash_key, &count);
+    const int result = rep_push(pos.hash_lock, pos.hash_key, &count);
     rep_pop();
     const KeyPair top = rep_top();
-    hash_lock = top.lock;
-    hash_key = top.key;
-    side_to_move = 1 - side_to_move;
+    pos.hash_lock = top.lock;
+    pos.hash_key = top.key;
+    pos.side_to_move = 1 - pos.side_to_move;
     return result;
 }
 
@@ -161,10 +154,10 @@ int hash_move_repeats(std::uint32_t packed) {
 // long, black short, black long) when the king of that colour stands on its
 // home square, otherwise 0.
 int castle_kind(int from, int to) {
-    if (from == E1 && board[E1] == W_KING) {
+    if (from == E1 && pos.board[E1] == W_KING) {
         if (to == G1) return CASTLE_WK;
         if (to == C1) return CASTLE_WQ;
-    } else if (from == E8 && board[E8] == B_KING) {
+    } else if (from == E8 && pos.board[E8] == B_KING) {
         if (to == G8) return CASTLE_BK;
         if (to == C8) return CASTLE_BQ;
     }

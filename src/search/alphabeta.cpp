@@ -26,20 +26,20 @@ int history_bonus_for(int depth) {
 // writes castle_state and ep_square at index ply, the hash words and
 // side_to_move.
 void make_null_move() {
-    castle_state[WHITE][ply] = castle_state[WHITE][ply - 1];
-    castle_state[BLACK][ply] = castle_state[BLACK][ply - 1];
-    ep_square[ply] = 0;
+    pos.castle_state[WHITE][pos.ply] = pos.castle_state[WHITE][pos.ply - 1];
+    pos.castle_state[BLACK][pos.ply] = pos.castle_state[BLACK][pos.ply - 1];
+    pos.ep_square[pos.ply] = 0;
     hash_null_move();
-    side_to_move = 1 - side_to_move;
+    pos.side_to_move = 1 - pos.side_to_move;
 }
 
 // Takes the null move back, after the caller lowered ply again: the hash
 // words come from the calling node's own repetition entry.
 void unmake_null_move() {
     KeyPair top = rep_top();
-    hash_lock = top.lock;
-    hash_key = top.key;
-    side_to_move = 1 - side_to_move;
+    pos.hash_lock = top.lock;
+    pos.hash_key = top.key;
+    pos.side_to_move = 1 - pos.side_to_move;
 }
 
 // Fail-soft alpha-beta at the current ply with depth in half-plies. Reads and
@@ -56,20 +56,20 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     int in_chk = 0;
     int no_legal = 1;
     const int entry_alpha = alpha;
-    captures_only = 0;
-    pv_length[ply] = ply;
-    if (ply > deepest_ply) deepest_ply = ply;
+    pos.captures_only = 0;
+    ss.pv_length[pos.ply] = pos.ply;
+    if (pos.ply > ss.deepest_ply) ss.deepest_ply = pos.ply;
 
     // Nothing else bounds ply: a node this deep would make its moves at
     // index MAX_PLY - 1 and copy its line from row MAX_PLY, past the per-ply
     // arrays and the line table. Only long chains of extensions and
     // quiescence captures get here; the node takes its static score.
-    if (ply > MAX_SEARCH_PLY) return evaluate(alpha, beta);
+    if (pos.ply > MAX_SEARCH_PLY) return evaluate(alpha, beta);
 
     // Repetition: a third occurrence is a draw; a second one is treated
     // as a draw when 0 already fails high.
     int occurrences;
-    if (rep_push(hash_lock, hash_key, &occurrences)) {
+    if (rep_push(pos.hash_lock, pos.hash_key, &occurrences)) {
         rep_pop();
         return 0;
     }
@@ -83,19 +83,19 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     // front end asks for earlier); before that, later iterations stop only at
     // the move's ceiling, which matters on a short clock alone. A helper
     // thread asks only whether the main thread has ended the search.
-    if ((node_count & POLL_INTERVAL_MASK) == 0
-        && (iteration > 1 || iteration >= search_limits.first_polled_iteration || helper_thread)) {
+    if ((ss.node_count & POLL_INTERVAL_MASK) == 0
+        && (ss.iteration > 1 || ss.iteration >= ss.search_limits.first_polled_iteration || helper_thread)) {
         bool stop;
         if (helper_thread) {
             stop = helper_poll();
         } else {
-            const double elapsed = seconds_since(root_start_time);
-            stop = iteration >= search_limits.first_polled_iteration
-                       ? time_budget - elapsed <= 0 || (input_poll != nullptr && input_poll() != 0)
-                       : time_ceiling - elapsed <= 0;
+            const double elapsed = seconds_since(ss.root_start_time);
+            stop = ss.iteration >= ss.search_limits.first_polled_iteration
+                       ? ss.time_budget - elapsed <= 0 || (input_poll != nullptr && input_poll() != 0)
+                       : ss.time_ceiling - elapsed <= 0;
         }
         if (stop) {
-            stop_search = 1;
+            ss.stop_search = 1;
             rep_pop();
             return 0;
         }
@@ -104,15 +104,15 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     // Check extension.
     if (in_check()) {
         in_chk = 1;
-        if (ply <= CHECK_EXTENSION_LAST_PLY) depth += ONE_PLY;
+        if (pos.ply <= CHECK_EXTENSION_LAST_PLY) depth += ONE_PLY;
     }
 
     // Table probe.
     int hash_score = 0;
-    const int found = probe_hash(hash_lock, hash_key, alpha, beta, depth, &hash_score, &table_move);
+    const int found = probe_hash(pos.hash_lock, pos.hash_key, alpha, beta, depth, &hash_score, &table_move);
     if (found != HASH_MISS || table_move != 0) {
-        ++hash_hits;
-        hash_depth_sum += depth;
+        ++ss.hash_hits;
+        ss.hash_depth_sum += depth;
     }
     if (found != HASH_MISS) {
         bool cut = false;
@@ -140,17 +140,17 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
 
     // Null move.
     static_assert(NULL_REDUCTION != 0, "the null move is tried only with a reduction");
-    if (!in_chk && null_allowed == 1 && non_pawn_count > 4 && depth > 3) {
+    if (!in_chk && null_allowed == 1 && ev.non_pawn_count > 4 && depth > 3) {
         const int r = depth / 2 < NULL_REDUCTION ? depth / 2 : NULL_REDUCTION;
-        ++fifty_count;
+        ++pos.fifty_count;
         make_null_move();
-        prefetch_hash(hash_key);
-        ++ply;
+        prefetch_hash(pos.hash_key);
+        ++pos.ply;
         const int v = -alpha_beta(-beta, -beta + 1, depth - r - ONE_PLY, 0);
-        --ply;
+        --pos.ply;
         unmake_null_move();
-        --fifty_count;
-        if (stop_search) {
+        --pos.fifty_count;
+        if (ss.stop_search) {
             rep_pop();
             return 0;
         }
@@ -164,8 +164,8 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     // Horizon.
     if (depth <= 1) {
         const int result = quiesce(alpha, beta, QUIESCE_DEPTH);
-        put_hash(hash_lock, hash_key, result, alpha, beta, depth, 0);
-        ++hash_stores;
+        put_hash(pos.hash_lock, pos.hash_key, result, alpha, beta, depth, 0);
+        ++ss.hash_stores;
         rep_pop();
         return result;
     }
@@ -192,19 +192,19 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         // loading the next move's bucket while this one is searched.
         if (k >= 1 && k + 1 < count) prefetch_hash(key_after(list[ordering.index_at(k + 1)]));
         make_move(list, i);
-        prefetch_hash(hash_key);  // the child probes this bucket soon
-        prefetch_pawn_entry();    // and may evaluate
-        ++ply;
+        prefetch_hash(pos.hash_key);  // the child probes this bucket soon
+        prefetch_pawn_entry();        // and may evaluate
+        ++pos.ply;
         const int legal = in_chk ? legal_after_make(list, i) : legal_after_make_not_in_check(list, i);
         int s = 0;
         if (legal) {
-            ++node_count;
+            ++ss.node_count;
             no_legal = 0;
             s = -alpha_beta(-beta, -alpha, depth - ONE_PLY, 1);
         }
-        --ply;
+        --pos.ply;
         unmake_move(list, i);
-        if (stop_search) {
+        if (ss.stop_search) {
             rep_pop();
             return 0;
         }
@@ -220,9 +220,9 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         }
         if (s > alpha) {
             if (s >= beta) {
-                history[list[i].from][list[i].to] += history_bonus_for(depth);
-                put_hash(hash_lock, hash_key, s, entry_alpha, beta, depth, pack_move(list[i]));
-                ++hash_stores;
+                ss.history[list[i].from][list[i].to] += history_bonus_for(depth);
+                put_hash(pos.hash_lock, pos.hash_key, s, entry_alpha, beta, depth, pack_move(list[i]));
+                ++ss.hash_stores;
                 rep_pop();
                 return s;
             }
@@ -236,13 +236,13 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     if (depth <= 4 && count > 1 && best > entry_alpha && best - second > WIDENING_MARGIN) {
         const int m = second > entry_alpha ? second : entry_alpha;
         make_move(list, best_index);
-        ++ply;
-        ++node_count;
-        ++singular_count;
+        ++pos.ply;
+        ++ss.node_count;
+        ++ss.singular_count;
         const int s = -alpha_beta(-beta, -m, depth, 1);
-        --ply;
+        --pos.ply;
         unmake_move(list, best_index);
-        if (stop_search) {
+        if (ss.stop_search) {
             rep_pop();
             return 0;
         }
@@ -259,20 +259,20 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     // Mate or stalemate.
     if (no_legal) {
         rep_pop();
-        return in_chk ? ply - MATE_SCORE : 0;
+        return in_chk ? pos.ply - MATE_SCORE : 0;
     }
 
     // Fifty-move draw.
-    if (fifty_count > FIFTY_MOVE_PLIES) {  // the line is drawn only above the count
+    if (pos.fifty_count > FIFTY_MOVE_PLIES) {  // the line is drawn only above the count
         rep_pop();
         return 0;
     }
 
     // Store and return.
     const Move& bm = list[best_index];
-    if (best > entry_alpha) history[bm.from][bm.to] += history_bonus_for(depth);
-    put_hash(hash_lock, hash_key, best, entry_alpha, beta, depth, pack_move(bm));
-    ++hash_stores;
+    if (best > entry_alpha) ss.history[bm.from][bm.to] += history_bonus_for(depth);
+    put_hash(pos.hash_lock, pos.hash_key, best, entry_alpha, beta, depth, pack_move(bm));
+    ++ss.hash_stores;
     rep_pop();
     return best;
 }

@@ -23,8 +23,8 @@ std::int64_t search_start_ms;  // now_ms() when the running search began
 // history, copies pv_blank into pv, fixes the evaluation phase and advances
 // hash_age.
 void prepare_search() {
-    std::memset(history, 0, sizeof history);
-    std::memcpy(pv, pv_blank, sizeof pv);
+    std::memset(ss.history, 0, sizeof ss.history);
+    std::memcpy(ss.pv, pv_blank, sizeof ss.pv);
     set_eval_phase();
     advance_hash_age();
 }
@@ -38,20 +38,20 @@ void reset_clock() {
 }
 
 void reset_node_counters() {
-    node_count = 0;
-    qnode_count = 0;
+    ss.node_count = 0;
+    ss.qnode_count = 0;
 }
 
 void reset_search_counters() {
     reset_node_counters();
-    singular_count = 0;
+    ss.singular_count = 0;
 }
 
 // Runs iteration n as the driver and pondering do: follow_pv set, best_score
 // 0, the full window. Returns search_root's move.
 Move search_iteration(int n) {
-    follow_pv = 1;
-    best_score = 0;
+    ss.follow_pv = 1;
+    ss.best_score = 0;
     return search_root(-INFINITE_SCORE, INFINITE_SCORE, n);
 }
 
@@ -66,76 +66,76 @@ void report_thinking(bool iteration_done, int n, int score, std::int64_t since) 
     line.seconds = whole_seconds_since(since);
     line.milliseconds = static_cast<long>(now_ms() - search_start_ms);
     line.nodes = searched_nodes();
-    line.selective_depth = deepest_ply - 1;
-    if (iteration_done && multipv > 1 && root_line_count > 0) {
-        for (int k = 0; k < root_line_count; ++k) {
-            line.score = root_lines[k].score;
-            line.line = root_lines[k].line;
-            line.line_length = root_lines[k].length;
+    line.selective_depth = ss.deepest_ply - 1;
+    if (iteration_done && multipv > 1 && ss.root_line_count > 0) {
+        for (int k = 0; k < ss.root_line_count; ++k) {
+            line.score = ss.root_lines[k].score;
+            line.line = ss.root_lines[k].line;
+            line.line_length = ss.root_lines[k].length;
             line.multipv = k + 1;
             thinking_reporter(line);
         }
         return;
     }
-    line.line = &pv[1][1];
-    line.line_length = pv_length[1] - 1;
+    line.line = &ss.pv[1][1];
+    line.line_length = ss.pv_length[1] - 1;
     thinking_reporter(line);
 }
 
 Move run_search(const SearchLimits& limits, std::int64_t start) {
-    search_limits = limits;
-    const SearchLimits& rules = search_limits;  // an input poll may change them
+    ss.search_limits = limits;
+    const SearchLimits& rules = ss.search_limits;  // an input poll may change them
     search_start_ms = now_ms();
     int saved_board[BOARD_SIZE];
-    std::memcpy(saved_board, board, sizeof saved_board);
+    std::memcpy(saved_board, pos.board, sizeof saved_board);
     prepare_search();
     start_helpers();
 
     Move r{};
     Move best_move{};
-    for (iteration = 1; iteration <= rules.max_iteration; ++iteration) {
+    for (ss.iteration = 1; ss.iteration <= rules.max_iteration; ++ss.iteration) {
         if (rules.timed) {
             const double e = seconds_since(start);
-            if (e > rules.seconds * LATE_START_SHARE && iteration >= FIRST_POLLED_ITERATION) break;
-            if (e > rules.seconds && iteration > 1) break;
+            if (e > rules.seconds * LATE_START_SHARE && ss.iteration >= FIRST_POLLED_ITERATION) break;
+            if (e > rules.seconds && ss.iteration > 1) break;
             // Nothing left under the move's limit (an empty clock allots none).
-            if (e >= rules.limit_seconds && iteration > 1) break;
-            time_budget = rules.seconds - e;
-            time_ceiling = rules.limit_seconds - e;
+            if (e >= rules.limit_seconds && ss.iteration > 1) break;
+            ss.time_budget = rules.seconds - e;
+            ss.time_ceiling = rules.limit_seconds - e;
         } else {
-            time_budget = UNLIMITED_SECONDS;
-            time_ceiling = NO_TIME_CEILING;
+            ss.time_budget = UNLIMITED_SECONDS;
+            ss.time_ceiling = NO_TIME_CEILING;
         }
-        main_iteration_started(iteration);
-        r = search_iteration(iteration);
-        if (rules.report_every_iteration && !stop_search && posting())
-            report_thinking(true, iteration, best_score, start);
-        if (rules.stop_when_polled && stop_search) {
+        main_iteration_started(ss.iteration);
+        r = search_iteration(ss.iteration);
+        if (rules.report_every_iteration && !ss.stop_search && posting())
+            report_thinking(true, ss.iteration, ss.best_score, start);
+        if (rules.stop_when_polled && ss.stop_search) {
             // Stopped in its first iteration, the search still has a move:
             // the first root move, which a stop never takes away.
-            if (iteration == 1) best_move = r;
+            if (ss.iteration == 1) best_move = r;
             break;
         }
         if (game_result != RESULT_NONE) break;
-        if (rules.stop_at_mate && std::abs(best_score) > MATE_BOUND) break;
+        if (rules.stop_at_mate && std::abs(ss.best_score) > MATE_BOUND) break;
         // A stopped iteration counts only when one root move was searched
         // to the end (or when it is the first iteration). Only an iteration
         // that counts is reported: one stopped in its first root move has
         // the placeholder score 0 and a line that is not the move played.
-        const bool counts = !root_incomplete || iteration == 1;
+        const bool counts = !ss.root_incomplete || ss.iteration == 1;
         if (counts) best_move = r;
-        if (!rules.report_every_iteration && counts && iteration >= FIRST_POSTED_ITERATION && posting())
-            report_thinking(true, iteration, best_score, start);
-        std::memcpy(board, saved_board, sizeof saved_board);
+        if (!rules.report_every_iteration && counts && ss.iteration >= FIRST_POSTED_ITERATION && posting())
+            report_thinking(true, ss.iteration, ss.best_score, start);
+        std::memcpy(pos.board, saved_board, sizeof saved_board);
     }
 
     stop_helpers();
-    time_ceiling = NO_TIME_CEILING;
+    ss.time_ceiling = NO_TIME_CEILING;
 
     // A position without legal moves searches no node; its share is 0.
-    qnode_percent = node_count != 0 ? static_cast<double>(qnode_count) / node_count * 100.0 : 0.0;
+    qnode_percent = ss.node_count != 0 ? static_cast<double>(ss.qnode_count) / ss.node_count * 100.0 : 0.0;
 
-    if (game_result != RESULT_NONE || (rules.stop_at_mate && std::abs(best_score) > MATE_BOUND)) return r;
+    if (game_result != RESULT_NONE || (rules.stop_at_mate && std::abs(ss.best_score) > MATE_BOUND)) return r;
     return best_move;
 }
 
@@ -146,7 +146,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
 // book). Writes the search state, best_score, time_budget, time_bank and
 // possibly moves_to_go.
 Move think(const SearchLimits& rules) {
-    best_score = -INFINITE_SCORE;
+    ss.best_score = -INFINITE_SCORE;
     reset_search_counters();
     const std::int64_t start = now_ms();
     SearchLimits limits = rules;
@@ -170,7 +170,7 @@ Move think(const SearchLimits& rules) {
     // What the last iteration was allowed and did not use goes to the bank
     // (a fixed time per move does not carry over).
     if (on_clock) {
-        time_bank = time_bank + time_budget - seconds_since(start);
+        time_bank = time_bank + ss.time_budget - seconds_since(start);
         if (moves_to_go > 0 && time_increment != 0) time_bank += time_increment;
     }
     return m;

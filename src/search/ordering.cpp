@@ -17,7 +17,7 @@ inline bool same_move(const Move& a, const Move& b) {
 // the quiet base for everything else. Reads board.
 inline int capture_term(const Move& m) {
     if (m.captured == EMPTY) return QUIET_BASE;
-    return capture_value[m.captured] - capture_value[board[m.from]];
+    return capture_value[m.captured] - capture_value[pos.board[m.from]];
 }
 
 }  // namespace
@@ -28,18 +28,18 @@ inline int capture_term(const Move& m) {
 // writes follow_pv (kept set only while this list holds the line's move of
 // this ply).
 void score_moves(const Move* list, int count, std::uint32_t hash_move_packed, int* scores) {
-    if (follow_pv) {
-        follow_pv = 0;
-        const Move& line_move = pv[1][ply];
+    if (ss.follow_pv) {
+        ss.follow_pv = 0;
+        const Move& line_move = ss.pv[1][pos.ply];
         for (int i = 0; i < count; ++i) {
             const Move& m = list[i];
             int s = move_matches_packed(m, hash_move_packed) ? HASH_MOVE_ON_PV : 0;
             s += capture_term(m);
             if (same_move(m, line_move)) {
-                follow_pv = 1;
+                ss.follow_pv = 1;
                 s += PV_MOVE;  // no history on top of the line's move
             } else {
-                s += history[m.from][m.to];
+                s += ss.history[m.from][m.to];
             }
             scores[i] = s;
         }
@@ -47,7 +47,7 @@ void score_moves(const Move* list, int count, std::uint32_t hash_move_packed, in
         for (int i = 0; i < count; ++i) {
             const Move& m = list[i];
             scores[i] = (move_matches_packed(m, hash_move_packed) ? HASH_MOVE_OFF_PV : 0) + capture_term(m) +
-                        history[m.from][m.to];
+                        ss.history[m.from][m.to];
         }
     }
 }

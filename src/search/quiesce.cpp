@@ -13,7 +13,7 @@ constexpr int QUIESCE_MARGIN = 150;  // how far behind alpha a capture may leave
 // words stay those of the calling node throughout (nothing here reads them,
 // so its moves are made without updating them).
 int quiesce(int alpha, int beta, int qdepth) {
-    if (ply > deepest_ply) deepest_ply = ply;
+    if (pos.ply > ss.deepest_ply) ss.deepest_ply = pos.ply;
     // Depth exhausted.
     if (qdepth <= 0) return beta;
 
@@ -27,8 +27,8 @@ int quiesce(int alpha, int beta, int qdepth) {
 
     // The move lists and the line table end at MAX_PLY: this deep the node
     // stands on its static score (the line ends here).
-    if (ply > MAX_SEARCH_PLY) {
-        pv_length[ply] = ply;
+    if (pos.ply > MAX_SEARCH_PLY) {
+        ss.pv_length[pos.ply] = pos.ply;
         return best;
     }
 
@@ -38,9 +38,9 @@ int quiesce(int alpha, int beta, int qdepth) {
     // Captures and promotions.
     Move moves[MAX_MOVES];
     int count;
-    captures_only = 1;
+    pos.captures_only = 1;
     generate_moves(moves, &count);
-    pv_length[ply] = ply;
+    ss.pv_length[pos.ply] = pos.ply;
 
     // Filter, in generator order. The filtered list is kept as indices
     // into the generated one (the moves themselves stay where they are).
@@ -50,13 +50,13 @@ int quiesce(int alpha, int beta, int qdepth) {
     for (int i = 0; i < count; ++i) {
         const Move& m = moves[i];
         const int v = capture_value[m.captured];
-        const int a = capture_value[board[m.from]];
+        const int a = capture_value[pos.board[m.from]];
         int score;
         if (v + promotion_gain[m.promotion] < margin) continue;
         if (a < v) {
             score = v;
         } else if (a > v || margin > 0) {
-            const int x = static_exchange(m.from, m.to, side_to_move);
+            const int x = static_exchange(m.from, m.to, pos.side_to_move);
             if (x < 0) continue;
             score = x;
         } else {
@@ -70,7 +70,7 @@ int quiesce(int alpha, int beta, int qdepth) {
     // Best first: the sort's order, worked out as the loop reaches each
     // position.
     ordering.start(n);
-    captures_only = 0;
+    pos.captures_only = 0;
 
     // Search them. Whether the side to move stands in check is worked out
     // only once a second move is searched (a first one often cuts off); out
@@ -81,15 +81,15 @@ int quiesce(int alpha, int beta, int qdepth) {
         if (k == 1) in_chk = in_check();
         make_move_unhashed(moves, i);
         prefetch_pawn_entry();
-        ++ply;
+        ++pos.ply;
         const int legal = in_chk == 0 ? legal_after_make_not_in_check(moves, i) : legal_after_make(moves, i);
         int s = 0;
         if (legal) {
-            ++node_count;
-            ++qnode_count;
+            ++ss.node_count;
+            ++ss.qnode_count;
             s = -quiesce(-beta, -alpha, qdepth - 1);
         }
-        --ply;
+        --pos.ply;
         unmake_move(moves, i);
         if (!legal) continue;
         if (s > best) best = s;

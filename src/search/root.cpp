@@ -11,8 +11,8 @@ constexpr int ROOT_CHECK_EXTENSION = 1;       // half a ply, unlike inner nodes
 // The lowest score a root move must beat to be one of the lines kept: the
 // window's own alpha until multipv lines are kept, then the last line's score.
 int line_floor(int alpha) {
-    if (root_line_count < multipv) return alpha;
-    const int last = root_lines[multipv - 1].score;
+    if (ss.root_line_count < multipv) return alpha;
+    const int last = ss.root_lines[multipv - 1].score;
     return last > alpha ? last : alpha;
 }
 
@@ -21,19 +21,19 @@ int line_floor(int alpha) {
 // multipv drop out. The generator lists an en-passant capture twice: its
 // second search adds no second line.
 void keep_line(const Move& m, int s) {
-    for (int k = 0; k < root_line_count; ++k)
-        if (pack_move(root_lines[k].line[0]) == pack_move(m)) return;
-    int at = root_line_count < multipv ? root_line_count : multipv - 1;
-    while (at > 0 && root_lines[at - 1].score < s) {
-        root_lines[at] = root_lines[at - 1];
+    for (int k = 0; k < ss.root_line_count; ++k)
+        if (pack_move(ss.root_lines[k].line[0]) == pack_move(m)) return;
+    int at = ss.root_line_count < multipv ? ss.root_line_count : multipv - 1;
+    while (at > 0 && ss.root_lines[at - 1].score < s) {
+        ss.root_lines[at] = ss.root_lines[at - 1];
         --at;
     }
-    RootLine& kept = root_lines[at];
+    RootLine& kept = ss.root_lines[at];
     kept.score = s;
     kept.line[0] = m;
     kept.length = 1;
-    for (int c = 2; c < pv_length[2] && kept.length < PV_COLUMNS; ++c) kept.line[kept.length++] = pv[2][c];
-    if (root_line_count < multipv) ++root_line_count;
+    for (int c = 2; c < ss.pv_length[2] && kept.length < PV_COLUMNS; ++c) kept.line[kept.length++] = ss.pv[2][c];
+    if (ss.root_line_count < multipv) ++ss.root_line_count;
 }
 }  // namespace
 
@@ -44,8 +44,8 @@ bool set_multipv(long lines) {
 }
 
 void set_root_filter(const std::uint32_t* packed, int count) {
-    root_filter_count = 0;
-    for (int i = 0; i < count && i < MAX_MOVES; ++i) root_filter[root_filter_count++] = packed[i];
+    ss.root_filter_count = 0;
+    for (int i = 0; i < count && i < MAX_MOVES; ++i) ss.root_filter[ss.root_filter_count++] = packed[i];
 }
 
 // One iteration n over the root moves with the window alpha..beta. Writes
@@ -57,22 +57,22 @@ Move search_root(int alpha, int beta, int n) {
     const int entry_alpha = alpha;
     std::uint32_t table_move = 0;
     Move best{};
-    root_side = side_to_move;
+    ev.root_side = pos.side_to_move;
     int depth = 2 * n;
-    root_start_time = now_ms();
+    ss.root_start_time = now_ms();
     int first = 1;
-    captures_only = 0;
-    stop_search = 0;
-    ply = 1;
-    root_incomplete = 1;
-    pv_length[1] = 1;
+    pos.captures_only = 0;
+    ss.stop_search = 0;
+    pos.ply = 1;
+    ss.root_incomplete = 1;
+    ss.pv_length[1] = 1;
 
     // Check extends the root by half a ply.
     if (in_check()) depth += ROOT_CHECK_EXTENSION;
 
     // The table only supplies the move to try first.
     int ignored_score = 0;
-    probe_hash(hash_lock, hash_key, alpha, beta, depth, &ignored_score, &table_move);
+    probe_hash(pos.hash_lock, pos.hash_key, alpha, beta, depth, &ignored_score, &table_move);
 
     // Moves.
     Move list[MAX_MOVES];
@@ -83,45 +83,45 @@ Move search_root(int alpha, int beta, int n) {
     // Search each legal move (of those the front end allows). With several
     // lines each move's window opens down to the lowest line kept.
     const bool several = multipv > 1;
-    root_line_count = 0;
-    root_move_number = 0;
-    deepest_ply = 1;
+    ss.root_line_count = 0;
+    ss.root_move_number = 0;
+    ss.deepest_ply = 1;
     for (int i = 0; i < count; ++i) {
         if (!root_move_allowed(pack_move(list[i]))) continue;
         const int floor = several ? line_floor(entry_alpha) : alpha;
         make_move(list, i);
-        prefetch_hash(hash_key);
-        ++ply;
+        prefetch_hash(pos.hash_key);
+        ++pos.ply;
         const int legal = legal_after_make(list, i);
         int accepted = 0;
         int s = 0;
         if (legal) {
-            ++node_count;
-            root_move = list[i];
-            ++root_move_number;
-            if (root_move_reporter != nullptr && !helper_thread) root_move_reporter(list[i], root_move_number);
+            ++ss.node_count;
+            ss.root_move = list[i];
+            ++ss.root_move_number;
+            if (root_move_reporter != nullptr && !helper_thread) root_move_reporter(list[i], ss.root_move_number);
             s = -alpha_beta(-beta, -floor, depth - 2, 1);
-            if (!stop_search) {
+            if (!ss.stop_search) {
                 accepted = 1;
-                root_incomplete = 0;
+                ss.root_incomplete = 0;
             } else if (first) {
                 accepted = 1;  // a stopped first move still gives a move to play
             }
             first = 0;
         }
-        --ply;
+        --pos.ply;
         unmake_move(list, i);
-        if (several && legal && !stop_search && s > floor) keep_line(list[i], s);
+        if (several && legal && !ss.stop_search && s > floor) keep_line(list[i], s);
         if (legal && accepted && s > alpha) {
-            history[list[i].from][list[i].to] += history_bonus_for(depth);
+            ss.history[list[i].from][list[i].to] += history_bonus_for(depth);
             best = list[i];
             alpha = s;
-            best_score = s;
+            ss.best_score = s;
             record_line(list[i]);
-            if (n >= FIRST_POSTED_ITERATION && !stop_search && !several && posting())
+            if (n >= FIRST_POSTED_ITERATION && !ss.stop_search && !several && posting())
                 report_thinking(false, n, s, think_start_time);
         }
-        if (stop_search) return best;
+        if (ss.stop_search) return best;
     }
 
     // Result score.
@@ -130,20 +130,20 @@ Move search_root(int alpha, int beta, int n) {
     // Game end: the main thread's to record (its helpers search the same root).
     if (!helper_thread) {
         if (first) {
-            const int mated = side_to_move == WHITE ? is_attacked(white_king_square, BLACK)
-                                                    : is_attacked(black_king_square, WHITE);
+            const int mated = pos.side_to_move == WHITE ? is_attacked(pos.white_king_square, BLACK)
+                                                    : is_attacked(pos.black_king_square, WHITE);
             if (mated)
-                game_result = side_to_move == WHITE ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
+                game_result = pos.side_to_move == WHITE ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
             else
                 game_result = RESULT_STALEMATE;
         } else if (result == MATE_AT_ONCE) {
-            game_result = side_to_move == WHITE ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+            game_result = pos.side_to_move == WHITE ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
         }
     }
 
     // Store.
-    put_hash(hash_lock, hash_key, result, entry_alpha, beta, depth, pack_move(best));
-    ++hash_stores;
+    put_hash(pos.hash_lock, pos.hash_key, result, entry_alpha, beta, depth, pack_move(best));
+    ++ss.hash_stores;
 
     return best;
 }

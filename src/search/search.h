@@ -32,27 +32,13 @@ inline constexpr int MAX_SEARCH_PLY = MAX_PLY - 2;
 // the game, and a search stops iterating once it is set.
 inline constexpr int RESULT_NONE = 0, RESULT_WHITE_WINS = 1, RESULT_BLACK_WINS = 2,
                      RESULT_STALEMATE = 3, RESULT_REPETITION = 4;
-extern int game_result;
 
 // ---- What the search reads from the front end (state.cpp) -----------------
-// The clock, kept by the front end and read by time allocation.
-extern double time_left;          // seconds on the engine's clock
-extern double opponent_time;      // seconds on the opponent's clock
-extern int moves_to_go;           // moves left in the period, 0 = the rest of the game
-extern double time_increment;     // seconds added per move
-extern int use_opponent_clock;    // 1: the opponent's clock is reported, and
-                                  // allocation spends less when behind it
-extern int post_enabled;          // thinking lines are wanted
-// Limits of the engine's own moves (think) besides the clock.
-extern int depth_limit;           // at most this many iterations a move, 0 for none
-extern double seconds_per_move;   // this allotment for every move instead of the
-                                  // clock's, 0 for the clock; nothing goes to the bank
 // The input poll: asked at the node poll (every 4096 nodes from iteration 5
 // on); a non-zero answer stops the running iteration at once. A front end
 // that reads commands while the engine thinks installs one; nullptr (the
 // console) never asks.
 using InputPoll = unsigned (*)();
-extern InputPoll input_poll;
 
 inline constexpr double DEFAULT_CLOCK_SECONDS = 300.0;  // both clocks of a new game
 // The clock of a new game: five minutes each, no move count, no increment,
@@ -81,10 +67,6 @@ struct ThinkingLine {
     int selective_depth = 0; // moves to the deepest node the iteration reached
 };
 using ThinkingReporter = void (*)(const ThinkingLine&);
-extern ThinkingReporter thinking_reporter;  // nullptr: nothing is reported
-// This thread is a helper of the running search (false on the main thread):
-// it neither polls, nor reports, nor decides (see threads.cpp).
-extern thread_local constinit bool helper_thread;
 
 // ---- Several lines and chosen root moves (root.cpp) -------------------------
 // With multipv above 1 the root keeps the best multipv moves of an iteration,
@@ -94,46 +76,18 @@ extern thread_local constinit bool helper_thread;
 // exact. With 1 the root searches and reports exactly as with one line.
 inline constexpr int MULTIPV_DEFAULT = 1;
 inline constexpr int MULTIPV_MAX = 256;  // above any position's count of legal moves
-extern int multipv;
 struct RootLine {
     int score;
     int length;  // moves in line
     Move line[PV_COLUMNS];
 };
-// The lines of the running (or last) iteration, best first; ties keep the
-// move searched first. Filled only when multipv is above 1. Each search
-// thread keeps its own; the main thread's are reported.
-extern thread_local constinit RootLine root_lines[MAX_MOVES];
-extern thread_local constinit int root_line_count;
 // Sets multipv; false (nothing changed) outside 1..MULTIPV_MAX.
 bool set_multipv(long lines);
 
-// The root moves a search may play: packed moves, none for every legal move.
-// The front end gives only legal moves of the position, at least one. The
-// calling thread's; helpers start with a copy (add_search_state), so they
-// search the same moves.
-extern thread_local constinit std::uint32_t root_filter[MAX_MOVES];
-extern thread_local constinit int root_filter_count;
-inline bool root_move_allowed(std::uint32_t packed) {
-    for (int i = 0; i < root_filter_count; ++i)
-        if (root_filter[i] == packed) return true;
-    return root_filter_count == 0;
-}
-void set_root_filter(const std::uint32_t* packed, int count);
-inline void clear_root_filter() { root_filter_count = 0; }
 
-// ---- What a GUI shows while an iteration runs (root.cpp) -------------------
-// The deepest ply any node of the running iteration reached (the root is
-// ply 1): the selective depth is deepest_ply - 1 moves.
-extern thread_local constinit int deepest_ply;
-// The root move being searched: its number among the legal moves the root
-// has started this iteration (from 1), and the move.
-extern thread_local constinit int root_move_number;
-extern thread_local constinit Move root_move;
 // Told of each of the main thread's root moves as its search starts
 // (nullptr: nobody is); helpers report nothing.
 using RootMoveReporter = void (*)(const Move& m, int number);
-extern RootMoveReporter root_move_reporter;
 
 // ---- Iterative deepening (driver.cpp) --------------------------------------
 // The stop rules of one search. run_search keeps a copy in search_limits and
@@ -162,7 +116,115 @@ struct SearchLimits {
                                         // the search included (otherwise: the
                                         // iterations that count, from the fourth on)
 };
-extern thread_local constinit SearchLimits search_limits;
+
+// ==== Shared state ===========================================================
+// One for the process (state.cpp, threads.cpp). Set by the front end between
+// searches; during a search only the main thread writes any of it, and the
+// helpers read only the constant tables and thread_count.
+//
+// The game's result (RESULT_*).
+extern int game_result;
+// The clock, kept by the front end and read by time allocation.
+extern double time_left;          // seconds on the engine's clock
+extern double opponent_time;      // seconds on the opponent's clock
+extern int moves_to_go;           // moves left in the period, 0 = the rest of the game
+extern double time_increment;     // seconds added per move
+extern int use_opponent_clock;    // 1: the opponent's clock is reported, and
+                                  // allocation spends less when behind it
+extern double time_bank;          // seconds carried between searches (may be negative)
+extern std::int64_t think_start_time;  // now_ms(), set by the front end before think()
+// Limits of the engine's own moves (think) besides the clock.
+extern int depth_limit;           // at most this many iterations a move, 0 for none
+extern double seconds_per_move;   // this allotment for every move instead of the
+                                  // clock's, 0 for the clock; nothing goes to the bank
+// Reporting and input, installed by the front end.
+extern int post_enabled;          // thinking lines are wanted
+extern ThinkingReporter thinking_reporter;  // nullptr: nothing is reported
+extern RootMoveReporter root_move_reporter;  // nullptr: nobody is told of root moves
+extern InputPoll input_poll;      // nullptr: the search never asks
+// Settings.
+extern int multipv;               // root lines kept and reported
+extern int thread_count;          // search threads, the main one included
+// What the last search leaves for the front end.
+extern double qnode_percent;      // quiescence share of the last search's nodes
+// Constant tables.
+extern Move pv_blank[MAX_PLY][PV_COLUMNS];  // cleared line table copied into pv before a search
+extern const int history_bonus[HISTORY_BONUS_SIZE];
+extern const int promotion_gain[CODE_COUNT];
+
+// ==== Per-thread state =======================================================
+// Everything a search changes is in this object, one per search thread
+// (state.cpp). The main thread's is the one the front end and the tools see;
+// a helper starts every search with a copy of the main thread's, made whole
+// (with the position and the evaluation state), then clears what a search
+// of its own starts afresh (threads.cpp).
+struct SearchState {
+    // The stop rules of the running search (run_search's copy of its limits).
+    SearchLimits search_limits;
+    // Iterative deepening and the root.
+    int iteration;                      // iteration now running
+    int best_score;                     // score of the root's best move
+    int follow_pv;                      // ordering still walks the previous line
+    double time_budget;                 // seconds the running iteration may use
+    // Seconds the running iteration may use, counted like time_budget, before
+    // the poll stops even one of the first iterations: the move's limit.
+    double time_ceiling = NO_TIME_CEILING;
+    std::int64_t root_start_time;       // now_ms() when the iteration began
+    int root_incomplete;                // no root move searched to the end yet
+    int stop_search;                    // set by the poll: unwind at once
+    // The line table: row p holds the best line found below the node at
+    // ply p, from column p on; pv_length[p] is one past its last move.
+    Move pv[MAX_PLY][PV_COLUMNS];
+    int pv_length[MAX_PLY];
+    int history[BOARD_SIZE][BOARD_SIZE];  // from/to cut-off history
+    // Counters of the running search.
+    std::int32_t node_count;            // nodes entered through a legal move
+    std::int32_t qnode_count;           // quiescence nodes
+    std::int32_t singular_count;        // singular re-searches
+    std::int32_t hash_hits;             // probes that gave a bound or a move
+    std::int32_t hash_depth_sum;        // depths of those probes
+    std::int32_t hash_stores;           // put_hash calls made by the search
+    // The lines of the running (or last) iteration, best first; ties keep the
+    // move searched first. Filled only when multipv is above 1; the main
+    // thread's are reported.
+    RootLine root_lines[MAX_MOVES];
+    int root_line_count;
+    // The root moves a search may play: packed moves, none for every legal
+    // move. The front end gives only legal moves of the position, at least
+    // one; helpers search the same moves, having a copy.
+    std::uint32_t root_filter[MAX_MOVES];
+    int root_filter_count;
+    // What a GUI shows while an iteration runs: the deepest ply any node of
+    // the iteration reached (the root is ply 1, so the selective depth is
+    // deepest_ply - 1 moves), and the root move being searched with its
+    // number among the legal moves the root has started (from 1).
+    int deepest_ply;
+    int root_move_number;
+    Move root_move;
+};
+// This thread's search state.
+extern thread_local constinit SearchState ss;
+// This thread is a helper of the running search (false on the main thread):
+// it neither polls, nor reports, nor decides (see threads.cpp). Set once
+// when the thread starts; not part of the state copied.
+extern thread_local constinit bool helper_thread;
+
+inline bool root_move_allowed(std::uint32_t packed) {
+    for (int i = 0; i < ss.root_filter_count; ++i)
+        if (ss.root_filter[i] == packed) return true;
+    return ss.root_filter_count == 0;
+}
+void set_root_filter(const std::uint32_t* packed, int count);
+inline void clear_root_filter() { ss.root_filter_count = 0; }
+
+// Copies the line below the node at ply behind its new best move m: row ply
+// takes m at column ply, then the child's row; pv_length follows the child.
+inline void record_line(const Move& m) {
+    ss.pv[pos.ply][pos.ply] = m;
+    const int end = ss.pv_length[pos.ply + 1];
+    for (int c = pos.ply + 1; c < end; ++c) ss.pv[pos.ply][c] = ss.pv[pos.ply + 1][c];
+    ss.pv_length[pos.ply] = end;
+}
 
 // Searches the current position by iterative deepening under limits, start
 // being the now_ms() at which the search began (the zero of its
@@ -184,47 +246,10 @@ constexpr bool move_matches_packed(const Move& m, std::uint32_t packed) {
     return pack_move(m) == packed;
 }
 
-// ---- Search-wide state (alphabeta.cpp) -------------------------------------
-extern thread_local constinit Move pv[MAX_PLY][PV_COLUMNS];
-extern thread_local constinit int pv_length[MAX_PLY];
-extern thread_local constinit int history[BOARD_SIZE][BOARD_SIZE];
-extern const int history_bonus[HISTORY_BONUS_SIZE];
-extern thread_local constinit std::int32_t node_count;
-extern thread_local constinit std::int32_t qnode_count;
-extern thread_local constinit std::int32_t singular_count;
-extern thread_local constinit std::int32_t hash_hits;
-extern thread_local constinit std::int32_t hash_depth_sum;
-extern thread_local constinit std::int32_t hash_stores;
-extern thread_local constinit int stop_search;
 // Exchange values for ordering and the quiescence filter: the exchange
 // evaluator's table (pawn and marker 100, knight 310, bishop 325, rook 515,
 // queen 955, king 4500).
 inline constexpr const int* capture_value = see_value;
-extern const int promotion_gain[CODE_COUNT];
-
-// Copies the line below the node at ply behind its new best move m: row ply
-// takes m at column ply, then the child's row; pv_length follows the child.
-inline void record_line(const Move& m) {
-    pv[ply][ply] = m;
-    const int end = pv_length[ply + 1];
-    for (int c = ply + 1; c < end; ++c) pv[ply][c] = pv[ply + 1][c];
-    pv_length[ply] = end;
-}
-
-// ---- Driver and root state (driver.cpp, root.cpp) --------------------------
-extern std::int64_t think_start_time;  // now_ms(), set by the front end before think()
-extern double time_bank;
-extern thread_local constinit double time_budget;            // seconds the current iteration may use
-extern thread_local constinit int iteration;
-extern thread_local constinit int best_score;
-extern thread_local constinit int follow_pv;
-extern double qnode_percent;
-extern Move pv_blank[MAX_PLY][PV_COLUMNS];
-extern thread_local constinit std::int64_t root_start_time;  // now_ms() at the iteration's start
-// Seconds the running iteration may use, counted like time_budget, before
-// the poll stops even one of the first iterations: the move's limit.
-extern thread_local constinit double time_ceiling;
-extern thread_local constinit int root_incomplete;
 
 // The engine's own move on the clock: counters reset, time allotted, then
 // run_search, then the time bank. The front end's book step comes first.
@@ -318,32 +343,36 @@ int history_bonus_for(int depth);
 
 // ---- Parallel search (threads.cpp) ----------------------------------------
 // A search may run on several threads at once, all searching the same root
-// position, each with its own position, search stacks, counters, history,
-// line table and evaluation data (the thread_local variables), sharing the
+// position, each with its own objects (pos, ev, pawn_cache, ss), sharing the
 // transposition table. The helpers make the table richer for the main
 // thread, which alone polls the clock and input, reports, decides the move
-// and sets game_result. run_search starts the helpers after its per-search
-// reset and ends and joins them before it returns, so between searches no
-// helper runs and the front end may change anything. With one thread no
-// helper starts: the search is exactly the single-threaded one.
+// and sets game_result. The helpers are a pool: created when the thread
+// count is set, woken by run_search after its per-search reset and waited
+// for before it returns, so between searches no helper runs and the front
+// end may change anything; ended when the count changes or the process
+// ends. With one thread there is no helper: the search is exactly the
+// single-threaded one.
 inline constexpr int MAX_THREADS = 64;
-extern int thread_count;  // search threads, the main one included
-// Sets the number of search threads for the next searches: true when n is
-// 1..MAX_THREADS, otherwise false and nothing changes. Not during a search.
+// Sets the number of search threads: true when n is 1..MAX_THREADS (the pool
+// is made that size, at once or, during a search, when it ends), otherwise
+// false and nothing changes.
 bool set_thread_count(long n);
-// Starts thread_count - 1 helpers on a copy of the calling thread's position
-// and evaluation state; the per-search reset (prepare_search) comes first.
+// Ends the pool's threads (at quit; also run at the process's exit). The
+// next search that needs helpers creates them again.
+void end_search_threads();
+// The helper threads in the pool now.
+int pool_helpers();
+// A new game: each helper empties its pawn cache before its next search.
+void clear_helper_pawn_caches();
+// Wakes the thread_count - 1 helpers on a copy of the calling thread's
+// objects; the per-search reset (prepare_search) comes first.
 void start_helpers();
 // The main thread's iteration n has begun: helpers aim at it or beyond.
 void main_iteration_started(int n);
-// Tells every helper to stop at once and waits until all have ended.
+// Tells every helper to stop at once and waits until all are idle.
 void stop_helpers();
 // A helper's node poll: publishes its node count and says whether the
 // search is over for it.
 bool helper_poll();
 // The nodes of the running or last search, summed over its threads.
 std::int64_t searched_nodes();
-// Appends the search's per-thread variables a helper starts from the main
-// thread's values: the root moves the search may play.
-void add_search_state(ThreadState& blocks);
-

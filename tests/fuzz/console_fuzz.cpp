@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             new_game();
             continue;
         }
-        if (side_to_move == WHITE) ++move_number;
+        if (pos.side_to_move == WHITE) ++move_number;
         print_game_record(move_number);
         draw_board();
     }

@@ -60,16 +60,16 @@ void make_search_move(const Move& m) {
     e.move = m;
     e.before = take_snapshot();
     make_move(&e.move, 0);
-    ++ply;
+    ++pos.ply;
     check_position("after a search move");
     int count = 0;
-    rep_push(hash_lock, hash_key, &count);
+    rep_push(pos.hash_lock, pos.hash_key, &count);
 }
 
 void unmake_search_move() {
     LineEntry& e = line[--line_length];
     rep_pop();
-    --ply;
+    --pos.ply;
     unmake_move(&e.move, 0);
     FUZZ_CHECK_SAME(e.before, take_snapshot(), MARKERS_MAY_CLEAR, "after unmaking a search move");
     check_position("after unmaking a search move");
@@ -78,13 +78,13 @@ void unmake_search_move() {
 // Plays m in the game through its text, after making it as the search would:
 // both paths must reach the same position.
 void play_move_both_ways(const Move& m) {
-    FUZZ_CHECK(ply == 1 && line_length == 0, "game moves are played at the root");
+    FUZZ_CHECK(pos.ply == 1 && line_length == 0, "game moves are played at the root");
     const PositionSnapshot before = take_snapshot();
     Move made = m;
     make_move(&made, 0);
-    ++ply;
+    ++pos.ply;
     const PositionSnapshot after_make = take_snapshot();
-    --ply;
+    --pos.ply;
     unmake_move(&made, 0);
     FUZZ_CHECK_SAME(before, take_snapshot(), MARKERS_MAY_CLEAR, "after make and unmake at the root");
 

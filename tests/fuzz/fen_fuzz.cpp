@@ -25,22 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     check_position("after load_fen");
-    FUZZ_CHECK(ply == 1 && rep_stack_count == 1, "a loaded position starts the history");
+    FUZZ_CHECK(pos.ply == 1 && pos.rep_stack_count == 1, "a loaded position starts the history");
 
     Move legal[MAX_MOVES];
     const int count = checked_legal_moves(legal);
     for (int i = 0; i < count; ++i)
-        if (legal[i].captured <= LAST_PIECE_CODE) static_exchange(legal[i].from, legal[i].to, side_to_move);
+        if (legal[i].captured <= LAST_PIECE_CODE) static_exchange(legal[i].from, legal[i].to, pos.side_to_move);
 
     const PositionSnapshot loaded = take_snapshot();
     clear_hash();
     prepare_search();
     evaluate(-INFINITE_SCORE, INFINITE_SCORE);
-    time_budget = SEARCH_SECONDS;
+    ss.time_budget = SEARCH_SECONDS;
     game_result = RESULT_NONE;
     for (int n = 1; n <= SEARCH_ITERATIONS && game_result == RESULT_NONE; ++n) {
         const Move best = search_iteration(n);
-        FUZZ_CHECK(ply == 1, "the search returns at the root");
+        FUZZ_CHECK(pos.ply == 1, "the search returns at the root");
         FUZZ_CHECK_SAME(loaded, take_snapshot(), MARKERS_MAY_CLEAR, "after a search");
         FUZZ_CHECK((best.from == 0) == (count == 0), "the search has a move exactly when one is legal");
     }

@@ -85,19 +85,19 @@ UNTRACED_CHECK inline void check_position(const char* when, bool with_hash = tru
     }
     int kings[2] = {0, 0}, listed = 0;
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        if (board[s] == W_KING) ++kings[WHITE];
-        if (board[s] == B_KING) ++kings[BLACK];
+        if (pos.board[s] == W_KING) ++kings[WHITE];
+        if (pos.board[s] == B_KING) ++kings[BLACK];
     }
-    for (int k = 1; k <= piece_count; ++k) listed += piece_squares[k] != 0;
+    for (int k = 1; k <= pos.piece_count; ++k) listed += pos.piece_squares[k] != 0;
     int on_board = 0;
-    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) on_board += board[s] <= LAST_PIECE_CODE;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) on_board += pos.board[s] <= LAST_PIECE_CODE;
     if (kings[WHITE] != 1 || kings[BLACK] != 1 || listed != on_board) {
         std::fprintf(stderr, "fuzz check failed: piece recount %s\n", when);
         std::abort();
     }
     if (!with_hash) return;
     const KeyPair h = compute_hash();
-    if (h.lock != hash_lock || h.key != hash_key) {
+    if (h.lock != pos.hash_lock || h.key != pos.hash_key) {
         std::fprintf(stderr, "fuzz check failed: incremental hash words differ from compute_hash %s\n", when);
         std::abort();
     }
@@ -106,7 +106,7 @@ UNTRACED_CHECK inline void check_position(const char* when, bool with_hash = tru
 // The pseudo-legal moves of the position at the current ply; returns their number.
 inline int generate_checked(Move* list) {
     int count = 0;
-    captures_only = 0;
+    pos.captures_only = 0;
     generate_moves(list, &count);
     FUZZ_CHECK(count >= 0 && count <= MAX_MOVES, "move count within the list");
     return count;
@@ -117,11 +117,11 @@ inline int generate_checked(Move* list) {
 // when the move is legal.
 inline int checked_try_move(Move* list, int i, const PositionSnapshot& before) {
     make_move(list, i);
-    ++ply;
+    ++pos.ply;
     check_position("after make_move");
     const int legal = legal_after_make(list, i);
     FUZZ_CHECK(legal == 0 || legal == 1, "legality answer");
-    --ply;
+    --pos.ply;
     unmake_move(list, i);
     FUZZ_CHECK_SAME(before, take_snapshot(), MARKERS_MAY_CLEAR, "after make and unmake");
     return legal;
