@@ -17,6 +17,19 @@ class BenchTool : public EngineTest {};
 // to the search that changes it must change this number on purpose.
 TEST_F(BenchTool, SignatureIsRecorded) { EXPECT_EQ(bench_run(BENCH_ITERATIONS, false), 15516097); }
 
+// The program as this build compiled it (its optimisation flags included)
+// searches the very same nodes: the benchmark command's own output, checked by
+// its node count and never by a time. Under the sanitizers the in-process
+// check above stands for it.
+TEST(BenchCommand, SearchesTheSignatureNodes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the optimised build runs the whole bench";
+#endif
+    std::string out;
+    ASSERT_EQ(run_bench("bench", out, STDOUT_ONLY), 0) << out;
+    EXPECT_NE(out.find("\nNodes searched: 15516097\nNodes/second: "), std::string::npos) << out;
+}
+
 TEST_F(BenchTool, SignatureIsTheSameOnEveryRun) {
     const long long first = bench_run(3, false);
     // Leave different state behind: another search, a different generation.

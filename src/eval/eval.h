@@ -77,6 +77,12 @@ struct PawnCache {
 extern thread_local constinit PawnCache pawn_cache;
 // Empties the calling thread's pawn cache.
 void clear_pawn_cache();
+// Starts loading the pawn cache entry of the current pawns, for a search
+// that evaluates the position soon: an entry missing from the processor's
+// caches is the evaluation's costliest wait.
+inline void prefetch_pawn_entry() {
+    __builtin_prefetch(&pawn_cache.entries[pos.pawn_key & static_cast<std::uint64_t>(PAWN_CACHE_ENTRIES - 1)]);
+}
 // Whether evaluate takes the pawn structure from the pawn cache (on by
 // default; off only to check the cache against the evaluation without it).
 // Shared: set between searches.
@@ -84,7 +90,6 @@ extern bool pawn_cache_enabled;
 
 int evaluate(int alpha, int beta);
 int bishop_mobility(int square);
-int material_imbalance();
 int white_castling_terms();
 int black_castling_terms();
 
@@ -126,6 +131,60 @@ std::vector<std::string> eval_trace_lines(const EvalTrace& t);
 // ---- Static exchange (see.cpp) ----------------------------------------------
 int static_exchange(int from, int to, int side);
 
-// ---- Tables (state.cpp; the constexpr tables are in tables.h) ---------------
-extern const int piece_value[CODE_COUNT];
-extern const int see_value[CODE_COUNT];
+// ---- Material imbalance -------------------------------------------------------
+// The correction for unequal trades (a piece for pawns, the exchange, two
+// minor pieces for a rook, a queen for two rooks), inline for evaluate's
+// material pass, which runs before every lazy exit.
+// White-positive correction: 0, +-80 or +-160. Reads count_by_code, as filled
+// by evaluate's gathering pass.
+inline int material_imbalance() {
+    const int white_minors = ev.count_by_code[W_KNIGHT] + ev.count_by_code[W_BISHOP];
+    const int black_minors = ev.count_by_code[B_KNIGHT] + ev.count_by_code[B_BISHOP];
+    const int white_majors = ev.count_by_code[W_ROOK] + 2 * ev.count_by_code[W_QUEEN];
+    const int black_majors = ev.count_by_code[B_ROOK] + 2 * ev.count_by_code[B_QUEEN];
+    const int white_queens = ev.count_by_code[W_QUEEN];
+    const int black_queens = ev.count_by_code[B_QUEEN];
+
+    // Next to nothing on the board: at most one minor piece a side.
+    if (3 * white_minors + 5 * white_majors <= 3 && 3 * black_minors + 5 * black_majors <= 3) return 0;
+
+    const int major_gap = white_majors - black_majors;
+    const int minor_gap = white_minors - black_minors;
+    // Equal minors: the queen against two rooks, or plainly more majors.
+    if (minor_gap == 0) {
+        if (major_gap == 0) {
+            if (white_queens != 0 && black_queens == 0) return 80;
+            if (black_queens != 0 && white_queens == 0) return -80;
+            return 0;
+        }
+        return major_gap > 0 ? 160 : -160;
+    }
+    // Unequal minors: more minors count when the majors are level, or
+    // when they outnumber the major deficit (one rook is worth two minors,
+    // two majors three).
+    if (major_gap == 0) return minor_gap > 0 ? 160 : -160;
+    if (major_gap == 1 || major_gap == -1) {
+        if (minor_gap > 1) return 160;
+        if (minor_gap < -1) return -160;
+        return 0;
+    }
+    if (major_gap == 2 || major_gap == -2) {
+        if (minor_gap > 2) return 160;
+        if (minor_gap < -2) return -160;
+        return 0;
+    }
+    return 0;
+}
+
+// ---- Values by piece code -----------------------------------------------------
+// Constants in every file that reads them, so that the evaluation's material
+// sum and the exchange evaluator compile to immediate operands.
+// Material: pawn 100, knight 300, bishop 300, rook 500, queen 900, king 0;
+// black pieces negative.
+inline constexpr int piece_value[CODE_COUNT] = {-100, 100, 0, 0, -300, 300, 0, 0, 0, 0, 0, 0,
+                                                -500, 500, 0, 0, -900, 900, 0, 0, -300, 300, 0, 0,
+                                                0,    0,   0, 0, 0,    0,   0, 0, 0,    0};
+// Exchange values (both colours alike); the markers stand for the pawn taken en passant.
+inline constexpr int see_value[CODE_COUNT] = {100, 100, 0, 0, 310, 310, 0, 0, 4500, 4500, 0, 0,
+                                              515, 515, 0, 0, 955, 955, 0, 0, 325,  325,  0, 0,
+                                              0,   0,   0, 0, 0,   0,   0, 0, 100,  100};

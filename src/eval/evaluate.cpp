@@ -132,8 +132,6 @@ int evaluate(int alpha, int beta) {
     for (const int kind : {PAWN, KNIGHT, ROOK, QUEEN, BISHOP})  // the king is worth 0
         material += pos.piece_census[piece_code(kind, WHITE)] * piece_value[piece_code(kind, WHITE)] +
                     pos.piece_census[piece_code(kind, BLACK)] * piece_value[piece_code(kind, BLACK)];
-    const int count = pos.piece_count;
-
     // Material balance.
     material += material_imbalance();
 
@@ -152,11 +150,11 @@ int evaluate(int alpha, int beta) {
     if (black_root.kingside_right || black_root.queenside_right) w.score += black_castling_terms();
 
     // Piece pass in slot order (the far-wing queen's floor on the tally makes
-    // the order matter); the pawns' terms are in the sum already.
-    for (int slot = 1; slot <= count; ++slot) {
-        const int s = pos.piece_squares[slot];
-        piece_terms(pos.board[s], s, w);
-    }
+    // the order matter); the pawns' terms are in the sum already. Only a
+    // colour's own pieces touch its tally, so each colour's pieces are
+    // taken in turn.
+    colour_piece_terms<WHITE>(w);
+    colour_piece_terms<BLACK>(w);
 
     // Closing terms.
     // Blocked pawns weigh on the side the search runs for only.

@@ -324,6 +324,21 @@ inline void piece_terms(int code, int s, EvalWork& w) {
     }
 }
 
+// The terms of colour C's pieces other than pawns, in slot order.
+template <int C>
+inline void colour_piece_terms(EvalWork& w) {
+    for (std::uint64_t slots = pos.non_pawn_slots[C]; slots != 0; slots &= slots - 1) {
+        const int s = pos.piece_squares[std::countr_zero(slots)];
+        switch (pos.board[s] >> 2) {
+            case KNIGHT: knight_terms<C>(s, w); break;
+            case BISHOP: bishop_terms<C>(s, w); break;
+            case ROOK: rook_terms<C>(s, w); break;
+            case QUEEN: queen_terms<C>(s, w); break;
+            default: king_terms<C>(s, w); break;
+        }
+    }
+}
+
 // Fills the pawn working data (per-file counts and extreme ranks, pawns per
 // square colour, the outermost pawn files) from the pawns of the piece list.
 inline void gather_pawns() {

@@ -128,11 +128,11 @@ int legal_after_make_not_in_check(Move* list, int i) {
 // to b across playing squares, NO_LINE for every other pair. Writes ray_direction.
 void init_ray_directions() {
     for (auto& row : ray_direction)
-        for (int& v : row) v = NO_LINE;
+        for (std::int8_t& v : row) v = NO_LINE;
     for (int a = FIRST_SQUARE; a <= LAST_SQUARE; ++a) {
         if (!is_playing_square(a)) continue;
         for (int j = 0; j < 8; ++j)
             for (int b = a + ray_offsets[j]; is_playing_square(b); b += ray_offsets[j])
-                ray_direction[a][b] = j;
+                ray_direction[a][b] = static_cast<std::int8_t>(j);
     }
 }

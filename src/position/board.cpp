@@ -21,6 +21,7 @@ void build_piece_list() {
     pos.piece_squares[0] = 0;
     for (int& n : pos.piece_census) n = 0;
     pos.colour_slot_count[BLACK] = pos.colour_slot_count[WHITE] = 0;
+    pos.non_pawn_slots[BLACK] = pos.non_pawn_slots[WHITE] = 0;
     set_occupancy_from_board();
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
         if (pos.board[s] <= LAST_PIECE_CODE) {
@@ -29,6 +30,7 @@ void build_piece_list() {
             const int colour = pos.board[s] & 3;
             if (pos.colour_slot_count[colour] < MAX_PIECES) pos.colour_slots[colour][pos.colour_slot_count[colour]++] = pos.piece_count;
             pos.piece_squares[pos.piece_count] = s;
+            if (pos.board[s] > W_PAWN) pos.non_pawn_slots[colour] |= slot_bit(pos.piece_count);
             pos.piece_index[s] = pos.piece_count;
         } else {
             pos.piece_index[s] = 0;
@@ -240,12 +242,15 @@ bool position_is_ok() {
             return false;
         }
     }
+    std::uint64_t non_pawns[2] = {0, 0};
     for (int k = 1; k <= pos.piece_count; ++k) {
         const int s = pos.piece_squares[k];
         if (s != 0 && (s < FIRST_SQUARE || s > LAST_SQUARE || pos.board[s] > LAST_PIECE_CODE ||
                        pos.piece_index[s] != k))
             return false;
+        if (s != 0 && pos.board[s] > W_PAWN) non_pawns[pos.board[s] & 3] |= slot_bit(k);
     }
+    if (non_pawns[BLACK] != pos.non_pawn_slots[BLACK] || non_pawns[WHITE] != pos.non_pawn_slots[WHITE]) return false;
     if (occupied[BLACK] != pos.occupied_by[BLACK] || occupied[WHITE] != pos.occupied_by[WHITE]) return false;
     return pos.board[pos.white_king_square] == W_KING && pos.board[pos.black_king_square] == B_KING;
 }

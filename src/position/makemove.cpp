@@ -126,6 +126,7 @@ int make_move_with(Move* list, int i) {
     const int captured_slot = pos.piece_index[t];
     m.captured_index = captured_slot;
     if (captured_slot != 0) --pos.piece_census[pos.board[t]];
+    pos.non_pawn_slots[1 - mover_colour] &= ~slot_bit(captured_slot);  // slot 0 is never set
     const int k = pos.piece_index[f];
     pos.piece_squares[k] = t;
     pos.piece_squares[captured_slot] = 0;  // slot 0 when nothing is captured
@@ -177,6 +178,7 @@ int make_move_with(Move* list, int i) {
     int arriving = mover;
     if (m.promotion != 0) {
         arriving = m.promotion;
+        pos.non_pawn_slots[mover_colour] |= slot_bit(k);
         --pos.piece_census[mover];
         ++pos.piece_census[arriving];
     } else if (mover == W_KING) {
@@ -230,6 +232,8 @@ int unmake_move(Move* list, int i) {
     pos.piece_index[t] = m.captured_index;
     pos.piece_squares[m.captured_index] = t;
     pos.piece_squares[k] = f;
+    // A captured piece other than a pawn takes its slot's bit back.
+    if (m.captured > W_PAWN && m.captured <= LAST_PIECE_CODE) pos.non_pawn_slots[m.captured & 3] |= slot_bit(m.captured_index);
 
     // Fifty-move counter, pawn hash and occupancy.
     pos.fifty_count = pos.fifty_saved[pos.ply];
@@ -259,6 +263,7 @@ int unmake_move(Move* list, int i) {
     } else if (m.promotion != 0) {
         // The pawn comes back, the captured code (or EMPTY) returns to t.
         pos.board[f] = (m.promotion & 1) ? W_PAWN : B_PAWN;
+        pos.non_pawn_slots[m.promotion & 1] &= ~slot_bit(k);
         pos.board[t] = m.captured;
         ++pos.piece_census[pos.board[f]];
         --pos.piece_census[m.promotion];

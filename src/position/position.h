@@ -183,6 +183,11 @@ struct Position {
     // rebuild; a captured piece's slot points at square 0).
     int colour_slots[2][MAX_PIECES];
     int colour_slot_count[2];
+    // The slots of each colour's pieces other than pawns, kings included, as
+    // bit k for slot k: a bit scan visits them in slot order. Set by
+    // build_piece_list, kept by make/unmake (a capture clears its slot, a
+    // promotion sets the pawn's).
+    std::uint64_t non_pawn_slots[2];
     // The repetition history: a search tree of the positions of the line
     // with their counts, and the line itself as a stack.
     RepNode rep_tree[REP_CAPACITY];
@@ -195,6 +200,8 @@ struct Position {
     // MAX_PLY, and only keeps a misuse from writing past the arrays.
     int rep_overflow;
 };
+// Bit k, for slot k of non_pawn_slots.
+constexpr std::uint64_t slot_bit(int slot) { return std::uint64_t{1} << slot; }
 // This thread's position.
 extern thread_local constinit Position pos;
 
@@ -361,7 +368,9 @@ constexpr std::array<std::uint64_t, 64> make_step_squares(const int (&steps)[N])
 inline constexpr auto knight_step_squares = make_step_squares(knight_offsets);
 inline constexpr auto king_step_squares = make_step_squares(ray_offsets);  // a king steps along every line
 inline constexpr int NO_LINE = -1;
-extern int ray_direction[BOARD_SIZE][BOARD_SIZE];  // direction index a->b, or NO_LINE
+// Direction index a->b, or NO_LINE; a byte each, so that the exchange
+// evaluator's look-ups stay in the processor's nearest cache.
+extern std::int8_t ray_direction[BOARD_SIZE][BOARD_SIZE];
 
 int is_attacked(int square, int colour);
 int in_check();

@@ -14,7 +14,7 @@ KeyPair piece_keys[CODE_COUNT][BOARD_SIZE];
 KeyPair side_keys[2];
 KeyPair castle_keys[2][2][2];
 KeyPair ep_keys[BOARD_SIZE];
-int ray_direction[BOARD_SIZE][BOARD_SIZE];
+std::int8_t ray_direction[BOARD_SIZE][BOARD_SIZE];
 
 bool same_search_start(const Position& a, const Position& b) {
     for (int s = 0; s < BOARD_SIZE; ++s)

@@ -193,6 +193,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         if (k >= 1 && k + 1 < count) prefetch_hash(key_after(list[ordering.index_at(k + 1)]));
         make_move(list, i);
         prefetch_hash(pos.hash_key);  // the child probes this bucket soon
+        prefetch_pawn_entry();        // and may evaluate
         ++pos.ply;
         const int legal = in_chk ? legal_after_make(list, i) : legal_after_make_not_in_check(list, i);
         int s = 0;

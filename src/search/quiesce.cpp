@@ -80,6 +80,7 @@ int quiesce(int alpha, int beta, int qdepth) {
         const int i = accepted[ordering.index_at(k)];
         if (k == 1) in_chk = in_check();
         make_move_unhashed(moves, i);
+        prefetch_pawn_entry();
         ++pos.ply;
         const int legal = in_chk == 0 ? legal_after_make_not_in_check(moves, i) : legal_after_make(moves, i);
         int s = 0;
