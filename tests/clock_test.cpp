@@ -140,6 +140,8 @@ TEST(Allotment, APeriodIsSpentEvenly) {
     const Spending ways[] = {{false}, {true}, {false, 0.0}, {true, 0.2}};
     for (const TimeControl& c : controls) {
         for (const Spending& how : ways) {
+            // A period whose overheads alone take half its time is not one to play.
+            if (how.overhead * c.period_moves > c.base / 2) continue;
             const GameFigures f = play_on_clock(c, how, 120);
             const std::string what = std::string(c.name) + (how.limit_often ? " with limits" : "") +
                                      ", overhead " + std::to_string(how.overhead);

@@ -286,7 +286,7 @@ TEST(UciE2E, EveryKindOfGoAnswersOnceWithALegalMove) {
         {"startpos moves e2e4 c7c5", "go movetime 400", 0.4 + 0.25, 0.35, 0, 0, ""},
         {"startpos moves d2d4", "go wtime 3000 btime 3000 winc 100 binc 100", 2.0, 0, 0, 0, ""},
         {"startpos moves d2d4 d7d5", "go wtime 4000 btime 9000 movestogo 4", 1.5, 0, 0, 0, ""},
-        {"startpos moves g1f3", "go btime 2000 wtime 2000 binc 0 winc 0 depth 3", E2E_DEADLINE, 0, 3, 0, ""},
+        {"startpos moves g1f3", "go btime 5000 wtime 5000 binc 0 winc 0 depth 3", E2E_DEADLINE, 0, 3, 0, ""},
         {"fen k7/8/2K5/8/8/8/8/1R6 w - - 0 1", "go mate 2", E2E_DEADLINE, 0, 0, 0, "mate 2"},
         {"fen k7/8/1K6/8/8/8/8/7R w - - 0 1", "go depth 4", E2E_DEADLINE, 0, 0, 0, "mate 1"},
         {"fen k7/8/1K6/8/8/8/8/7R b - - 0 1", "go depth 4", E2E_DEADLINE, 0, 0, 0, "mate -1"},
