@@ -8,6 +8,9 @@ import { CONTROLS, GameClock, clockText, pgnTimeControl } from './clock.js';
 import {
   INITIAL_FEN, colourName, fenOf, flagResult, gamePgn, judge, positionFrom, readPgn, recordAndPlay, winFor,
 } from './rules.js';
+import {
+  FULL_STRENGTH, STRENGTH_OPTIONS, levelFromValue, levelLabel, levelValue, levelsWithin, strengthCommands, strengthSupport,
+} from './strength.js';
 import { EVAL_CAP_CP, parseInfo, parseOption, pvSan, scoreText, whiteCp } from './uci.js';
 
 const $ = (id) => document.getElementById(id);
@@ -26,6 +29,9 @@ const state = {
   engineName: 'Brantock',
   engineReady: false,
   options: [],
+  // The level chooser: null for full strength; `pending` while the engine
+  // has yet to be told the choice.
+  strength: { level: null, pending: false },
 };
 
 // Every `go` the page sends gets exactly one `bestmove` back, in order: the
@@ -65,6 +71,7 @@ function positionCommand() {
 }
 
 function startSearch(kind, goArgs) {
+  sendStrength();
   send(positionCommand());
   send(`go ${goArgs}`);
   searches.push({ kind, ply: state.moves.length, root: state.pos.clone(), stale: false, last: null, started: performance.now() });
@@ -94,7 +101,7 @@ function onEngineLine(line) {
     case 'server': onServerLine(words[1], words.slice(2).join(' ')); break;
     case 'id': if (words[1] === 'name') state.engineName = words.slice(2).join(' '); break;
     case 'option': state.options.push(parseOption(line)); break;
-    case 'uciok': renderOptions(); send('isready'); break;
+    case 'uciok': renderOptions(); renderStrength(); send('isready'); break;
     case 'readyok':
       if (!state.engineReady) {
         state.engineReady = true;
@@ -176,7 +183,9 @@ function renderOptions() {
   const box = $('options');
   box.textContent = '';
   for (const opt of state.options) {
-    if (!opt) continue;
+    // The level chooser beside the game controls sets the strength options;
+    // a second, raw control for them here could contradict it.
+    if (!opt || STRENGTH_OPTIONS.has(opt.name)) continue;
     const label = document.createElement('label');
     let input;
     if (opt.type === 'button') {
@@ -207,6 +216,51 @@ function renderOptions() {
     }
     box.append(label);
   }
+}
+
+// ---- Playing strength --------------------------------------------------------
+
+// The chooser shows only when the engine can limit its strength to at least
+// one of the levels, and then only the levels within the Elo range it
+// announced.
+function renderStrength() {
+  const support = strengthSupport(state.options);
+  const levels = support ? levelsWithin(support) : [];
+  const choice = $('level-choice');
+  $('level').hidden = levels.length === 0;
+  if (!support) return;
+  choice.textContent = '';
+  choice.add(new Option('Full strength', FULL_STRENGTH, true, true));
+  for (const level of levels) choice.add(new Option(levelLabel(level), levelValue(level)));
+  state.strength = { level: null, pending: false };
+  // The chooser starts at full strength: an engine that starts limited is
+  // told so at once.
+  if (support.limitedByDefault) { state.strength.pending = true; sendStrength(); }
+}
+
+function chooseStrength() {
+  state.strength.level = levelFromValue($('level-choice').value);
+  state.strength.pending = true;
+  if (state.mode === 'analysis') {
+    // The search on the board was started at the old level: start it again.
+    restartAnalysis();
+  } else if (searches.length === 0) {
+    sendStrength();
+    if (state.mode !== 'game') {
+      setStatus(`${state.engineName} plays at ${state.strength.level ? levelLabel(state.strength.level) : 'full strength'}.`);
+    }
+  }
+  // Else a search is still running (the engine's move in a game, or one
+  // being stopped): UCI sets options while the engine waits, so the choice
+  // goes just before the next search.
+}
+
+// Tells the engine the chosen level, if it has not been told yet. Called
+// just before every `go`, so that each search plays at the level chosen.
+function sendStrength() {
+  if (!state.strength.pending) return;
+  state.strength.pending = false;
+  for (const line of strengthCommands(state.strength.level)) send(line);
 }
 
 // ---- Clocks -------------------------------------------------------------
@@ -269,7 +323,8 @@ function newGame() {
   cg.set({ orientation: state.human });
   send('ucinewgame');
   send('isready');
-  setStatus(`Game on: you play ${colourName(state.human)} at ${control.label}.`);
+  const against = state.strength.level ? ` against ${levelLabel(state.strength.level)}` : '';
+  setStatus(`Game on: you play ${colourName(state.human)} at ${control.label}${against}.`);
   afterChange();
 }
 
@@ -565,6 +620,7 @@ $('set-fen').onclick = setUpFen;
 $('fen').onkeydown = (e) => { if (e.key === 'Enter') setUpFen(); };
 $('copy-pgn').onclick = copyPgn;
 $('load-pgn').onclick = loadPgn;
+$('level-choice').onchange = chooseStrength;
 $('control-choice').onchange = () => { $('custom-control').hidden = $('control-choice').value !== 'custom'; };
 
 setInterval(tick, CLOCK_TICK_MS);

@@ -2,7 +2,7 @@
 // puppeteer-core. Moves are made by clicking squares, as a person would, and
 // every move the engine makes is checked against chessops.
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -14,7 +14,7 @@ import { INITIAL_FEN, makeFen, parseFen } from 'chessops/fen';
 import { parsePgn, startingPosition } from 'chessops/pgn';
 import { parseSan } from 'chessops/san';
 import { makeSquare, parseUci } from 'chessops/util';
-import { serve } from './helpers.js';
+import { ENGINE, serve, until } from './helpers.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -23,6 +23,15 @@ const SHOTS = resolve(process.env.BRANTOCK_WEB_SHOTS ?? join(here, '../../build/
 const GAME_CONTROL = { minutes: '0.5', increment: '0.3', moves: '40' };
 const RANDOM_GAME_CONTROL = { minutes: '0.25', increment: '0.1', moves: '0' };
 const ANALYSIS_FEN = 'r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4';
+
+function launchChromium(profile) {
+  return puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`],
+  });
+}
 
 function position(fen) {
   return Chess.fromSetup(parseFen(fen).unwrap()).unwrap();
@@ -46,12 +55,7 @@ describe('the page in headless Chromium', () => {
     server = await serve();
     profile = mkdtempSync(join(tmpdir(), 'brantock-chromium-'));
     mkdirSync(SHOTS, { recursive: true });
-    browser = await puppeteer.launch({
-      executablePath: CHROMIUM,
-      headless: true,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`],
-    });
+    browser = await launchChromium(profile);
     page = await browser.newPage();
     // Keeps every line the page sends to the engine, to check its commands.
     await page.evaluateOnNewDocument(() => {
@@ -280,5 +284,108 @@ describe('the page in headless Chromium', () => {
     await page.waitForFunction((n) => document.body.dataset.plies === String(n), {}, moves.length);
     assert.equal(await page.$eval('#fen', (e) => e.value), makeFen(final.toSetup()));
     console.log(`random game: ${moves.length} half-moves, ${result}: ${status}`);
+  });
+});
+
+// The level chooser against an engine that announces the strength options
+// as each test needs (strength-engine.js, the real engine behind it), and
+// whose log shows the very lines the engine was sent.
+describe('the level chooser in headless Chromium', () => {
+  const wrapper = join(here, 'strength-engine.js');
+  let dir, browser;
+  const servers = [];
+
+  // A server whose engines announce UCI_Elo over `elo` ('none': no strength
+  // options at all), and the log of what they are sent.
+  async function serveWithElo(elo) {
+    const log = join(dir, `engine-${elo}.log`);
+    writeFileSync(log, '');
+    const server = await serve({ engine: process.execPath, engineArgs: [wrapper, '--log', log, '--elo', elo, '--', ENGINE, '-uci'] });
+    servers.push(server);
+    return { server, sent: () => readFileSync(log, 'utf8').split('\n').filter(Boolean) };
+  }
+
+  async function openPage(server) {
+    const page = await browser.newPage();
+    page.on('pageerror', (err) => { throw new Error(`page error: ${err.message}`); });
+    await page.setViewport({ width: 1000, height: 760 });
+    await page.goto(server.url);
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 10000 });
+    return page;
+  }
+
+  const chooserShown = (page) => page.$eval('#level-choice', (e) => e.checkVisibility());
+  const panelOptions = (page) => page.$$eval('#options [data-option]', (els) => els.map((e) => e.dataset.option));
+
+  before(async () => {
+    dir = mkdtempSync(join(tmpdir(), 'brantock-levels-'));
+    browser = await launchChromium(join(dir, 'profile'));
+  });
+
+  after(async () => {
+    await browser?.close();
+    for (const server of servers) await server.close();
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('levels within the announced range; each choice reaches the engine before its next search', async () => {
+    const { server, sent } = await serveWithElo('1000-1800');
+    const page = await openPage(server);
+    assert.ok(await chooserShown(page), 'the chooser is shown');
+    // 800, 950 and 1850 lie outside 1000-1800.
+    assert.deepEqual(await page.$$eval('#level-choice option', (els) => els.map((e) => e.textContent)),
+      ['Full strength', 'Casual (1100)', 'Club (1250)', 'Intermediate (1400)', 'Advanced (1550)', 'Expert (1700)']);
+    assert.equal(await page.$eval('#level-choice', (e) => e.selectedOptions[0].textContent), 'Full strength');
+    const panel = await panelOptions(page);
+    assert.ok(panel.includes('Hash'), 'the options panel lists the other options');
+    assert.ok(!panel.includes('UCI_LimitStrength') && !panel.includes('UCI_Elo'), 'the chooser alone sets the strength');
+    assert.ok(!sent().some((l) => l.includes('UCI_')), 'full strength, the engine\'s default, needs no command');
+
+    // With the engine idle a choice is sent at once.
+    await page.select('#level-choice', '1250');
+    await until(() => sent().includes('setoption name UCI_Elo value 1250'), 'the Elo');
+    const strength = sent().filter((l) => l.includes('UCI_'));
+    assert.deepEqual(strength, ['setoption name UCI_LimitStrength value true', 'setoption name UCI_Elo value 1250']);
+
+    // A game at that level: the engine, playing White, moves; the choice
+    // was sent once, before its search.
+    await page.select('#side-choice', 'black');
+    await page.select('#control-choice', '60+0');
+    await page.select('#start-choice', 'standard');
+    await page.click('#new-game');
+    await page.waitForFunction(() => document.body.dataset.plies === '1', { timeout: 20000 });
+    let lines = sent();
+    assert.ok(lines.indexOf('setoption name UCI_Elo value 1250') < lines.findIndex((l) => l.startsWith('go ')));
+    assert.equal(lines.filter((l) => l.includes('UCI_')).length, 2);
+    await page.click('#resign');
+    await page.waitForFunction(() => document.body.dataset.mode === 'over');
+
+    // During an analysis the search is stopped, the engine told, and the
+    // search started again.
+    await page.click('#analyse');
+    await page.waitForFunction(() => document.body.dataset.mode === 'analysis');
+    await until(() => sent().at(-1) === 'go infinite', 'the analysis');
+    await page.select('#level-choice', 'full');
+    await until(() => sent().at(-1) === 'go infinite' && sent().includes('setoption name UCI_LimitStrength value false'), 'the restart');
+    lines = sent();
+    const off = lines.indexOf('setoption name UCI_LimitStrength value false');
+    assert.equal(lines[off - 1], 'stop');
+    assert.match(lines[off + 1], /^position /);
+    assert.equal(lines[off + 2], 'go infinite');
+    await page.waitForFunction(() => /^\d/.test(document.getElementById('t-depth').textContent), { timeout: 10000 });
+    await page.click('#analyse');
+    await page.close();
+  });
+
+  test('an engine that cannot limit its strength gets no chooser', async () => {
+    const { server, sent } = await serveWithElo('none');
+    const page = await openPage(server);
+    assert.equal(await chooserShown(page), false);
+    assert.ok((await panelOptions(page)).includes('Hash'));
+    await page.click('#analyse');
+    await until(() => sent().at(-1) === 'go infinite', 'the analysis');
+    assert.ok(!sent().some((l) => l.includes('UCI_')));
+    await page.click('#analyse');
+    await page.close();
   });
 });

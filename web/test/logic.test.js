@@ -8,6 +8,9 @@ import { GameClock, clockText, pgnTimeControl } from '../public/clock.js';
 import {
   INITIAL_FEN, flagResult, gamePgn, judge, positionFrom, readPgn, recordAndPlay,
 } from '../public/rules.js';
+import {
+  STRENGTH_LEVELS, levelFromValue, levelLabel, levelValue, levelsWithin, strengthCommands, strengthSupport,
+} from '../public/strength.js';
 import { parseInfo, parseOption, pvSan, scoreText, whiteCp } from '../public/uci.js';
 
 // A game's records from its moves in the engine's notation.
@@ -168,4 +171,46 @@ test('games written as PGN read back the same', () => {
     ['[FEN "8/8/8/8/8/8/8/8 w - - 0 1"]\n\n*', /starting position cannot be set up/],
   ];
   for (const [pgn, error] of errors) assert.match(readPgn(pgn).error, error, pgn);
+});
+
+test('strength levels: eight, named, weakest first', () => {
+  assert.equal(STRENGTH_LEVELS.length, 8);
+  assert.equal(new Set(STRENGTH_LEVELS.map((l) => l.name)).size, 8);
+  for (let i = 1; i < STRENGTH_LEVELS.length; i++) assert.ok(STRENGTH_LEVELS[i].elo > STRENGTH_LEVELS[i - 1].elo);
+  const club = STRENGTH_LEVELS.find((l) => l.name === 'Club');
+  assert.equal(levelLabel(club), 'Club (1250)');
+  assert.equal(levelFromValue(levelValue(club)), club);
+  assert.equal(levelFromValue('full'), null);
+});
+
+test('what the engine lets the page limit, read from its options', () => {
+  const lines = (...l) => l.map(parseOption);
+  const limit = 'option name UCI_LimitStrength type check default false';
+  const cases = [
+    [lines(limit, 'option name UCI_Elo type spin default 1500 min 800 max 2000'), { min: 800, max: 2000, limitedByDefault: false }],
+    [lines('option name UCI_LimitStrength type check default true', 'option name UCI_Elo type spin default 1500 min 1320 max 3190'),
+      { min: 1320, max: 3190, limitedByDefault: true }],
+    // No usable range: the fallback.
+    [lines(limit, 'option name UCI_Elo type spin default 1500'), { min: 800, max: 2000, limitedByDefault: false }],
+    [lines(limit, 'option name UCI_Elo type spin default 1500 min 2400 max 1000'), { min: 800, max: 2000, limitedByDefault: false }],
+    // Without either option, or with the wrong type, nothing can be limited.
+    [lines('option name UCI_Elo type spin default 1500 min 800 max 2000'), null],
+    [lines(limit), null],
+    [lines(limit, 'option name UCI_Elo type string default 1500'), null],
+    [lines('option name Hash type spin default 16 min 1 max 4000', 'id name x'), null],
+  ];
+  for (const [options, want] of cases) assert.deepEqual(strengthSupport(options), want, JSON.stringify(options));
+});
+
+test('levels outside the engine\'s range are left out', () => {
+  const elos = (range) => levelsWithin(range).map((l) => l.elo);
+  assert.deepEqual(elos({ min: 800, max: 2000 }), [800, 950, 1100, 1250, 1400, 1550, 1700, 1850]);
+  assert.deepEqual(elos({ min: 1000, max: 1700 }), [1100, 1250, 1400, 1550, 1700]);
+  assert.deepEqual(elos({ min: 2100, max: 3000 }), []);
+});
+
+test('the engine\'s commands for a level and for full strength', () => {
+  const master = STRENGTH_LEVELS.find((l) => l.name === 'Master');
+  assert.deepEqual(strengthCommands(master), ['setoption name UCI_LimitStrength value true', 'setoption name UCI_Elo value 1850']);
+  assert.deepEqual(strengthCommands(null), ['setoption name UCI_LimitStrength value false']);
 });
