@@ -49,6 +49,8 @@ struct EngineOption {
     const char* flag_meaning;   // the flag's line in --help
     bool (*apply)(long long value);  // sets it (a button ignores value); false: refused,
                                      // nothing changed
+    // What the flag does with its value, when that is more than apply (nullptr: apply).
+    bool (*flag_apply)(long long value) = nullptr;
 };
 extern const std::span<const EngineOption> engine_options;
 // The option of that name, matched in any case, or nullptr.

@@ -2,6 +2,7 @@
 // it does; the protocols and the command line show and set them from here.
 #include "front/front.h"
 #include "hash/hash.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ constexpr EngineOption ENGINE_OPTIONS[] = {
     {"Move Overhead", OptionKind::spin, MOVE_OVERHEAD_DEFAULT_MS, MOVE_OVERHEAD_MIN_MS, MOVE_OVERHEAD_MAX_MS,
      "milliseconds", 4, "--move-overhead", "keep N milliseconds of every move for the GUI and the machine",
      set_move_overhead},
+    // A strength level: the limit turns it on, the Elo chooses it (and on
+    // the command line does both: "--elo 1200" plays at 1200).
+    {"UCI_LimitStrength", OptionKind::check, 0, 0, 1, "", 5, nullptr, nullptr, set_strength_limited},
+    {"UCI_Elo", OptionKind::spin, STRENGTH_ELO_DEFAULT, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, "Elo", 6, "--elo",
+     "play at a level of about N Elo instead of full strength", set_strength_elo,
+     play_at_strength},
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Program start-up: the ways to start, the tables and the book, then one of
 // the front ends.
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
 #include <cstring>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "hash/hash.h"
 #include "platform/build_config.h"
 #include "search/search.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -32,6 +36,12 @@ constexpr StartOption START_FRONT_ENDS[] = {
                 "asks for it (\"protover 2\"), otherwise version 1"},
     {"-uci", "talk the Universal Chess Interface to a chess GUI"},
 };
+// Start-up settings that are no engine option.
+constexpr const char* SEED_FLAG = "--seed";
+constexpr StartOption START_SETTINGS[] = {
+    {"--seed N", "start the random choices (book moves, a level's mistakes) from\n"
+                 "N, so that the same moves come again"},
+};
 constexpr StartOption START_REQUESTS[] = {
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
@@ -51,6 +61,7 @@ void print_usage() {
     for (const StartOption& option : START_FRONT_ENDS) print_start_line(option.argument, option.meaning);
     for (const EngineOption& option : engine_options)
         if (option.flag != nullptr) print_start_line(std::string(option.flag) + " N", option.flag_meaning);
+    for (const StartOption& option : START_SETTINGS) print_start_line(option.argument, option.meaning);
     for (const StartOption& option : START_REQUESTS) print_start_line(option.argument, option.meaning);
     std::printf("The opening book %s is read from the first of these that exists:\n", BOOK_FILE);
     for (const std::string& place : book_search_path())
@@ -82,7 +93,9 @@ bool take_option_flags(int* argc, char** argv) {
         if (option.flag == nullptr) continue;
         for (int i = 1; i < *argc; ++i) {
             if (std::strcmp(argv[i], option.flag) != 0) continue;
-            if (i + 1 >= *argc || !set_spin_option(option, argv[i + 1])) {
+            long long value = 0;
+            const auto apply = option.flag_apply != nullptr ? option.flag_apply : option.apply;
+            if (i + 1 >= *argc || !read_integer(argv[i + 1], option.min, option.max, &value) || !apply(value)) {
                 std::fprintf(stderr, "%s needs a whole number from %lld to %lld\n", option.flag, option.min,
                              option.max);
                 return false;
@@ -95,6 +108,26 @@ bool take_option_flags(int* argc, char** argv) {
     return true;
 }
 
+// "--seed N" anywhere among the arguments, taken out like an option's flag:
+// true with *seed set when it is there, false without it. A bad value gets a
+// message and *bad is set.
+bool take_seed_flag(int* argc, char** argv, std::uint64_t* seed, bool* bad) {
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], SEED_FLAG) != 0) continue;
+        long long value = 0;
+        if (i + 1 >= *argc || !read_integer(argv[i + 1], 0, std::numeric_limits<long long>::max(), &value)) {
+            std::fprintf(stderr, "%s needs a whole number from 0 on\n", SEED_FLAG);
+            *bad = true;
+            return false;
+        }
+        *seed = static_cast<std::uint64_t>(value);
+        for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
+        *argc -= 2;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The whole start-up: table, direction table, book, output stream, then one of
@@ -104,7 +137,11 @@ bool take_option_flags(int* argc, char** argv) {
 // An option's flag ("--threads N") may come with any of them; a bad value
 // returns 1 at once.
 int engine_main(int argc, char** argv) {
-    if (!take_option_flags(&argc, argv)) return 1;
+    std::uint64_t seed = 0;
+    bool bad_seed = false;
+    const bool seeded = take_seed_flag(&argc, argv, &seed, &bad_seed);
+    if (bad_seed || !take_option_flags(&argc, argv)) return 1;
+    set_strength_seed(seeded ? seed : static_cast<std::uint64_t>(std::time(nullptr)) ^ static_cast<std::uint64_t>(now_ms()));
     if (only_argument(argc, argv, "--help")) {
         print_usage();
         return 0;
@@ -137,6 +174,7 @@ int engine_main(int argc, char** argv) {
     init_ray_directions();
     // load_book seeds rand() whether or not a book is found.
     book_loaded = load_book();
+    if (seeded) std::srand(static_cast<unsigned>(seed));
     if (book_loaded == 0) std::printf("%s%s", prefix, BOOK_ERROR);
     // Board and record printers write to the terminal unless "file" says otherwise.
     output_stream = stdout;

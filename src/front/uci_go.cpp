@@ -9,6 +9,7 @@
 
 #include "front/uci.h"
 #include "hash/hash.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ struct RunningGo {
     int line_length = 0;
     int line_score = 0;            // its score
     long line_ms = 0;              // and when it was reported (ms into the search)
+    const StrengthLevel* level = nullptr;  // a level's ponder search, its move still to choose
 };
 RunningGo running;
 
@@ -285,17 +287,38 @@ Move search(const GoRequest& g) {
         limits.max_iteration = static_cast<int>(std::min<long long>(2 * g.mate - 1, MAX_ITERATION));
         limits.stop_at_mate = false;
     }
+    // A strength level plays the game's moves only: an analysis, or a search
+    // to a depth, node count or mate, is at full strength.
+    limits.full_strength = g.infinite || g.depth > 0 || g.nodes > 0 || g.mate > 0 || g.searchmoves_given;
     running.node_limit = g.nodes;
     if (!g.ponder && g.movetime >= 0) running.time_limit_ms = g.movetime;
     start_engine_clocks();
     // The engine's clock rules the search unless it ponders, analyses or has
-    // a fixed time; think resets the search counters itself.
+    // a fixed time; think resets the search counters itself (and plays at
+    // the level when one is set).
     if (running.clock && !g.ponder && !g.infinite && g.movetime < 0) {
         set_clock(g);
         return think(limits);
     }
     reset_search_counters();
-    return run_search(limits, think_start_time);
+    // A level's ponder search keeps to the level's limits; its move is chosen
+    // when the search answers (uci_go). With a fixed move time the level
+    // thinks for its share of it.
+    const StrengthLevel* level = limits.full_strength ? nullptr : active_strength_level();
+    running.level = level;
+    if (level != nullptr) {
+        apply_strength_limits(*level, &limits);
+        if (running.time_limit_ms >= 0)
+            running.time_limit_ms = static_cast<long long>(static_cast<double>(running.time_limit_ms) * level->time_share);
+    }
+    Move m = run_search(limits, think_start_time);
+    if (level != nullptr && !g.ponder && m.from != 0) {
+        m = choose_strength_move(*level, m);
+        running.level = nullptr;
+        if (running.time_limit_ms >= 0)
+            strength_pause(think_start_time, static_cast<double>(running.time_limit_ms) / 1000.0 * STRENGTH_PAUSE_SHARE);
+    }
+    return m;
 }
 
 // "go searchmoves ...": the search keeps to the legal moves among them; the
@@ -369,6 +392,8 @@ void uci_go(const std::vector<std::string>& words) {
     }
     if (best.from == 0) best = search(g);
     while ((g.infinite || running.pondering) && !running.stop) take_search_commands(true);
+    // A level's ponder search chooses its move as it answers.
+    if (running.level != nullptr && best.from != 0) best = choose_strength_move(*running.level, best);
     game_result = RESULT_NONE;
     clear_root_filter();
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "front/front.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -220,8 +221,10 @@ int xboard_handle_line(const char* line) {
     return c.done ? 0 : 1;
 }
 
+// A strength level thinks on its own time only, as the weaker player it plays.
 bool xboard_may_ponder() {
-    return force_mode == 0 && waiting_for_turn == 0 && game_result == RESULT_NONE && pos.side_to_move != engine_side;
+    return force_mode == 0 && waiting_for_turn == 0 && game_result == RESULT_NONE &&
+           pos.side_to_move != engine_side && !strength_limited;
 }
 
 namespace {

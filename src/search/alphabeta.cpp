@@ -93,6 +93,8 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
             stop = ss.iteration >= ss.search_limits.first_polled_iteration
                        ? ss.time_budget - elapsed <= 0 || (input_poll != nullptr && input_poll() != 0)
                        : ss.time_ceiling - elapsed <= 0;
+            // A strength level's node budget (none at full strength).
+            if (ss.search_limits.node_budget > 0 && ss.node_count >= ss.search_limits.node_budget) stop = true;
         }
         if (stop) {
             ss.stop_search = 1;

@@ -8,6 +8,7 @@
 #include "eval/eval.h"
 #include "hash/hash.h"
 #include "search/search.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -16,6 +17,14 @@ constexpr int SHORT_ITERATION_LIMIT = 4;
 constexpr double LATE_START_SHARE = 0.6666666666666666;  // of the allotment, for iteration 5 on
 
 std::int64_t search_start_ms;  // now_ms() when the running search began
+
+// The finished iteration's root lines, for a strength level to choose from.
+void keep_level_candidates() {
+    constexpr int room = std::size(SearchState{}.level_candidates);
+    ss.level_candidate_count = std::min(ss.root_line_count, room);
+    for (int k = 0; k < ss.level_candidate_count; ++k)
+        ss.level_candidates[k] = {ss.root_lines[k].line[0], ss.root_lines[k].score};
+}
 
 }  // namespace
 
@@ -93,7 +102,10 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
 
     Move r{};
     Move best_move{};
+    ss.level_candidate_count = 0;
     for (ss.iteration = 1; ss.iteration <= rules.max_iteration; ++ss.iteration) {
+        // A strength level's node budget, once spent, starts no iteration.
+        if (rules.node_budget > 0 && ss.node_count >= rules.node_budget && ss.iteration > 1) break;
         if (rules.timed) {
             const double e = seconds_since(start);
             if (e > rules.seconds * LATE_START_SHARE && ss.iteration >= FIRST_POLLED_ITERATION) break;
@@ -124,6 +136,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
         // the placeholder score 0 and a line that is not the move played.
         const bool counts = !ss.root_incomplete || ss.iteration == 1;
         if (counts) best_move = r;
+        if (rules.level_lines > 0 && !ss.stop_search) keep_level_candidates();
         if (!rules.report_every_iteration && counts && ss.iteration >= FIRST_POSTED_ITERATION && posting())
             report_thinking(true, ss.iteration, ss.best_score, start);
         std::memcpy(pos.board, saved_board, sizeof saved_board);
@@ -165,7 +178,13 @@ Move think(const SearchLimits& rules) {
     if (on_clock && time_left <= SHORT_TIME_LEFT && limits.seconds == 1.0)
         limits.max_iteration = std::min(limits.max_iteration, SHORT_ITERATION_LIMIT);
     if (depth_limit > 0 && depth_limit < limits.max_iteration) limits.max_iteration = depth_limit;
-    const Move m = run_search(limits, start);
+    const StrengthLevel* level = rules.full_strength ? nullptr : active_strength_level();
+    if (level != nullptr) apply_strength_limits(*level, &limits);
+    Move m = run_search(limits, start);
+    if (level != nullptr && m.from != 0 && game_result == RESULT_NONE) {
+        m = choose_strength_move(*level, m);
+        strength_pause(start, limits.seconds * STRENGTH_PAUSE_SHARE);
+    }
 
     // What the last iteration was allowed and did not use goes to the bank
     // (a fixed time per move does not carry over).

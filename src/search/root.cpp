@@ -8,22 +8,25 @@ namespace {
 constexpr int MATE_AT_ONCE = MATE_SCORE - 2;  // the mated side is at ply 2
 constexpr int ROOT_CHECK_EXTENSION = 1;       // half a ply, unlike inner nodes
 
+// The lines the root keeps: multipv, or more for a strength level to choose from.
+int lines_kept() { return multipv > ss.search_limits.level_lines ? multipv : ss.search_limits.level_lines; }
+
 // The lowest score a root move must beat to be one of the lines kept: the
-// window's own alpha until multipv lines are kept, then the last line's score.
-int line_floor(int alpha) {
-    if (ss.root_line_count < multipv) return alpha;
-    const int last = ss.root_lines[multipv - 1].score;
+// window's own alpha until all the lines are kept, then the last line's score.
+int line_floor(int alpha, int kept) {
+    if (ss.root_line_count < kept) return alpha;
+    const int last = ss.root_lines[kept - 1].score;
     return last > alpha ? last : alpha;
 }
 
 // Keeps root move m with score s and the line the child at ply 2 left behind
 // it among the lines, in score order after any equal score; the lines past
-// multipv drop out. The generator lists an en-passant capture twice: its
+// those kept drop out. The generator lists an en-passant capture twice: its
 // second search adds no second line.
-void keep_line(const Move& m, int s) {
+void keep_line(const Move& m, int s, int room) {
     for (int k = 0; k < ss.root_line_count; ++k)
         if (pack_move(ss.root_lines[k].line[0]) == pack_move(m)) return;
-    int at = ss.root_line_count < multipv ? ss.root_line_count : multipv - 1;
+    int at = ss.root_line_count < room ? ss.root_line_count : room - 1;
     while (at > 0 && ss.root_lines[at - 1].score < s) {
         ss.root_lines[at] = ss.root_lines[at - 1];
         --at;
@@ -33,7 +36,7 @@ void keep_line(const Move& m, int s) {
     kept.line[0] = m;
     kept.length = 1;
     for (int c = 2; c < ss.pv_length[2] && kept.length < PV_COLUMNS; ++c) kept.line[kept.length++] = ss.pv[2][c];
-    if (ss.root_line_count < multipv) ++ss.root_line_count;
+    if (ss.root_line_count < room) ++ss.root_line_count;
 }
 }  // namespace
 
@@ -82,13 +85,14 @@ Move search_root(int alpha, int beta, int n) {
 
     // Search each legal move (of those the front end allows). With several
     // lines each move's window opens down to the lowest line kept.
-    const bool several = multipv > 1;
+    const int kept = lines_kept();
+    const bool several = kept > 1;
     ss.root_line_count = 0;
     ss.root_move_number = 0;
     ss.deepest_ply = 1;
     for (int i = 0; i < count; ++i) {
         if (!root_move_allowed(pack_move(list[i]))) continue;
-        const int floor = several ? line_floor(entry_alpha) : alpha;
+        const int floor = several ? line_floor(entry_alpha, kept) : alpha;
         make_move(list, i);
         prefetch_hash(pos.hash_key);
         ++pos.ply;
@@ -111,14 +115,14 @@ Move search_root(int alpha, int beta, int n) {
         }
         --pos.ply;
         unmake_move(list, i);
-        if (several && legal && !ss.stop_search && s > floor) keep_line(list[i], s);
+        if (several && legal && !ss.stop_search && s > floor) keep_line(list[i], s, kept);
         if (legal && accepted && s > alpha) {
             ss.history[list[i].from][list[i].to] += history_bonus_for(depth);
             best = list[i];
             alpha = s;
             ss.best_score = s;
             record_line(list[i]);
-            if (n >= FIRST_POSTED_ITERATION && !ss.stop_search && !several && posting())
+            if (n >= FIRST_POSTED_ITERATION && !ss.stop_search && multipv == 1 && posting())
                 report_thinking(false, n, s, think_start_time);
         }
         if (ss.stop_search) return best;

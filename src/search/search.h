@@ -115,6 +115,14 @@ struct SearchLimits {
                                         // stop, from the first, the one that ends
                                         // the search included (otherwise: the
                                         // iterations that count, from the fourth on)
+    // A strength level's limits (none at full strength): the poll stops the
+    // search once it has searched node_budget nodes, and the root keeps at
+    // least level_lines lines for the level to choose from.
+    std::int32_t node_budget = 0;
+    int level_lines = 0;
+    // The search is no game move (an analysis, a search to a depth): it
+    // plays at full strength even with a level set.
+    bool full_strength = false;
 };
 
 // ==== Shared state ===========================================================
@@ -194,10 +202,19 @@ struct SearchState {
     std::int32_t hash_depth_sum;        // depths of those probes
     std::int32_t hash_stores;           // put_hash calls made by the search
     // The lines of the running (or last) iteration, best first; ties keep the
-    // move searched first. Filled only when multipv is above 1; the main
-    // thread's are reported.
+    // move searched first. Filled only when more than one line is kept
+    // (multipv above 1, or a strength level's lines); the main thread's are
+    // reported when multipv is above 1.
     RootLine root_lines[MAX_MOVES];
     int root_line_count;
+    // The moves and scores of the lines of the last iteration that a
+    // strength level's search finished, best first: what the level chooses from.
+    struct LevelCandidate {
+        Move move;
+        int score;
+    };
+    LevelCandidate level_candidates[8];
+    int level_candidate_count;
     // The root moves a search may play: packed moves, none for every legal
     // move. The front end gives only legal moves of the position, at least
     // one; helpers search the same moves, having a copy.
