@@ -219,46 +219,49 @@ TEST(HashSizing, HalvedTablesAreReportedWithTheirActualSizes) {
 #else
     // In a child process the address space is limited to a few megabytes
     // beyond what is in use, so the default 12 MB of tables cannot be had.
+    // Under UCI every line goes out as an info string.
     init_tables_once();
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 1);
-        free_hash();
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + 6 * 1024 * 1024;
-        const rlimit r{limit, limit};
-        if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0) _exit(2);
-        set_hash_size(DEFAULT_HASH_BYTES);
-        std::printf("allocated %ld %d\n", hash_size, pawn_hash_size);
+    for (const char* prefix : {"", "info string "}) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
         std::fflush(stdout);
-        _exit(0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            dup2(fds[1], 1);
+            free_hash();
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + 6 * 1024 * 1024;
+            const rlimit r{limit, limit};
+            if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0) _exit(2);
+            set_hash_size(DEFAULT_HASH_BYTES, prefix);
+            std::printf("allocated %ld %d\n", hash_size, pawn_hash_size);
+            std::fflush(stdout);
+            _exit(0);
+        }
+        close(fds[1]);
+        std::string out;
+        char buffer[256];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        long primary = 0;
+        int pawn = 0;
+        const std::size_t at = out.find("allocated ");
+        ASSERT_NE(at, std::string::npos) << out;
+        ASSERT_EQ(std::sscanf(out.c_str() + at, "allocated %ld %d", &primary, &pawn), 2) << out;
+        EXPECT_LT(primary, 524288) << out;
+        char expected[192];
+        std::snprintf(expected, sizeof expected,
+                      "%sSetting hash size: primary 524288, pawn 262144\n"
+                      "%sShort of memory, hash size reduced: primary %ld, pawn %d\n",
+                      prefix, prefix, primary, pawn);
+        EXPECT_EQ(out.substr(0, at), expected);
     }
-    close(fds[1]);
-    std::string out;
-    char buffer[256];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    long primary = 0;
-    int pawn = 0;
-    const std::size_t at = out.find("allocated ");
-    ASSERT_NE(at, std::string::npos) << out;
-    ASSERT_EQ(std::sscanf(out.c_str() + at, "allocated %ld %d", &primary, &pawn), 2) << out;
-    EXPECT_LT(primary, 524288) << out;
-    char expected[128];
-    std::snprintf(expected, sizeof expected,
-                  "Setting hash size: primary 524288, pawn 262144\n"
-                  "Short of memory, hash size reduced: primary %ld, pawn %d\n",
-                  primary, pawn);
-    EXPECT_EQ(out.substr(0, at), expected);
 #endif
 }
 

@@ -143,7 +143,7 @@ std::vector<Info> infos_in(const std::string& output) {
     std::vector<Info> infos;
     for (const std::string& line : lines_starting(output, "info ")) {
         if (line.rfind("info string ", 0) == 0 || line.find(" currmove ") != std::string::npos ||
-            line.rfind("info nodes ", 0) == 0)
+            line.rfind("info nodes ", 0) == 0 || line.rfind("info depth 0 pv ", 0) == 0)
             continue;
         infos.push_back(parse_info(line));
         EXPECT_TRUE(infos.back().valid) << line;
@@ -164,6 +164,8 @@ TEST(UciE2E, HandshakeNamesTheEngineAndItsOptions) {
                   "option name Threads type spin default 1 min 1 max 64\n"
                   "option name MultiPV type spin default 1 min 1 max 256\n"
                   "option name Move Overhead type spin default 50 min 0 max 5000\n"
+                  "option name UCI_LimitStrength type check default false\n"
+                  "option name UCI_Elo type spin default 1500 min 800 max 2000\n"
                   "uciok\n"
                   "readyok\n"
                   "readyok\n");
@@ -253,6 +255,9 @@ TEST(UciE2E, OwnBookPlaysFromTheBookUntilSwitchedOff) {
     engine.send("go wtime 10000 btime 10000");
     EXPECT_EQ(engine.await("bestmove "), "bestmove e7e5");
     EXPECT_TRUE(infos_in(engine.output()).empty()) << engine.output();
+    // The book move still shows an info line of its own before its bestmove.
+    const std::string& out = engine.output();
+    EXPECT_NE(out.find("info string Book move\ninfo depth 0 pv e7e5\nbestmove e7e5\n"), std::string::npos) << out;
     engine.send("setoption name OwnBook value false");
     engine.send("go depth 3");
     ASSERT_TRUE(engine.comes("bestmove ", E2E_DEADLINE)) << engine.output();

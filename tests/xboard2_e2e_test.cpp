@@ -29,6 +29,8 @@ const std::string FEATURES =
     "feature option=\"OwnBook -check 1\"\n"
     "feature option=\"Clear Hash -button\"\n"
     "feature option=\"Move Overhead -spin 50 0 5000\"\n"
+    "feature option=\"UCI_LimitStrength -check 0\"\n"
+    "feature option=\"UCI_Elo -spin 1500 800 2000\"\n"
     "feature done=1\n";
 // The error names the FEN refused (pychess hides its own probe's error by it).
 std::string illegal_position(const std::string& fen) {
@@ -351,6 +353,7 @@ TEST(Xboard2E2E, OptionsApplyAndBadOnesAreRefused) {
     const std::string out = p2_session(
         "option MultiPV=0\noption MultiPV=x\noption MultiPV=257\noption Nonsense=1\noption OwnBook=2\n"
         "option MultiPV\noption Move Overhead=-1\noption Move Overhead=5001\noption Move Overhead=x\n"
+        "option UCI_Elo=5000\noption UCI_Elo=abc\noption UCI_LimitStrength=2\n"
         "option Clear Hash\noption OwnBook=0\noption Move Overhead=100\n"
         "option MultiPV=2\nnew\nforce\nsetboard k7/8/8/3q4/8/8/8/K2R4 w - - 0 1\nsd 4\npost\ngo\nquit\n");
     const std::string errors =
@@ -362,7 +365,10 @@ TEST(Xboard2E2E, OptionsApplyAndBadOnesAreRefused) {
         "Error (bad value): option MultiPV\n"
         "Error (bad value): option Move Overhead=-1\n"
         "Error (bad value): option Move Overhead=5001\n"
-        "Error (bad value): option Move Overhead=x\n";
+        "Error (bad value): option Move Overhead=x\n"
+        "Error (bad value): option UCI_Elo=5000\n"
+        "Error (bad value): option UCI_Elo=abc\n"
+        "Error (bad value): option UCI_LimitStrength=2\n";
     ASSERT_EQ(out.substr(0, errors.size()), errors) << out;
     // Two lines at each iteration's end, the better first; then the move.
     std::vector<std::vector<std::string>> thinking;

@@ -94,8 +94,7 @@ const Command* find_command(std::span<const Command> table, std::string_view lin
 }
 
 void resize_hash(std::uint32_t budget_bytes, const char* prefix) {
-    std::fputs(prefix, stdout);
-    set_hash_size(budget_bytes);
+    set_hash_size(budget_bytes, prefix);
 }
 
 long long hash_megabytes_within(long long mb, const HashSizeRange& range) {

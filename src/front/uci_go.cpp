@@ -388,7 +388,14 @@ void uci_go(const std::vector<std::string>& words) {
     if (g.searchmoves_given) choose_search_moves(g.searchmoves);
     if (own_book && !analysis && book_ply < BOOK_PLIES) {
         best = choose_book_move();
-        if (best.from != 0) uci_info("Book move");
+        // Tournament runners expect every go to show at least one info line
+        // beyond info strings before its bestmove: a book move is depth 0.
+        if (best.from != 0) {
+            uci_info("Book move");
+            char text[MOVE_TEXT_SIZE];
+            move_text(best, text);
+            uci_send(std::string("info depth 0 pv ") + text);
+        }
     }
     if (best.from == 0) best = search(g);
     while ((g.infinite || running.pondering) && !running.stop) take_search_commands(true);

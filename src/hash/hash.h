@@ -78,8 +78,8 @@ struct TableCounters {
 // This thread's store statistics (never copied between threads).
 extern thread_local constinit TableCounters table_counts;
 
-void set_hash_size(std::uint32_t budget_bytes);
-void alloc_hash();
+void set_hash_size(std::uint32_t budget_bytes, const char* prefix = "");
+void alloc_hash(const char* prefix = "");
 void free_hash();
 void clear_hash();
 // The table as after start-up: every field of every entry 0, the search

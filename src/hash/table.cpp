@@ -63,10 +63,11 @@ inline void hash_write(HashEntry& e, std::uint32_t lock, std::uint32_t key, int 
 }  // namespace
 
 // Sizes the table and the pawn share from a budget in bytes, prints the sizes and allocates.
+// Every line printed starts with prefix (UCI's "info string ").
 // Writes hash_size and pawn_hash_size. Budgets too small for the pawn share
 // (never passed by the program) size the main table from what is left, at
 // least 2 entries.
-void set_hash_size(std::uint32_t budget_bytes) {
+void set_hash_size(std::uint32_t budget_bytes, const char* prefix) {
     // Pawn table from a sixtieth of the budget.
     pawn_hash_size = static_cast<int>(hash_table_size_for(budget_bytes / PAWN_SHARE_DIVISOR));
     // Main table from what the pawn table leaves.
@@ -80,9 +81,9 @@ void set_hash_size(std::uint32_t budget_bytes) {
         pawn_hash_size /= 2;
     }
     // Report the sizes, then allocate afresh.
-    std::printf("Setting hash size: primary %ld, pawn %d\n", hash_size, pawn_hash_size);
+    std::printf("%sSetting hash size: primary %ld, pawn %d\n", prefix, hash_size, pawn_hash_size);
     free_hash();
-    alloc_hash();
+    alloc_hash(prefix);
 }
 
 // Allocates `bytes`, every byte 0; null when memory is short. Large
@@ -110,7 +111,7 @@ static void* hash_allocate(std::size_t bytes) {
 // printed, since the sizing line came before the allocation; the pawn share
 // is halved with it, as the sizing line accounts it. Without even the
 // smallest table the process ends with a message.
-void alloc_hash() {
+void alloc_hash(const char* prefix) {
     init_hash_keys();
     const long wanted = hash_size;
     for (;;) {
@@ -118,14 +119,15 @@ void alloc_hash() {
         if (hash_table != nullptr) break;
         free_hash();
         if (hash_size <= 2) {
-            std::printf("Cannot allocate the hash table\n");
+            std::printf("%sCannot allocate the hash table\n", prefix);
             std::exit(0);
         }
         hash_size /= 2;
         if (pawn_hash_size > 2) pawn_hash_size /= 2;
     }
     if (hash_size != wanted)
-        std::printf("Short of memory, hash size reduced: primary %ld, pawn %d\n", hash_size, pawn_hash_size);
+        std::printf("%sShort of memory, hash size reduced: primary %ld, pawn %d\n", prefix, hash_size,
+                    pawn_hash_size);
     hash_empty_entries();
 }
 

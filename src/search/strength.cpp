@@ -14,18 +14,23 @@ namespace {
 // below the reference's range, against the rows above it); doc/strength.md
 // has the table of matches.
 constexpr StrengthLevel ANCHORS[] = {
-    {800, 1, 0, 6, 150, 600, 0.25},
-    {1000, 2, 0, 6, 100, 400, 0.30},
-    {1200, 3, 0, 5, 60, 250, 0.35},
-    {1400, 4, 0, 4, 35, 150, 0.40},
-    {1600, 5, 30000, 3, 20, 90, 0.45},
-    {1800, 7, 150000, 3, 10, 50, 0.50},
-    {2000, 9, 600000, 2, 5, 25, 0.50},
+    {800, 1, 5000, 6, 150, 600, 0.25},
+    {1000, 2, 8000, 6, 100, 400, 0.30},
+    {1200, 3, 15000, 5, 60, 250, 0.35},
+    {1400, 4, 30000, 4, 35, 150, 0.40},
+    {1600, 5, 60000, 3, 20, 90, 0.45},
+    {1800, 7, 200000, 3, 10, 50, 0.50},
+    {2000, 9, 800000, 2, 5, 25, 0.50},
 };
 static_assert(ANCHORS[0].elo == STRENGTH_ELO_MIN, "the scale starts at its weakest anchor");
 static_assert(ANCHORS[std::size(ANCHORS) - 1].elo == STRENGTH_ELO_MAX, "and ends at its strongest");
 static_assert(STRENGTH_ELO_DEFAULT >= STRENGTH_ELO_MIN && STRENGTH_ELO_DEFAULT <= STRENGTH_ELO_MAX);
 static_assert(std::size(ANCHORS) > 1);
+static_assert([] {
+    for (const StrengthLevel& a : ANCHORS)
+        if (a.node_budget <= 0 || a.spread <= 0 || a.lines < 1) return false;
+    return true;
+}(), "every anchor has a budget, a spread and a line");
 
 constexpr int MAX_LINES_KEPT = std::size(SearchState{}.level_candidates);
 static_assert(ANCHORS[0].lines <= MAX_LINES_KEPT, "the weakest level keeps the most lines");
@@ -77,13 +82,9 @@ StrengthLevel strength_level_for(int elo) {
     StrengthLevel level{};
     level.elo = elo;
     level.max_iteration = static_cast<int>(std::lround(between(a.max_iteration, b.max_iteration, t)));
-    // A budget of none is the largest of all; between two budgets the
-    // nodes grow by the same factor for every Elo point.
-    if (a.node_budget == 0 || b.node_budget == 0)
-        level.node_budget = t < 1.0 ? a.node_budget : b.node_budget;
-    else
-        level.node_budget = static_cast<std::int64_t>(
-            std::llround(std::exp(between(std::log(a.node_budget), std::log(b.node_budget), t))));
+    // Between two budgets the nodes grow by the same factor for every Elo point.
+    level.node_budget = static_cast<std::int32_t>(std::lround(
+        std::exp(between(std::log(static_cast<double>(a.node_budget)), std::log(static_cast<double>(b.node_budget)), t))));
     level.lines = static_cast<int>(std::lround(between(a.lines, b.lines, t)));
     level.spread = static_cast<int>(std::lround(between(a.spread, b.spread, t)));
     level.max_loss = static_cast<int>(std::lround(between(a.max_loss, b.max_loss, t)));

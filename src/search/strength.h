@@ -33,7 +33,7 @@ inline constexpr int STRENGTH_ELO_DEFAULT = 1500;
 struct StrengthLevel {
     int elo;                    // on the scale
     int max_iteration;          // iterations searched at most
-    std::int64_t node_budget;   // nodes searched at most (0: no budget)
+    std::int32_t node_budget;   // nodes searched at most
     int lines;                  // root lines kept to choose from
     int spread;                 // centipawns: how readily a worse line is picked
     int max_loss;               // centipawns: the largest mistake a choice may make
