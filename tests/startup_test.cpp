@@ -123,6 +123,30 @@ TEST(StartupE2E, MoveOverheadFlag) {
     }
 }
 
+// "--elo N" plays protocol 1 at a level and "--seed N" repeats the random
+// choices, the book's among them; bad values stop the start.
+TEST(StartupE2E, StrengthAndSeedFlags) {
+    TempDir dir;
+    dir.write("book.opn", "e2e4e7e5\ne2e4c7c5\ne2e4e7e6\ne2e4c7c6\ne2e4d7d5\ne2e4g8f6\n");
+    const std::string input = "new\ne2e4\nquit\n";
+    std::vector<std::string> replies;
+    for (int run = 0; run < 2; ++run) {
+        const EngineRun seeded = run_engine({"--seed", "42", "--elo", "900", "-xboard"}, input, dir.path(), E2E_DEADLINE);
+        EXPECT_EQ(seeded.status, 0);
+        const std::size_t at = seeded.output.find("move ");
+        ASSERT_NE(at, std::string::npos) << seeded.output;
+        replies.push_back(seeded.output.substr(at, seeded.output.find('\n', at) - at));
+    }
+    EXPECT_EQ(replies[0], replies[1]);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--elo"}, {"--elo", "799", "-xboard"}, {"--elo", "2001", "-xboard"},
+          {"--elo", "x", "-uci"}, {"--seed"}, {"--seed", "-1", "-xboard"}, {"--seed", "ten", "-uci"}}) {
+        const EngineRun run = run_engine(args, "quit\n", dir.path(), E2E_DEADLINE);
+        EXPECT_NE(run.status, 0) << testing::PrintToString(args);
+        EXPECT_EQ(run.output, "") << testing::PrintToString(args);
+    }
+}
+
 TEST(StartupE2E, OnlyTheExactSingleArgumentSelectsTheProtocol) {
     const std::vector<std::vector<std::string>> variants = {
         {}, {"-XBOARD"}, {"-xboardx"}, {"-xboard", "extra"}};
