@@ -335,12 +335,19 @@ TEST(UciE2E, EveryKindOfGoAnswersOnceWithALegalMove) {
 }
 
 TEST(UciE2E, NoLegalMoveAnswersNullMove) {
-    // Checkmate and stalemate: "bestmove 0000", also after an infinite search.
-    for (const std::string fen : {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "7k/8/6QK/8/8/8/8/8 b - - 0 1"}) {
+    // Checkmate and stalemate: "bestmove 0000", also after an infinite search,
+    // after an info line with the end's score.
+    struct End {
+        std::string fen, info;
+    };
+    for (const End& end : {End{"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score mate 0"},
+                           End{"7k/8/6QK/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0"}}) {
+        const std::string& fen = end.fen;
         UciEngine engine;
         engine.send("position fen " + fen);
         engine.send("go depth 3");
         EXPECT_EQ(engine.await("bestmove "), "bestmove 0000") << fen;
+        EXPECT_NE(engine.output().find(end.info + "\nbestmove 0000\n"), std::string::npos) << engine.output();
         engine.send("go infinite");
         EXPECT_FALSE(engine.comes("bestmove ", 0.3)) << fen;
         engine.send("stop");

@@ -404,6 +404,9 @@ void uci_go(const std::vector<std::string>& words) {
     game_result = RESULT_NONE;
     clear_root_filter();
 
+    // Without a legal move the search reports nothing; the info line still
+    // comes, with the score of the game's end (mate 0 when mated).
+    if (best.from == 0) uci_send(in_check() ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
     char text[MOVE_TEXT_SIZE] = "0000";
     if (best.from != 0) move_text(best, text);
     std::string answer = std::string("bestmove ") + text;
