@@ -102,6 +102,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
 
     Move r{};
     Move best_move{};
+    int finished_iteration = 0;  // the deepest the main thread searched to the end
     ss.level_candidate_count = 0;
     for (ss.iteration = 1; ss.iteration <= rules.max_iteration; ++ss.iteration) {
         // A strength level's node budget, once spent, starts no iteration.
@@ -136,6 +137,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
         // the placeholder score 0 and a line that is not the move played.
         const bool counts = !ss.root_incomplete || ss.iteration == 1;
         if (counts) best_move = r;
+        if (!ss.stop_search) finished_iteration = ss.iteration;
         if (rules.level_lines > 0 && !ss.stop_search) keep_level_candidates();
         if (!rules.report_every_iteration && counts && ss.iteration >= FIRST_POSTED_ITERATION && posting())
             report_thinking(true, ss.iteration, ss.best_score, start);
@@ -149,6 +151,15 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
     qnode_percent = ss.node_count != 0 ? static_cast<double>(ss.qnode_count) / ss.node_count * 100.0 : 0.0;
 
     if (game_result != RESULT_NONE || (rules.stop_at_mate && std::abs(ss.best_score) > MATE_BOUND)) return r;
+    // A helper that finished a deeper iteration than the main thread knows
+    // the better move: it is played, with its score. A level chooses among
+    // the main thread's own lines.
+    Move deeper{};
+    int deeper_score = 0;
+    if (thread_count > 1 && rules.level_lines == 0 && deeper_helper_result(finished_iteration, &deeper, &deeper_score)) {
+        best_move = deeper;
+        ss.best_score = deeper_score;
+    }
     return best_move;
 }
 

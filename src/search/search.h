@@ -398,6 +398,10 @@ void start_helpers();
 void main_iteration_started(int n);
 // Tells every helper to stop at once and waits until all are idle.
 void stop_helpers();
+// After stop_helpers: the move and score of the deepest iteration a helper
+// finished in the last search, when it is deeper than finished (the main
+// thread's deepest finished iteration); false otherwise, and with one thread.
+bool deeper_helper_result(int finished, Move* m, int* score);
 // A helper's node poll: publishes its node count and says whether the
 // search is over for it.
 bool helper_poll();

@@ -69,6 +69,23 @@ bool helpers_niced;                         // helpers run at a lower priority
 
 thread_local constinit Helper* own_helper = nullptr;
 
+// The deepest iteration a helper has finished in the running search, with
+// its move and score: the main thread plays it when it is deeper than any
+// iteration the main thread finished itself. Guarded by result_lock.
+struct HelperResult {
+    int iteration = 0;
+    Move move{};
+    int score = 0;
+};
+pthread_mutex_t result_lock = PTHREAD_MUTEX_INITIALIZER;
+HelperResult deepest_result;
+
+void offer_helper_result(int n, const Move& m, int score) {
+    pthread_mutex_lock(&result_lock);
+    if (n > deepest_result.iteration) deepest_result = HelperResult{n, m, score};
+    pthread_mutex_unlock(&result_lock);
+}
+
 // Debug and sanitizer builds: a helper's starting position must be the main
 // thread's, hash words and repetition history included, and consistent.
 void check_helper_start([[maybe_unused]] const Position& main_pos) {
@@ -117,8 +134,9 @@ void helper_search(Helper& h, int& cache_generation) {
         ss.iteration = n;
         ss.time_budget = UNLIMITED_SECONDS;
         ss.time_ceiling = NO_TIME_CEILING;
-        search_iteration(n);
+        const Move best = search_iteration(n);
         if (ss.stop_search) break;
+        if (best.from != 0) offer_helper_result(n, best, ss.best_score);
         std::memcpy(pos.board, saved_board, sizeof saved_board);
         n = std::max(n + 1, main_iteration.load(std::memory_order_relaxed) + ahead);
     }
@@ -223,6 +241,9 @@ void start_helpers() {
     start_state->ev = ev;
     start_state->ss = ss;
     for (int i = 0; i < helper_count; ++i) helpers[i].nodes.store(0, std::memory_order_relaxed);
+    pthread_mutex_lock(&result_lock);
+    deepest_result = HelperResult{};
+    pthread_mutex_unlock(&result_lock);
     pthread_mutex_lock(&pool_lock);
     helpers_busy = helper_count;
     ++search_number;
@@ -239,6 +260,16 @@ void stop_helpers() {
     while (helpers_busy > 0) pthread_cond_wait(&idle, &pool_lock);
     pthread_mutex_unlock(&pool_lock);
     searching = false;
+}
+
+bool deeper_helper_result(int finished, Move* m, int* score) {
+    pthread_mutex_lock(&result_lock);
+    const HelperResult r = deepest_result;
+    pthread_mutex_unlock(&result_lock);
+    if (r.iteration <= finished) return false;
+    *m = r.move;
+    *score = r.score;
+    return true;
 }
 
 bool helper_poll() {
