@@ -139,7 +139,7 @@ TEST(StartupE2E, StrengthAndSeedFlags) {
     }
     EXPECT_EQ(replies[0], replies[1]);
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--elo"}, {"--elo", "799", "-xboard"}, {"--elo", "2001", "-xboard"},
+         {std::vector<std::string>{"--elo"}, {"--elo", "499", "-xboard"}, {"--elo", "1841", "-xboard"},
           {"--elo", "x", "-uci"}, {"--seed"}, {"--seed", "-1", "-xboard"}, {"--seed", "ten", "-uci"}}) {
         const EngineRun run = run_engine(args, "quit\n", dir.path(), E2E_DEADLINE);
         EXPECT_NE(run.status, 0) << testing::PrintToString(args);

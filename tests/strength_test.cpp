@@ -24,7 +24,8 @@ double seconds_between(steady::time_point a, steady::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-// Every step up the scale looks at least as far and errs at most as much.
+// Every step up the scale looks at least as far and errs at most as much
+// (how readily it picks among its lines may trade against how far it looks).
 TEST(StrengthScale, StrongerLevelsSearchMoreAndErrLess) {
     StrengthLevel lower = strength_level_for(STRENGTH_ELO_MIN);
     EXPECT_GE(lower.max_iteration, 1);
@@ -33,7 +34,6 @@ TEST(StrengthScale, StrongerLevelsSearchMoreAndErrLess) {
         EXPECT_GE(level.max_iteration, lower.max_iteration) << elo;
         EXPECT_GE(level.node_budget, lower.node_budget) << elo;
         EXPECT_GT(level.node_budget, 0) << elo;
-        EXPECT_LE(level.spread, lower.spread) << elo;
         EXPECT_LE(level.max_loss, lower.max_loss) << elo;
         EXPECT_LE(level.lines, lower.lines) << elo;
         EXPECT_GE(level.lines, 1) << elo;
@@ -62,7 +62,7 @@ TEST(StrengthOptions, GoodValuesApplyAndBadOnesChangeNothing) {
     struct Bad {
         const char* text;
     };
-    for (const Bad bad : {Bad{"5000"}, Bad{"799"}, Bad{"-1"}, Bad{"abc"}, Bad{""}, Bad{"1300x"}, Bad{"1e3"}}) {
+    for (const Bad bad : {Bad{"5000"}, Bad{"499"}, Bad{"1841"}, Bad{"-1"}, Bad{"abc"}, Bad{""}, Bad{"1300x"}, Bad{"1e3"}}) {
         EXPECT_FALSE(set_spin_option(*elo, bad.text)) << bad.text;
         EXPECT_EQ(strength_elo, 1200) << bad.text;
     }

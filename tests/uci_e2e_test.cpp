@@ -165,7 +165,7 @@ TEST(UciE2E, HandshakeNamesTheEngineAndItsOptions) {
                   "option name MultiPV type spin default 1 min 1 max 256\n"
                   "option name Move Overhead type spin default 50 min 0 max 5000\n"
                   "option name UCI_LimitStrength type check default false\n"
-                  "option name UCI_Elo type spin default 1500 min 800 max 2000\n"
+                  "option name UCI_Elo type spin default 1500 min 500 max 1840\n"
                   "uciok\n"
                   "readyok\n"
                   "readyok\n");

@@ -30,7 +30,7 @@ const std::string FEATURES =
     "feature option=\"Clear Hash -button\"\n"
     "feature option=\"Move Overhead -spin 50 0 5000\"\n"
     "feature option=\"UCI_LimitStrength -check 0\"\n"
-    "feature option=\"UCI_Elo -spin 1500 800 2000\"\n"
+    "feature option=\"UCI_Elo -spin 1500 500 1840\"\n"
     "feature done=1\n";
 // The error names the FEN refused (pychess hides its own probe's error by it).
 std::string illegal_position(const std::string& fen) {

@@ -10,17 +10,19 @@
 namespace {
 
 // The measured anchors of the scale, weakest first. Each row's Elo is what
-// its parameters scored in matches against the calibrated reference (and,
-// below the reference's range, against the rows above it); doc/strength.md
-// has the table of matches.
+// its parameters scored at 10 s + 0.1 s a game against Debian's stockfish at
+// its calibrated UCI_Elo settings and, below the reference's range, against
+// the rows above it (one fit over every match; doc/strength.md has the
+// matches). The weakest row looks one move ahead and may drop a piece; the
+// strongest chooses between its two or three best moves within half a pawn.
 constexpr StrengthLevel ANCHORS[] = {
-    {800, 1, 5000, 6, 150, 600, 0.25},
-    {1000, 2, 8000, 6, 100, 400, 0.30},
-    {1200, 3, 15000, 5, 60, 250, 0.35},
-    {1400, 4, 30000, 4, 35, 150, 0.40},
-    {1600, 5, 60000, 3, 20, 90, 0.45},
-    {1800, 7, 200000, 3, 10, 50, 0.50},
-    {2000, 9, 800000, 2, 5, 25, 0.50},
+    {500, 1, 5000, 6, 150, 600, 0.25},
+    {970, 2, 8000, 6, 100, 400, 0.30},
+    {1150, 3, 12000, 6, 110, 400, 0.33},
+    {1370, 3, 15000, 5, 60, 250, 0.35},
+    {1580, 4, 30000, 4, 35, 150, 0.40},
+    {1690, 5, 60000, 3, 20, 90, 0.45},
+    {1840, 7, 200000, 3, 10, 50, 0.50},
 };
 static_assert(ANCHORS[0].elo == STRENGTH_ELO_MIN, "the scale starts at its weakest anchor");
 static_assert(ANCHORS[std::size(ANCHORS) - 1].elo == STRENGTH_ELO_MAX, "and ends at its strongest");

@@ -25,8 +25,8 @@
 // ---- The scale -------------------------------------------------------------
 // The Elo range a level may be set to; the default is what UCI_Elo
 // announces before a GUI changes it.
-inline constexpr int STRENGTH_ELO_MIN = 800;
-inline constexpr int STRENGTH_ELO_MAX = 2000;
+inline constexpr int STRENGTH_ELO_MIN = 500;
+inline constexpr int STRENGTH_ELO_MAX = 1840;
 inline constexpr int STRENGTH_ELO_DEFAULT = 1500;
 
 // What a level changes in the search and the choice of its move.

@@ -4,14 +4,14 @@
 
 // The levels offered, weakest first.
 export const STRENGTH_LEVELS = [
-  { name: 'Beginner', elo: 800 },
-  { name: 'Novice', elo: 950 },
-  { name: 'Casual', elo: 1100 },
-  { name: 'Club', elo: 1250 },
+  { name: 'Beginner', elo: 500 },
+  { name: 'Novice', elo: 800 },
+  { name: 'Casual', elo: 1000 },
+  { name: 'Club', elo: 1200 },
   { name: 'Intermediate', elo: 1400 },
   { name: 'Advanced', elo: 1550 },
   { name: 'Expert', elo: 1700 },
-  { name: 'Master', elo: 1850 },
+  { name: 'Master', elo: 1840 },
 ];
 
 // The chooser's value for no limit at all.
@@ -24,7 +24,7 @@ export const STRENGTH_OPTIONS = new Set([LIMIT_OPTION, ELO_OPTION]);
 
 // The Elo range to assume when the engine's UCI_Elo line gives no usable
 // min or max.
-export const FALLBACK_ELO_RANGE = { min: 800, max: 2000 };
+export const FALLBACK_ELO_RANGE = { min: 500, max: 1840 };
 
 // What the engine lets the page limit, from its parsed option lines: null
 // when it cannot be limited (no UCI_LimitStrength check, or no UCI_Elo spin

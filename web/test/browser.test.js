@@ -332,9 +332,9 @@ describe('the level chooser in headless Chromium', () => {
     const { server, sent } = await serveWithElo('1000-1800');
     const page = await openPage(server);
     assert.ok(await chooserShown(page), 'the chooser is shown');
-    // 800, 950 and 1850 lie outside 1000-1800.
+    // 500, 800 and 1840 lie outside 1000-1800.
     assert.deepEqual(await page.$$eval('#level-choice option', (els) => els.map((e) => e.textContent)),
-      ['Full strength', 'Casual (1100)', 'Club (1250)', 'Intermediate (1400)', 'Advanced (1550)', 'Expert (1700)']);
+      ['Full strength', 'Casual (1000)', 'Club (1200)', 'Intermediate (1400)', 'Advanced (1550)', 'Expert (1700)']);
     assert.equal(await page.$eval('#level-choice', (e) => e.selectedOptions[0].textContent), 'Full strength');
     const panel = await panelOptions(page);
     assert.ok(panel.includes('Hash'), 'the options panel lists the other options');
@@ -342,10 +342,10 @@ describe('the level chooser in headless Chromium', () => {
     assert.ok(!sent().some((l) => l.includes('UCI_')), 'full strength, the engine\'s default, needs no command');
 
     // With the engine idle a choice is sent at once.
-    await page.select('#level-choice', '1250');
-    await until(() => sent().includes('setoption name UCI_Elo value 1250'), 'the Elo');
+    await page.select('#level-choice', '1200');
+    await until(() => sent().includes('setoption name UCI_Elo value 1200'), 'the Elo');
     const strength = sent().filter((l) => l.includes('UCI_'));
-    assert.deepEqual(strength, ['setoption name UCI_LimitStrength value true', 'setoption name UCI_Elo value 1250']);
+    assert.deepEqual(strength, ['setoption name UCI_LimitStrength value true', 'setoption name UCI_Elo value 1200']);
 
     // A game at that level: the engine, playing White, moves; the choice
     // was sent once, before its search.
@@ -355,7 +355,7 @@ describe('the level chooser in headless Chromium', () => {
     await page.click('#new-game');
     await page.waitForFunction(() => document.body.dataset.plies === '1', { timeout: 20000 });
     let lines = sent();
-    assert.ok(lines.indexOf('setoption name UCI_Elo value 1250') < lines.findIndex((l) => l.startsWith('go ')));
+    assert.ok(lines.indexOf('setoption name UCI_Elo value 1200') < lines.findIndex((l) => l.startsWith('go ')));
     assert.equal(lines.filter((l) => l.includes('UCI_')).length, 2);
     await page.click('#resign');
     await page.waitForFunction(() => document.body.dataset.mode === 'over');

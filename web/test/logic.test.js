@@ -178,7 +178,7 @@ test('strength levels: eight, named, weakest first', () => {
   assert.equal(new Set(STRENGTH_LEVELS.map((l) => l.name)).size, 8);
   for (let i = 1; i < STRENGTH_LEVELS.length; i++) assert.ok(STRENGTH_LEVELS[i].elo > STRENGTH_LEVELS[i - 1].elo);
   const club = STRENGTH_LEVELS.find((l) => l.name === 'Club');
-  assert.equal(levelLabel(club), 'Club (1250)');
+  assert.equal(levelLabel(club), 'Club (1200)');
   assert.equal(levelFromValue(levelValue(club)), club);
   assert.equal(levelFromValue('full'), null);
 });
@@ -191,8 +191,8 @@ test('what the engine lets the page limit, read from its options', () => {
     [lines('option name UCI_LimitStrength type check default true', 'option name UCI_Elo type spin default 1500 min 1320 max 3190'),
       { min: 1320, max: 3190, limitedByDefault: true }],
     // No usable range: the fallback.
-    [lines(limit, 'option name UCI_Elo type spin default 1500'), { min: 800, max: 2000, limitedByDefault: false }],
-    [lines(limit, 'option name UCI_Elo type spin default 1500 min 2400 max 1000'), { min: 800, max: 2000, limitedByDefault: false }],
+    [lines(limit, 'option name UCI_Elo type spin default 1500'), { min: 500, max: 1840, limitedByDefault: false }],
+    [lines(limit, 'option name UCI_Elo type spin default 1500 min 2400 max 1000'), { min: 500, max: 1840, limitedByDefault: false }],
     // Without either option, or with the wrong type, nothing can be limited.
     [lines('option name UCI_Elo type spin default 1500 min 800 max 2000'), null],
     [lines(limit), null],
@@ -204,13 +204,13 @@ test('what the engine lets the page limit, read from its options', () => {
 
 test('levels outside the engine\'s range are left out', () => {
   const elos = (range) => levelsWithin(range).map((l) => l.elo);
-  assert.deepEqual(elos({ min: 800, max: 2000 }), [800, 950, 1100, 1250, 1400, 1550, 1700, 1850]);
-  assert.deepEqual(elos({ min: 1000, max: 1700 }), [1100, 1250, 1400, 1550, 1700]);
+  assert.deepEqual(elos({ min: 500, max: 1840 }), [500, 800, 1000, 1200, 1400, 1550, 1700, 1840]);
+  assert.deepEqual(elos({ min: 1000, max: 1700 }), [1000, 1200, 1400, 1550, 1700]);
   assert.deepEqual(elos({ min: 2100, max: 3000 }), []);
 });
 
 test('the engine\'s commands for a level and for full strength', () => {
   const master = STRENGTH_LEVELS.find((l) => l.name === 'Master');
-  assert.deepEqual(strengthCommands(master), ['setoption name UCI_LimitStrength value true', 'setoption name UCI_Elo value 1850']);
+  assert.deepEqual(strengthCommands(master), ['setoption name UCI_LimitStrength value true', 'setoption name UCI_Elo value 1840']);
   assert.deepEqual(strengthCommands(null), ['setoption name UCI_LimitStrength value false']);
 });
