@@ -135,11 +135,21 @@ struct RepNode {
     std::int8_t count;
     int parent, left, right;
 };
+// A position on the line. Entries whose key words share their low bits
+// (REP_BUCKETS buckets) are chained newest first through `previous`, so
+// that counting a position's occurrences walks only its bucket's entries.
+// A search node's entry is in its chain alone (node REP_NONE): the search
+// counts through the chains, and only game positions are kept in the tree.
+// Chain links are stack indices plus one, 0 ending a chain, so that a
+// position whose every field is 0 holds an empty history.
+inline constexpr int REP_BUCKETS = 1024;  // a power of two
 struct RepEntry {
     std::uint32_t lock;
     std::uint32_t key;
     int node;
+    int previous;  // link to the bucket's next older entry
 };
+constexpr int rep_bucket(std::uint32_t key) { return static_cast<int>(key & (REP_BUCKETS - 1)); }
 
 // ---- A search thread's position (state.cpp) ---------------------------------
 // Everything a move, a search or a game step changes in the position, with
@@ -188,12 +198,13 @@ struct Position {
     // build_piece_list, kept by make/unmake (a capture clears its slot, a
     // promotion sets the pawn's).
     std::uint64_t non_pawn_slots[2];
-    // The repetition history: a search tree of the positions of the line
-    // with their counts, and the line itself as a stack.
+    // The repetition history: a search tree of the game's positions with
+    // their counts, and the line itself as a stack, chained by bucket.
     RepNode rep_tree[REP_CAPACITY];
     int rep_tree_count;
     RepEntry rep_stack[REP_CAPACITY];
     int rep_stack_count;
+    int rep_bucket_newest[REP_BUCKETS];  // link to each bucket's newest stack entry
     // Pushes that found the stack or the tree full and were counted instead
     // of stored; rep_pop takes these off first. It stays 0 as long as game
     // pushes go through rep_push_game and the search keeps ply below
@@ -387,6 +398,11 @@ void rep_clear();
 void rep_restart(std::uint32_t lock, std::uint32_t key);  // the history holds just this position
 int rep_find_or_add(std::uint32_t lock, std::uint32_t key);
 int rep_push(std::uint32_t lock, std::uint32_t key, int* count);
+// rep_push for a node of the search: the same answer and count, the
+// position recorded on the stack only (the tree is left as it is, and
+// rep_pop takes the entry back). Every push between a search's first and
+// its last pop must be of this kind.
+int rep_push_search(std::uint32_t lock, std::uint32_t key, int* count);
 // Entries a game push keeps free for the deepest search path behind it.
 inline constexpr int REP_SEARCH_RESERVE = MAX_PLY + 8;
 // A game position counted this often makes the history start afresh, so the

@@ -1,5 +1,8 @@
 // Repetition history: a stack of the positions on the current line (game
-// plus search path) and a binary tree counting how often each occurs.
+// plus search path) and a binary tree counting how often each game position
+// occurs. A search node's position goes on the stack only: a walk along its
+// bucket's chain counts it, which costs less than a walk down the tree and
+// leaves the tree as the game left it.
 #include "position/position.h"
 
 namespace {
@@ -21,7 +24,32 @@ void rep_clear() {
     pos.rep_tree_count = 0;
     pos.rep_stack_count = 0;
     pos.rep_overflow = 0;
+    for (int& newest : pos.rep_bucket_newest) newest = 0;
 }
+
+namespace {
+
+// Puts (lock, key) on the stack with its tree node (REP_NONE for none),
+// at the head of its bucket's chain. Returns how often the position now
+// occurs on the stack. There is room (the callers check it).
+inline int rep_stack_add(std::uint32_t lock, std::uint32_t key, int node) {
+    const int entry = pos.rep_stack_count++;
+    int& newest = pos.rep_bucket_newest[rep_bucket(key)];
+    const int older = newest;
+    pos.rep_stack[entry] = RepEntry{lock, key, node, older};
+    newest = entry + 1;
+    int count = 1;
+    for (int link = older; link != 0; link = pos.rep_stack[link - 1].previous)
+        if (pos.rep_stack[link - 1].lock == lock && pos.rep_stack[link - 1].key == key) ++count;
+    return count;
+}
+
+// Whether a push finds no room: such a push is only counted (rep_overflow).
+inline bool rep_full() {
+    return pos.rep_stack_count >= REP_CAPACITY || pos.rep_tree_count >= REP_CAPACITY || pos.rep_overflow > 0;
+}
+
+}  // namespace
 
 // Starts the history afresh with one position (a new game or a set-up
 // position): the stack and the tree hold just it, counted once.
@@ -65,15 +93,27 @@ int rep_find_or_add(std::uint32_t lock, std::uint32_t key) {
 // Records (lock, key) on the line. Returns 1 when the position now occurs
 // more than twice; *count receives its number of occurrences.
 int rep_push(std::uint32_t lock, std::uint32_t key, int* count) {
-    if (pos.rep_stack_count >= REP_CAPACITY || pos.rep_tree_count >= REP_CAPACITY || pos.rep_overflow > 0) {
+    if (rep_full()) {
         ++pos.rep_overflow;
         *count = 1;
         return 0;
     }
     const int n = rep_find_or_add(lock, key);
-    pos.rep_stack[pos.rep_stack_count++] = RepEntry{lock, key, n};
+    rep_stack_add(lock, key, n);
     *count = pos.rep_tree[n].count;
     return pos.rep_tree[n].count > 2 ? 1 : 0;
+}
+
+// The count is that of the bucket's chain, which holds every entry of the
+// stack: with no search entry below, the same as the tree's.
+int rep_push_search(std::uint32_t lock, std::uint32_t key, int* count) {
+    if (rep_full()) {
+        ++pos.rep_overflow;
+        *count = 1;
+        return 0;
+    }
+    *count = rep_stack_add(lock, key, REP_NONE);
+    return *count > 2 ? 1 : 0;
 }
 
 // Takes the last pushed position off the line: its count goes down, or its
@@ -84,7 +124,10 @@ void rep_pop() {
         return;
     }
     if (pos.rep_stack_count == 0) return;
-    const int n = pos.rep_stack[--pos.rep_stack_count].node;
+    const RepEntry& e = pos.rep_stack[--pos.rep_stack_count];
+    pos.rep_bucket_newest[rep_bucket(e.key)] = e.previous;
+    const int n = e.node;
+    if (n == REP_NONE) return;  // a search node's entry
     RepNode& node = pos.rep_tree[n];
     if (node.count > 1) {
         --node.count;
@@ -141,7 +184,7 @@ int hash_move_repeats(std::uint32_t packed) {
     pos.side_to_move = 1 - pos.side_to_move;
     hash_move(m);
     int count = 0;
-    const int result = rep_push(pos.hash_lock, pos.hash_key, &count);
+    const int result = rep_push_search(pos.hash_lock, pos.hash_key, &count);
     rep_pop();
     const KeyPair top = rep_top();
     pos.hash_lock = top.lock;
