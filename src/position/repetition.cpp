@@ -27,30 +27,6 @@ void rep_clear() {
     for (int& newest : pos.rep_bucket_newest) newest = 0;
 }
 
-namespace {
-
-// Puts (lock, key) on the stack with its tree node (REP_NONE for none),
-// at the head of its bucket's chain. Returns how often the position now
-// occurs on the stack. There is room (the callers check it).
-inline int rep_stack_add(std::uint32_t lock, std::uint32_t key, int node) {
-    const int entry = pos.rep_stack_count++;
-    int& newest = pos.rep_bucket_newest[rep_bucket(key)];
-    const int older = newest;
-    pos.rep_stack[entry] = RepEntry{lock, key, node, older};
-    newest = entry + 1;
-    int count = 1;
-    for (int link = older; link != 0; link = pos.rep_stack[link - 1].previous)
-        if (pos.rep_stack[link - 1].lock == lock && pos.rep_stack[link - 1].key == key) ++count;
-    return count;
-}
-
-// Whether a push finds no room: such a push is only counted (rep_overflow).
-inline bool rep_full() {
-    return pos.rep_stack_count >= REP_CAPACITY || pos.rep_tree_count >= REP_CAPACITY || pos.rep_overflow > 0;
-}
-
-}  // namespace
-
 // Starts the history afresh with one position (a new game or a set-up
 // position): the stack and the tree hold just it, counted once.
 void rep_restart(std::uint32_t lock, std::uint32_t key) {
@@ -104,17 +80,6 @@ int rep_push(std::uint32_t lock, std::uint32_t key, int* count) {
     return pos.rep_tree[n].count > 2 ? 1 : 0;
 }
 
-// The count is that of the bucket's chain, which holds every entry of the
-// stack: with no search entry below, the same as the tree's.
-int rep_push_search(std::uint32_t lock, std::uint32_t key, int* count) {
-    if (rep_full()) {
-        ++pos.rep_overflow;
-        *count = 1;
-        return 0;
-    }
-    *count = rep_stack_add(lock, key, REP_NONE);
-    return *count > 2 ? 1 : 0;
-}
 
 // Takes the last pushed position off the line: its count goes down, or its
 // node (always the last and a leaf) is unlinked and dropped.
@@ -139,14 +104,6 @@ void rep_pop() {
         link = REP_NONE;
     }
     --pos.rep_tree_count;
-}
-
-// Hash words of the position on top of the stack (the node being searched).
-// With an empty stack, the current words.
-KeyPair rep_top() {
-    if (pos.rep_stack_count == 0) return KeyPair{pos.hash_lock, pos.hash_key};
-    const RepEntry& e = pos.rep_stack[pos.rep_stack_count - 1];
-    return KeyPair{e.lock, e.key};
 }
 
 // Pushes a game position (after a game move). A very long game would leave
