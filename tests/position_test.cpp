@@ -587,13 +587,52 @@ TEST(Attack, RayDirections) {
 // every make and unmake, and a line's first piece read from them is the one a
 // walk along the board meets. Random games from positions with castling, en
 // passant and promotions.
+namespace {
+
+// Whether colour c attacks square s, found by walking the board square by
+// square (through empty squares and markers).
+bool attacked_by_walk(int s, int c) {
+    const int pawn_from[2] = {c == WHITE ? -13 : 13, c == WHITE ? -11 : 11};
+    for (const int d : pawn_from)
+        if (pos.board[s + d] == piece_code(PAWN, c)) return true;
+    for (const int d : knight_offsets)
+        if (pos.board[s + d] == piece_code(KNIGHT, c)) return true;
+    for (int k = 0; k < 8; ++k) {
+        const int step = ray_offsets[k];
+        if (pos.board[s + step] == piece_code(KING, c)) return true;
+        int t = s + step;
+        while (pos.board[t] > OFF_BOARD) t += step;
+        const int slider = piece_code(k < 4 ? ROOK : BISHOP, c);
+        if (pos.board[t] == slider || pos.board[t] == piece_code(QUEEN, c)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 TEST(Occupancy, MatchesTheBoardAndTheWalkThroughRandomGames) {
     auto check_position = [](const std::string& where) {
         std::uint64_t pieces[2] = {0, 0};
-        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
-            if (is_playing_square(s) && pos.board[s] <= LAST_PIECE_CODE) pieces[pos.board[s] & 3] |= std::uint64_t{1} << bit_of[s];
+        std::uint64_t movers[2][2] = {};
+        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+            if (!is_playing_square(s) || pos.board[s] > LAST_PIECE_CODE) continue;
+            const int code = pos.board[s];
+            pieces[code & 3] |= std::uint64_t{1} << bit_of[s];
+            if (code >> 2 == ROOK || code >> 2 == QUEEN) movers[code & 3][LINES_STRAIGHT] |= square_bit(s);
+            if (code >> 2 == BISHOP || code >> 2 == QUEEN) movers[code & 3][LINES_DIAGONAL] |= square_bit(s);
+        }
         ASSERT_EQ(pos.occupied_by[BLACK], pieces[BLACK]) << where;
         ASSERT_EQ(pos.occupied_by[WHITE], pieces[WHITE]) << where;
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_EQ(pos.line_movers[c][LINES_STRAIGHT], movers[c][LINES_STRAIGHT]) << where << " colour " << c;
+            ASSERT_EQ(pos.line_movers[c][LINES_DIAGONAL], movers[c][LINES_DIAGONAL]) << where << " colour " << c;
+        }
+        // The attack test against the walk, on every square for both colours.
+        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+            if (!is_playing_square(s)) continue;
+            for (int c = 0; c < 2; ++c)
+                ASSERT_EQ(is_attacked(s, c) != 0, attacked_by_walk(s, c)) << where << " square " << s << " colour " << c;
+        }
         for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
             if (!is_playing_square(s)) continue;
             for (const int step : ray_offsets) {

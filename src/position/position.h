@@ -188,6 +188,13 @@ struct Position {
     // the walk over the board would give.
     std::uint64_t occupied_by[2];
     std::uint64_t occupied_saved[MAX_PLY][2];  // occupied_by before the move made at each ply
+    // The pieces of each colour that attack along lines, as occupancy bits:
+    // [colour][LINES_STRAIGHT] rooks and queens, [colour][LINES_DIAGONAL]
+    // bishops and queens. Set with occupied_by, kept by make/unmake. Most
+    // lines through a square hold none of them, and a test along such a
+    // line is over with one mask.
+    std::uint64_t line_movers[2][2];
+    std::uint64_t line_movers_saved[MAX_PLY][2][2];  // line_movers before the move made at each ply
     // The piece-list slots of each colour in ascending order, as
     // build_piece_list assigns them (a slot keeps its colour until the next
     // rebuild; a captured piece's slot points at square 0).
@@ -212,6 +219,7 @@ struct Position {
     int rep_overflow;
 };
 // Bit k, for slot k of non_pawn_slots.
+inline constexpr int LINES_STRAIGHT = 0, LINES_DIAGONAL = 1;
 constexpr std::uint64_t slot_bit(int slot) { return std::uint64_t{1} << slot; }
 // This thread's position.
 extern thread_local constinit Position pos;
@@ -256,6 +264,31 @@ constexpr RayTable make_ray_table() {
 template <int STEP>
 inline constexpr RayTable ray_squares = make_ray_table<STEP>();
 
+// Which line_movers move along each piece code's lines, as all-ones masks
+// (0 for every other code): rooks and queens straight, bishops and queens
+// diagonally.
+struct CodeMasks { std::uint64_t v[CODE_COUNT]; constexpr std::uint64_t operator[](int c) const { return v[c]; } };
+constexpr CodeMasks make_line_mover_masks(int lines) {
+    CodeMasks t{};
+    for (int colour = BLACK; colour <= WHITE; ++colour) {
+        t.v[4 * QUEEN + colour] = ~std::uint64_t{0};
+        t.v[4 * (lines == 0 ? ROOK : BISHOP) + colour] = ~std::uint64_t{0};
+    }
+    return t;
+}
+inline constexpr CodeMasks line_mover_mask[2] = {make_line_mover_masks(0), make_line_mover_masks(1)};
+
+// The first piece met going from playing square s (as bit b) along a ray,
+// given the ray's squares; whether it is one of `movers` (a set of
+// line_movers). Steps that go up the board go up the bit order as well.
+template <bool ASCENDING>
+inline bool first_on_ray_is(std::uint64_t ray, std::uint64_t movers, std::uint64_t occupied) {
+    if ((ray & movers) == 0) return false;
+    const std::uint64_t hits = ray & occupied;  // not empty: a mover stands on the ray
+    const int first = ASCENDING ? std::countr_zero(hits) : 63 - std::countl_zero(hits);
+    return ((movers >> first) & 1) != 0;
+}
+
 // The first square holding a piece met going from playing square s in
 // direction STEP, or 0 (where board holds OFF_BOARD) when the line reaches
 // the edge first: where a walk through empty and marker squares would stop.
@@ -265,6 +298,17 @@ inline int first_piece_from(int s) {
     if (hits == 0) return 0;
     // Steps that go up the board go up the bit order as well.
     return square_of_bit[STEP > 0 ? std::countr_zero(hits) : 63 - std::countl_zero(hits)];
+}
+
+// The ray tables by index in ray_offsets (below), for a direction known only
+// at run time; ray_ascends says which of them go up the bit order.
+inline constexpr const RayTable* rays_by_index[8] = {&ray_squares<12>, &ray_squares<-12>, &ray_squares<-1>,
+                                                     &ray_squares<1>,  &ray_squares<13>,  &ray_squares<-13>,
+                                                     &ray_squares<11>, &ray_squares<-11>};
+inline constexpr bool ray_ascends[8] = {true, false, false, true, true, false, true, false};
+// first_on_ray_is for a direction known only at run time.
+inline bool first_on_ray_is(bool ascending, std::uint64_t ray, std::uint64_t movers, std::uint64_t occupied) {
+    return ascending ? first_on_ray_is<true>(ray, movers, occupied) : first_on_ray_is<false>(ray, movers, occupied);
 }
 
 // first_piece_from for a direction known only at run time (one of the eight
@@ -284,7 +328,7 @@ inline int first_piece_along(int s, int step) {
 
 // Rebuilds piece_squares / piece_count / piece_index from board, ascending squares.
 void build_piece_list();
-void set_occupancy_from_board();  // occupied_by from board alone
+void set_occupancy_from_board();  // occupied_by and line_movers from board alone
 
 // Sets the whole position from a FEN string (six fields; the last two may be
 // missing). Returns true on success; a malformed or impossible position is
