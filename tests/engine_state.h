@@ -32,6 +32,7 @@ struct PositionSnapshot {
     std::uint32_t lock, key;
     std::uint64_t pawns;
     std::uint64_t occupied[2];
+    std::uint64_t line_movers[2][2];
     CastleState castle[2];
     int ep;
 };
@@ -55,6 +56,8 @@ UNTRACED_CHECK inline PositionSnapshot take_snapshot() {
     s.pawns = pos.pawn_key;
     s.occupied[BLACK] = pos.occupied_by[BLACK];
     s.occupied[WHITE] = pos.occupied_by[WHITE];
+    for (int c = 0; c < 2; ++c)
+        for (int lines = 0; lines < 2; ++lines) s.line_movers[c][lines] = pos.line_movers[c][lines];
     s.castle[WHITE] = pos.castle_state[WHITE][pos.ply - 1];
     s.castle[BLACK] = pos.castle_state[BLACK][pos.ply - 1];
     s.ep = pos.ep_square[pos.ply - 1];
@@ -102,6 +105,9 @@ UNTRACED_CHECK inline std::string snapshot_differences(const PositionSnapshot& a
     if (a.lock != b.lock || a.key != b.key) add("hash words");
     if (a.pawns != b.pawns) add("pawn_key");
     if (a.occupied[BLACK] != b.occupied[BLACK] || a.occupied[WHITE] != b.occupied[WHITE]) add("occupied_by");
+    for (int c = 0; c < 2; ++c)
+        for (int lines = 0; lines < 2; ++lines)
+            if (a.line_movers[c][lines] != b.line_movers[c][lines]) add("line_movers", 2 * c + lines);
     for (int c = 0; c < 2; ++c) {
         const CastleState &x = a.castle[c], &y = b.castle[c];
         if (x.kingside_right != y.kingside_right || x.queenside_right != y.queenside_right ||

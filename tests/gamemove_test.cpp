@@ -394,6 +394,94 @@ TEST(Repetition, PushThenPopLeavesTheTreeAsItWas) {
     }
 }
 
+TEST(Repetition, SearchPushesCountLikeTreePushesAndLeaveTheTreeAlone) {
+    rep_clear();
+    int count = 0;
+    // Game positions, some repeated, several in one bucket (keys 1024 apart).
+    const std::uint32_t game[][2] = {{7, 3}, {9, 3 + REP_BUCKETS}, {7, 3}, {11, 3 + 2 * REP_BUCKETS}, {9, 4}};
+    for (const auto& w : game) rep_push(w[0], w[1], &count);
+    const int nodes = pos.rep_tree_count;
+    std::vector<RepNode> before(pos.rep_tree, pos.rep_tree + nodes);
+    // The occurrences of (lock, key) on the stack, counted the long way.
+    auto on_stack = [](std::uint32_t lock, std::uint32_t key) {
+        int n = 0;
+        for (int i = 0; i < pos.rep_stack_count; ++i)
+            if (pos.rep_stack[i].lock == lock && pos.rep_stack[i].key == key) ++n;
+        return n;
+    };
+    // A pseudo-random walk of search pushes and pops over a few positions
+    // that share buckets with each other and with the game's.
+    std::uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    int depth = 0;
+    for (int step = 0; step < 4000; ++step) {
+        if (depth > 0 && (next() >> 16) % 3 == 0) {
+            rep_pop();
+            --depth;
+            continue;
+        }
+        const std::uint32_t r = next() >> 16;
+        const std::uint32_t lock = 7 + 2 * (r % 3);
+        const std::uint32_t key = 3 + (r / 3 % 3) * REP_BUCKETS + (r / 9 % 2);
+        const int expected = on_stack(lock, key) + 1;
+        ASSERT_EQ(rep_push_search(lock, key, &count), expected > 2 ? 1 : 0) << step;
+        ASSERT_EQ(count, expected) << step;
+        ASSERT_EQ(pos.rep_tree_count, nodes) << step;
+        ++depth;
+    }
+    while (depth-- > 0) rep_pop();
+    ASSERT_EQ(pos.rep_stack_count, 5);
+    for (int i = 0; i < nodes; ++i) {
+        EXPECT_EQ(pos.rep_tree[i].left, before[i].left) << i;
+        EXPECT_EQ(pos.rep_tree[i].right, before[i].right) << i;
+        EXPECT_EQ(pos.rep_tree[i].count, before[i].count) << i;
+    }
+    // The game's counts are as they were, through either kind of push.
+    EXPECT_EQ(rep_push(7, 3, &count), 1);
+    EXPECT_EQ(count, 3);
+    rep_pop();
+    EXPECT_EQ(rep_push_search(9, 3 + REP_BUCKETS, &count), 0);
+    EXPECT_EQ(count, 2);
+    rep_pop();
+    EXPECT_EQ(rep_push_search(5, 3, &count), 0);  // in a game position's bucket, but new
+    EXPECT_EQ(count, 1);
+    rep_pop();
+    EXPECT_EQ(pos.rep_stack_count, 5);
+    EXPECT_EQ(pos.rep_tree_count, nodes);
+}
+
+TEST(Repetition, HashMoveRepeatsCountsTheSearchPath) {
+    // The initial position once in the game, once more on the search path:
+    // the knight's return would be its third occurrence.
+    setup({"startpos", "moves", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"});
+    int count = 0;
+    ASSERT_EQ(hash_move_repeats(pack_move(move_from_text("f6g8"))), 1);
+    setup({"startpos", "moves", "g1f3", "g8f6", "f3g1"});
+    const KeyPair root = {pos.hash_lock, pos.hash_key};
+    auto packed = [](const char* t) { return pack_move(move_from_text(t)); };
+    EXPECT_EQ(hash_move_repeats(packed("f6g8")), 0);  // the second occurrence only
+    // Search path: f6g8 (start position again), g1f3, g8f6, f3g1 (back here).
+    const char* line[] = {"f6g8", "g1f3", "g8f6", "f3g1"};
+    Move moves[4];
+    for (int i = 0; i < 4; ++i) {
+        moves[i] = move_from_text(line[i]);
+        moves[i].captured = EMPTY;
+        make_move(moves, i);
+        ++pos.ply;
+        rep_push_search(pos.hash_lock, pos.hash_key, &count);
+    }
+    EXPECT_EQ(count, 2);  // this position, the game's and the line's
+    EXPECT_EQ(hash_move_repeats(packed("f6g8")), 1);
+    for (int i = 3; i >= 0; --i) {
+        rep_pop();
+        --pos.ply;
+        unmake_move(moves, i);
+    }
+    EXPECT_EQ(pos.hash_lock, root.lock);
+    EXPECT_EQ(pos.hash_key, root.key);
+    EXPECT_EQ(hash_move_repeats(packed("f6g8")), 0);
+}
+
 TEST(Repetition, HashMoveRepeats) {
     setup({"startpos", "moves", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"});
     const int stack = pos.rep_stack_count, tree = pos.rep_tree_count;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,18 @@ void walk(int depth, int& failures, std::string& first_failure, std::string line
         }
         if (!position_is_ok()) {
             if (failures++ == 0) first_failure = "position after" + here;
+        }
+        // The line movers: each colour's rooks and queens, bishops and queens.
+        std::uint64_t movers[2][2] = {};
+        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+            const int code = pos.board[s];
+            if (code > LAST_PIECE_CODE) continue;
+            const int kind = code >> 2;
+            if (kind == ROOK || kind == QUEEN) movers[code & 3][LINES_STRAIGHT] |= square_bit(s);
+            if (kind == BISHOP || kind == QUEEN) movers[code & 3][LINES_DIAGONAL] |= square_bit(s);
+        }
+        if (std::memcmp(movers, pos.line_movers, sizeof movers) != 0) {
+            if (failures++ == 0) first_failure = "line_movers after" + here;
         }
         if (legal && depth > 1) {
             int reps = 0;

@@ -210,6 +210,74 @@ TEST(Generate, EnPassantListedTwiceWhileTheMarkerStands) {
     pos.captures_only = 0;
 }
 
+TEST(Generate, CaptureModeListsTheCapturesAndPromotionsOfTheFullListInOrder) {
+    // What the capture mode keeps of the full list: promotions, captures of
+    // pieces, and a pawn's captures of markers (a piece stepping onto a
+    // marker is a quiet move).
+    auto kept = [](const Move& m) {
+        const bool pawn = pos.board[m.from] == W_PAWN || pos.board[m.from] == B_PAWN;
+        return m.promotion != 0 || m.captured <= LAST_PIECE_CODE || (pawn && m.captured != EMPTY);
+    };
+    auto texts = [](const std::vector<Move>& list) {
+        std::vector<std::string> t;
+        for (const Move& m : list) t.push_back(text_of(m) + ":" + std::to_string(m.captured) + ":" + std::to_string(m.en_passant));
+        return t;
+    };
+    const char* fens[] = {
+        START,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+        "rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3",
+    };
+    unsigned seed = 31;
+    int compared = 0;
+    for (const char* fen : fens) {
+        for (int game = 0; game < 6; ++game) {
+            setup_fen(fen);
+            std::vector<std::vector<Move>> lists;
+            std::vector<int> made;
+            for (int p = 0; p < 60; ++p) {
+                pos.captures_only = 0;
+                lists.push_back(generate());
+                std::vector<Move> expected;
+                for (const Move& m : lists.back())
+                    if (kept(m)) expected.push_back(m);
+                pos.captures_only = 1;
+                ASSERT_EQ(texts(generate()), texts(expected)) << fen << " game " << game << " ply " << p;
+                pos.captures_only = 0;
+                ++compared;
+                std::vector<Move>& list = lists.back();
+                int chosen = -1;
+                for (std::size_t tries = 0; tries < list.size() && chosen < 0; ++tries) {
+                    seed = seed * 1103515245u + 12345u;
+                    const int i = static_cast<int>((seed >> 16) % list.size());
+                    make_move(list.data(), i);
+                    ++pos.ply;
+                    if (legal_after_make(list.data(), i) == 1) {
+                        chosen = i;
+                    } else {
+                        --pos.ply;
+                        unmake_move(list.data(), i);
+                    }
+                }
+                if (chosen < 0 || pos.ply >= MAX_PLY - 1) {
+                    lists.pop_back();
+                    break;
+                }
+                made.push_back(chosen);
+            }
+            while (!made.empty()) {
+                --pos.ply;
+                unmake_move(lists.back().data(), made.back());
+                lists.pop_back();
+                made.pop_back();
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+}
+
 TEST(Generate, PawnStepsStopAtBlockers) {
     const struct {
         const char* fen;
@@ -587,13 +655,52 @@ TEST(Attack, RayDirections) {
 // every make and unmake, and a line's first piece read from them is the one a
 // walk along the board meets. Random games from positions with castling, en
 // passant and promotions.
+namespace {
+
+// Whether colour c attacks square s, found by walking the board square by
+// square (through empty squares and markers).
+bool attacked_by_walk(int s, int c) {
+    const int pawn_from[2] = {c == WHITE ? -13 : 13, c == WHITE ? -11 : 11};
+    for (const int d : pawn_from)
+        if (pos.board[s + d] == piece_code(PAWN, c)) return true;
+    for (const int d : knight_offsets)
+        if (pos.board[s + d] == piece_code(KNIGHT, c)) return true;
+    for (int k = 0; k < 8; ++k) {
+        const int step = ray_offsets[k];
+        if (pos.board[s + step] == piece_code(KING, c)) return true;
+        int t = s + step;
+        while (pos.board[t] > OFF_BOARD) t += step;
+        const int slider = piece_code(k < 4 ? ROOK : BISHOP, c);
+        if (pos.board[t] == slider || pos.board[t] == piece_code(QUEEN, c)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 TEST(Occupancy, MatchesTheBoardAndTheWalkThroughRandomGames) {
     auto check_position = [](const std::string& where) {
         std::uint64_t pieces[2] = {0, 0};
-        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
-            if (is_playing_square(s) && pos.board[s] <= LAST_PIECE_CODE) pieces[pos.board[s] & 3] |= std::uint64_t{1} << bit_of[s];
+        std::uint64_t movers[2][2] = {};
+        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+            if (!is_playing_square(s) || pos.board[s] > LAST_PIECE_CODE) continue;
+            const int code = pos.board[s];
+            pieces[code & 3] |= std::uint64_t{1} << bit_of[s];
+            if (code >> 2 == ROOK || code >> 2 == QUEEN) movers[code & 3][LINES_STRAIGHT] |= square_bit(s);
+            if (code >> 2 == BISHOP || code >> 2 == QUEEN) movers[code & 3][LINES_DIAGONAL] |= square_bit(s);
+        }
         ASSERT_EQ(pos.occupied_by[BLACK], pieces[BLACK]) << where;
         ASSERT_EQ(pos.occupied_by[WHITE], pieces[WHITE]) << where;
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_EQ(pos.line_movers[c][LINES_STRAIGHT], movers[c][LINES_STRAIGHT]) << where << " colour " << c;
+            ASSERT_EQ(pos.line_movers[c][LINES_DIAGONAL], movers[c][LINES_DIAGONAL]) << where << " colour " << c;
+        }
+        // The attack test against the walk, on every square for both colours.
+        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+            if (!is_playing_square(s)) continue;
+            for (int c = 0; c < 2; ++c)
+                ASSERT_EQ(is_attacked(s, c) != 0, attacked_by_walk(s, c)) << where << " square " << s << " colour " << c;
+        }
         for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
             if (!is_playing_square(s)) continue;
             for (const int step : ray_offsets) {

@@ -33,32 +33,41 @@ inline void see_remove_at(AttackerLists& lists, int colour, int i) {
     for (; i < n; ++i) list[i] = list[i + 1];
 }
 
+// The line movers of both colours along line K of ray_offsets (straight
+// for the first four, diagonal for the others).
+inline std::uint64_t movers_along(int k) {
+    const int lines = k < FIRST_DIAGONAL ? LINES_STRAIGHT : LINES_DIAGONAL;
+    return pos.line_movers[BLACK][lines] | pos.line_movers[WHITE][lines];
+}
+
 // The first piece along line K of ray_offsets from t, if it attacks t: an
 // adjacent king, or a queen or the line's own slider (rook orthogonally, bishop
 // diagonally). K is a template argument so the step and the slider kind are
-// constants in the hottest loop of the exchange evaluator. Reads board and
-// occupied_by.
+// constants in the hottest loop of the exchange evaluator. Reads board,
+// occupied_by and line_movers.
 template <int K>
-inline void gather_line(int t, AttackerLists& lists) {
+inline void gather_line(int t, int bit, std::uint64_t occupied, AttackerLists& lists) {
     constexpr int step = ray_offsets[K];
-    constexpr int line_slider = K < FIRST_DIAGONAL ? ROOK : BISHOP;
-    const int s = first_piece_from<step>(t);
-    const int found = pos.board[s];  // OFF_BOARD when the line meets no piece
-    if (found == B_KING || found == W_KING) {
-        if (s == t + step) see_append(lists, found & 3, s);
+    // A king next to t is the first piece on its line.
+    const int adjacent = pos.board[t + step];
+    if (adjacent == B_KING || adjacent == W_KING) {
+        see_append(lists, adjacent & 3, t + step);
         return;
     }
-    if (found > LAST_PIECE_CODE) return;
-    // Codes are never negative, so the shift is the kind without the sign
-    // fix-up a division would carry.
-    const int kind = found >> 2;
-    if (kind == QUEEN || kind == line_slider) see_append(lists, found & 3, s);
+    const std::uint64_t ray = ray_squares<step>.v[bit];
+    const std::uint64_t movers = movers_along(K);
+    if (!first_on_ray_is<(step > 0)>(ray, movers, occupied)) return;
+    const std::uint64_t hits = ray & occupied;
+    const int s = square_of_bit[step > 0 ? std::countr_zero(hits) : 63 - std::countl_zero(hits)];
+    see_append(lists, pos.board[s] & 3, s);
 }
 
 // The eight lines in ray_offsets order (orthogonal first), one after another.
 template <int... K>
 inline void gather_lines(int t, AttackerLists& lists, std::integer_sequence<int, K...>) {
-    (gather_line<K>(t, lists), ...);
+    const int bit = bit_of[t];
+    const std::uint64_t occupied = pos.occupied_by[BLACK] | pos.occupied_by[WHITE];
+    (gather_line<K>(t, bit, occupied, lists), ...);
 }
 
 // Fills both lists from scratch with the pieces attacking t: adjacent kings and
@@ -79,14 +88,15 @@ void gather_attackers(int t, AttackerLists& lists) {
 }
 
 // Appends the slider, of either colour, that stands next beyond s in direction
-// k (an index into ray_offsets) and moves along that line. Reads board and
-// occupied_by.
+// k (an index into ray_offsets) and moves along that line. Reads board,
+// occupied_by and line_movers.
 void add_xray_attacker(int s, int k, AttackerLists& lists) {
-    const int x = first_piece_along(s, ray_offsets[k]);
-    const int found = pos.board[x];
-    if (found > LAST_PIECE_CODE) return;
-    const int kind = found / 4;
-    if (kind == QUEEN || kind == (k < FIRST_DIAGONAL ? ROOK : BISHOP)) see_append(lists, found & 3, x);
+    const std::uint64_t ray = rays_by_index[k]->v[bit_of[s]];
+    const std::uint64_t occupied = pos.occupied_by[BLACK] | pos.occupied_by[WHITE];
+    if (!first_on_ray_is(ray_ascends[k], ray, movers_along(k), occupied)) return;
+    const std::uint64_t hits = ray & occupied;
+    const int x = square_of_bit[ray_ascends[k] ? std::countr_zero(hits) : 63 - std::countl_zero(hits)];
+    see_append(lists, pos.board[x] & 3, x);
 }
 
 }  // namespace

@@ -49,12 +49,27 @@ struct Side {
     static int enemy_king() { return C == WHITE ? pos.black_king_square : pos.white_king_square; }
 };
 
-// Chebyshev distance of two playing squares.
-inline int square_distance(int a, int b) {
-    const int df = std::abs(file_of[a] - file_of[b]);
-    const int dr = std::abs(rank_of[a] - rank_of[b]);
-    return df > dr ? df : dr;
+// Chebyshev distance of two squares, by file and rank (0 to 9 for any two
+// mailbox squares), for every pair: the tropism terms ask for it for nearly
+// every piece of every evaluation, and one load from the row of the enemy
+// king's square costs less than working it out.
+using DistanceTable = std::array<std::array<std::uint8_t, BOARD_SIZE>, BOARD_SIZE>;
+constexpr DistanceTable make_distance_table() {
+    DistanceTable t{};
+    for (int a = 0; a < BOARD_SIZE; ++a)
+        for (int b = 0; b < BOARD_SIZE; ++b) {
+            const int df = file_of[a] > file_of[b] ? file_of[a] - file_of[b] : file_of[b] - file_of[a];
+            const int dr = rank_of[a] > rank_of[b] ? rank_of[a] - rank_of[b] : rank_of[b] - rank_of[a];
+            t[a][b] = static_cast<std::uint8_t>(df > dr ? df : dr);
+        }
+    return t;
 }
+inline constexpr DistanceTable distance_table = make_distance_table();
+static_assert(distance_table[A1][H8] == 7 && distance_table[E1][E8] == 7 && distance_table[B1][square_named("c3")] == 2 &&
+              distance_table[square_named("d4")][square_named("d4")] == 0);
+
+// Chebyshev distance of two playing squares.
+inline int square_distance(int a, int b) { return distance_table[a][b]; }
 // Distance between the files of two squares.
 inline int file_distance(int a, int b) { return std::abs(file_of[a] - file_of[b]); }
 

@@ -10,22 +10,11 @@ namespace {
 
 static_assert(LAST_PIECE_CODE < OFF_BOARD && OFF_BOARD < EMPTY && EMPTY < BLACK_EP_MARKER);
 
-// Whether the first piece in direction D from `square` is `slider` or
-// `queen` (the edge reads as OFF_BOARD, which is neither).
-template <int D>
-inline bool ray_hits(int square, int slider, int queen) {
-    const int code = pos.board[first_piece_from<D>(square)];
-    return code == slider || code == queen;
-}
-
 // Whether colour C attacks `square` on the current board. The answer does not
 // depend on the order of the tests, so the cheap contact tests come first.
 template <int C>
 int attacked_by(int square) {
     constexpr int king = piece_code(KING, C);
-    constexpr int rook = piece_code(ROOK, C);
-    constexpr int queen = piece_code(QUEEN, C);
-    constexpr int bishop = piece_code(BISHOP, C);
     constexpr int knight = piece_code(KNIGHT, C);
     constexpr int pawn = piece_code(PAWN, C);
     // A pawn attacks diagonally forward, so look backwards from the square.
@@ -44,25 +33,37 @@ int attacked_by(int square) {
         (b[1] == king || b[-1] == king || b[11] == king || b[-11] == king || b[12] == king || b[-12] == king ||
          b[13] == king || b[-13] == king))
         return 1;
-    // Sliders: the first piece along each line.
-    return ray_hits<12>(square, rook, queen) || ray_hits<-12>(square, rook, queen) ||
-           ray_hits<-1>(square, rook, queen) || ray_hits<1>(square, rook, queen) ||
-           ray_hits<13>(square, bishop, queen) || ray_hits<-13>(square, bishop, queen) ||
-           ray_hits<11>(square, bishop, queen) || ray_hits<-11>(square, bishop, queen);
+    // Sliders: the first piece along each line that holds a rook, bishop
+    // or queen of C moving along it.
+    const std::uint64_t occupied = pos.occupied_by[BLACK] | pos.occupied_by[WHITE];
+    const std::uint64_t straight = pos.line_movers[C][LINES_STRAIGHT];
+    const std::uint64_t diagonal = pos.line_movers[C][LINES_DIAGONAL];
+    return first_on_ray_is<true>(ray_squares<12>.v[bit], straight, occupied) ||
+           first_on_ray_is<false>(ray_squares<-12>.v[bit], straight, occupied) ||
+           first_on_ray_is<false>(ray_squares<-1>.v[bit], straight, occupied) ||
+           first_on_ray_is<true>(ray_squares<1>.v[bit], straight, occupied) ||
+           first_on_ray_is<true>(ray_squares<13>.v[bit], diagonal, occupied) ||
+           first_on_ray_is<false>(ray_squares<-13>.v[bit], diagonal, occupied) ||
+           first_on_ray_is<true>(ray_squares<11>.v[bit], diagonal, occupied) ||
+           first_on_ray_is<false>(ray_squares<-11>.v[bit], diagonal, occupied);
 }
 
-// The step of ray_offsets that leads from a square to another one up to seven
-// steps along it, indexed by their difference + LAST_DIFFERENCE; 0 where no
-// step does. Two squares whose difference has no step share no line; for one
-// with a step, a walk along the board tells what lies between.
+// The index in ray_offsets of the step that leads from a square to another
+// one up to seven steps along it, indexed by their difference +
+// LAST_DIFFERENCE; NO_LINE where no step does. Two squares whose difference
+// has no step share no line; for one with a step, the ray from the first
+// square in that direction tells what lies between.
 constexpr int LAST_DIFFERENCE = BOARD_SIZE - 1;
-constexpr std::array<std::int8_t, 2 * LAST_DIFFERENCE + 1> make_line_steps() {
+constexpr std::array<std::int8_t, 2 * LAST_DIFFERENCE + 1> make_line_indices() {
     std::array<std::int8_t, 2 * LAST_DIFFERENCE + 1> t{};
-    for (const int d : ray_offsets)
-        for (int k = 1; k <= 7; ++k) t[LAST_DIFFERENCE + k * d] = static_cast<std::int8_t>(d);
+    for (auto& v : t) v = NO_LINE;
+    for (int k = 0; k < 8; ++k)
+        for (int i = 1; i <= 7; ++i) t[LAST_DIFFERENCE + i * ray_offsets[k]] = static_cast<std::int8_t>(k);
     return t;
 }
-constexpr auto line_step = make_line_steps();
+constexpr auto line_index = make_line_indices();
+static_assert(line_index[LAST_DIFFERENCE + 36] == 0 && line_index[LAST_DIFFERENCE - 2] == 2 &&
+              line_index[LAST_DIFFERENCE + 5] == 3 && line_index[LAST_DIFFERENCE] == NO_LINE);
 
 }  // namespace
 
@@ -115,13 +116,11 @@ int legal_after_make_not_in_check(Move* list, int i) {
     const int king = pos.side_to_move == BLACK ? pos.white_king_square : pos.black_king_square;
     if (m.castling != CASTLE_NONE || m.en_passant != 0 || king == m.to || static_cast<unsigned>(pos.side_to_move) > 1)
         return legal_after_make(list, i);
-    const int step = line_step[m.from - king + LAST_DIFFERENCE];
-    if (step == 0) return 1;
-    const int enemy = pos.side_to_move;
-    const bool straight = step == 1 || step == -1 || step == UP || step == -UP;
-    const int slider = piece_code(straight ? ROOK : BISHOP, enemy);
-    const int s = first_piece_along(king, step);
-    return pos.board[s] != slider && pos.board[s] != piece_code(QUEEN, enemy);
+    const int line = line_index[m.from - king + LAST_DIFFERENCE];
+    if (line == NO_LINE) return 1;
+    const std::uint64_t movers = pos.line_movers[pos.side_to_move][line < 4 ? LINES_STRAIGHT : LINES_DIAGONAL];
+    const std::uint64_t occupied = pos.occupied_by[BLACK] | pos.occupied_by[WHITE];
+    return !first_on_ray_is(ray_ascends[line], rays_by_index[line]->v[bit_of[king]], movers, occupied);
 }
 
 // Fills ray_direction[a][b] with the index in ray_offsets of the line from a

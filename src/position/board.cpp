@@ -9,8 +9,14 @@
 // Sets occupied_by from the pieces on board.
 void set_occupancy_from_board() {
     pos.occupied_by[BLACK] = pos.occupied_by[WHITE] = 0;
-    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
-        if (pos.board[s] <= LAST_PIECE_CODE) pos.occupied_by[pos.board[s] & 3] |= square_bit(s);
+    for (auto& colour : pos.line_movers) colour[LINES_STRAIGHT] = colour[LINES_DIAGONAL] = 0;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+        const int code = pos.board[s];
+        if (code > LAST_PIECE_CODE) continue;
+        pos.occupied_by[code & 3] |= square_bit(s);
+        for (const int lines : {LINES_STRAIGHT, LINES_DIAGONAL})
+            pos.line_movers[code & 3][lines] |= square_bit(s) & line_mover_mask[lines][code];
+    }
 }
 
 // Rebuilds piece_squares, piece_count and piece_index from board, slots in

@@ -1,6 +1,7 @@
 // Making and unmaking moves during the search, and the castling-rights
 // bookkeeping both they and the game move rely on.
 #include <cassert>
+#include <cstring>
 
 #include "position/position.h"
 
@@ -14,6 +15,20 @@ constexpr SquareTable make_home_squares() {
     return t;
 }
 constexpr SquareTable home_square = make_home_squares();
+
+// Which line_movers boards a piece code belongs to, as bits.
+constexpr int STRAIGHT_MOVER = 1, DIAGONAL_MOVER = 2;
+struct CodeBytes { std::uint8_t v[CODE_COUNT]; constexpr int operator[](int c) const { return v[c]; } };
+constexpr CodeBytes make_line_kinds() {
+    CodeBytes t{};
+    for (int colour = BLACK; colour <= WHITE; ++colour) {
+        t.v[piece_code(ROOK, colour)] = STRAIGHT_MOVER;
+        t.v[piece_code(BISHOP, colour)] = DIAGONAL_MOVER;
+        t.v[piece_code(QUEEN, colour)] = STRAIGHT_MOVER | DIAGONAL_MOVER;
+    }
+    return t;
+}
+constexpr CodeBytes line_kinds = make_line_kinds();
 
 // Moves a rook from `from` to `to` on the board and in the piece list.
 inline void move_rook(int from, int to, int code) {
@@ -115,17 +130,29 @@ int make_move_with(Move* list, int i) {
     }
     if (pos.board[t] <= W_PAWN) pos.pawn_key ^= pawn_square_key(pos.board[t], t);
 
-    // Occupancy: the mover's bits, and the bit of a piece captured on t.
+    // Occupancy: the mover's bits, and the bit of a piece captured on t;
+    // the line movers likewise (below for a captured piece and a
+    // promotion's new piece).
     const int mover_colour = mover & 3;
+    const std::uint64_t from_bit = square_bit(f), to_bit = square_bit(t);
     pos.occupied_saved[pos.ply][BLACK] = pos.occupied_by[BLACK];
     pos.occupied_saved[pos.ply][WHITE] = pos.occupied_by[WHITE];
-    pos.occupied_by[mover_colour] ^= square_bit(f) | square_bit(t);
-    pos.occupied_by[1 - mover_colour] &= ~square_bit(t);
+    pos.occupied_by[mover_colour] ^= from_bit | to_bit;
+    pos.occupied_by[1 - mover_colour] &= ~to_bit;
+    std::memcpy(pos.line_movers_saved[pos.ply], pos.line_movers, sizeof pos.line_movers);
+    if (const int lines = line_kinds[mover]; lines != 0) {
+        if (lines & STRAIGHT_MOVER) pos.line_movers[mover_colour][LINES_STRAIGHT] ^= from_bit | to_bit;
+        if (lines & DIAGONAL_MOVER) pos.line_movers[mover_colour][LINES_DIAGONAL] ^= from_bit | to_bit;
+    }
 
     // Piece list: the mover keeps its slot; a captured piece's slot empties.
     const int captured_slot = pos.piece_index[t];
     m.captured_index = captured_slot;
-    if (captured_slot != 0) --pos.piece_census[pos.board[t]];
+    if (captured_slot != 0) {
+        --pos.piece_census[pos.board[t]];
+        pos.line_movers[1 - mover_colour][LINES_STRAIGHT] &= ~to_bit;
+        pos.line_movers[1 - mover_colour][LINES_DIAGONAL] &= ~to_bit;
+    }
     pos.non_pawn_slots[1 - mover_colour] &= ~slot_bit(captured_slot);  // slot 0 is never set
     const int k = pos.piece_index[f];
     pos.piece_squares[k] = t;
@@ -151,6 +178,7 @@ int make_move_with(Move* list, int i) {
         const CastlingRook& r = castling_rook[m.castling];
         move_rook(r.from, r.to, r.code);
         pos.occupied_by[r.colour] ^= square_bit(r.from) | square_bit(r.to);
+        pos.line_movers[r.colour][LINES_STRAIGHT] ^= square_bit(r.from) | square_bit(r.to);
         ++pos.touch_count[r.from];
         ++pos.touch_count[r.to];
         pos.castle_state[r.colour][pos.ply].castled_side = castled_side_of(m.castling);
@@ -179,6 +207,8 @@ int make_move_with(Move* list, int i) {
     if (m.promotion != 0) {
         arriving = m.promotion;
         pos.non_pawn_slots[mover_colour] |= slot_bit(k);
+        if (line_kinds[arriving] & STRAIGHT_MOVER) pos.line_movers[mover_colour][LINES_STRAIGHT] |= to_bit;
+        if (line_kinds[arriving] & DIAGONAL_MOVER) pos.line_movers[mover_colour][LINES_DIAGONAL] |= to_bit;
         --pos.piece_census[mover];
         ++pos.piece_census[arriving];
     } else if (mover == W_KING) {
@@ -235,11 +265,12 @@ int unmake_move(Move* list, int i) {
     // A captured piece other than a pawn takes its slot's bit back.
     if (m.captured > W_PAWN && m.captured <= LAST_PIECE_CODE) pos.non_pawn_slots[m.captured & 3] |= slot_bit(m.captured_index);
 
-    // Fifty-move counter, pawn hash and occupancy.
+    // Fifty-move counter, pawn hash, occupancy and line movers.
     pos.fifty_count = pos.fifty_saved[pos.ply];
     pos.pawn_key = pos.pawn_key_saved[pos.ply];
     pos.occupied_by[BLACK] = pos.occupied_saved[pos.ply][BLACK];
     pos.occupied_by[WHITE] = pos.occupied_saved[pos.ply][WHITE];
+    std::memcpy(pos.line_movers, pos.line_movers_saved[pos.ply], sizeof pos.line_movers);
 
     if (m.castling != CASTLE_NONE) {
         // The rook goes home; the king follows below as a plain move.

@@ -61,6 +61,12 @@ inline void step_moves(Move* list, int& n, int s, const int (&steps)[N], const s
     for (const int d : steps) target<C, CAPTURES>(list, n, s, s + d);
 }
 
+// The squares a pawn of each colour attacks from each playing square, as bits.
+constexpr int white_pawn_captures[2] = {13, 11};
+constexpr int black_pawn_captures[2] = {-13, -11};
+constexpr std::array<std::uint64_t, 64> pawn_capture_squares[2] = {make_step_squares(black_pawn_captures),
+                                                                   make_step_squares(white_pawn_captures)};
+
 // The four promotions of one pawn move, queen first.
 template <int C>
 inline void add_promotions(Move* list, int& n, int from, int to, int captured) {
@@ -95,6 +101,15 @@ inline void pawn_moves(Move* list, int& n, int s) {
     constexpr int diag_second = C == WHITE ? 11 : -11;
     constexpr int last_rank_from = C == WHITE ? 7 : 2;  // a step from here promotes
     constexpr int start_rank = C == WHITE ? 2 : 7;
+    constexpr int passing_rank = C == WHITE ? 5 : 4;  // where en-passant targets are in reach
+    if constexpr (CAPTURES) {
+        // Short of promotion and off the passing rank, a pawn can only take
+        // a piece on one of its two diagonal squares: one mask tells whether
+        // it has anything to list.
+        const int r = rank_of[s];
+        if (r != last_rank_from && r != passing_rank && (pawn_capture_squares[C][bit_of[s]] & pos.occupied_by[1 - C]) == 0)
+            return;
+    }
     const bool promotes = rank_of[s] == last_rank_from;
 
     // Forward step (quiet moves only in the full mode, promotions always).

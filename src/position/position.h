@@ -135,11 +135,21 @@ struct RepNode {
     std::int8_t count;
     int parent, left, right;
 };
+// A position on the line. Entries whose key words share their low bits
+// (REP_BUCKETS buckets) are chained newest first through `previous`, so
+// that counting a position's occurrences walks only its bucket's entries.
+// A search node's entry is in its chain alone (node REP_NONE): the search
+// counts through the chains, and only game positions are kept in the tree.
+// Chain links are stack indices plus one, 0 ending a chain, so that a
+// position whose every field is 0 holds an empty history.
+inline constexpr int REP_BUCKETS = 1024;  // a power of two
 struct RepEntry {
     std::uint32_t lock;
     std::uint32_t key;
     int node;
+    int previous;  // link to the bucket's next older entry
 };
+constexpr int rep_bucket(std::uint32_t key) { return static_cast<int>(key & (REP_BUCKETS - 1)); }
 
 // ---- A search thread's position (state.cpp) ---------------------------------
 // Everything a move, a search or a game step changes in the position, with
@@ -178,6 +188,13 @@ struct Position {
     // the walk over the board would give.
     std::uint64_t occupied_by[2];
     std::uint64_t occupied_saved[MAX_PLY][2];  // occupied_by before the move made at each ply
+    // The pieces of each colour that attack along lines, as occupancy bits:
+    // [colour][LINES_STRAIGHT] rooks and queens, [colour][LINES_DIAGONAL]
+    // bishops and queens. Set with occupied_by, kept by make/unmake. Most
+    // lines through a square hold none of them, and a test along such a
+    // line is over with one mask.
+    std::uint64_t line_movers[2][2];
+    std::uint64_t line_movers_saved[MAX_PLY][2][2];  // line_movers before the move made at each ply
     // The piece-list slots of each colour in ascending order, as
     // build_piece_list assigns them (a slot keeps its colour until the next
     // rebuild; a captured piece's slot points at square 0).
@@ -188,12 +205,13 @@ struct Position {
     // build_piece_list, kept by make/unmake (a capture clears its slot, a
     // promotion sets the pawn's).
     std::uint64_t non_pawn_slots[2];
-    // The repetition history: a search tree of the positions of the line
-    // with their counts, and the line itself as a stack.
+    // The repetition history: a search tree of the game's positions with
+    // their counts, and the line itself as a stack, chained by bucket.
     RepNode rep_tree[REP_CAPACITY];
     int rep_tree_count;
     RepEntry rep_stack[REP_CAPACITY];
     int rep_stack_count;
+    int rep_bucket_newest[REP_BUCKETS];  // link to each bucket's newest stack entry
     // Pushes that found the stack or the tree full and were counted instead
     // of stored; rep_pop takes these off first. It stays 0 as long as game
     // pushes go through rep_push_game and the search keeps ply below
@@ -201,6 +219,7 @@ struct Position {
     int rep_overflow;
 };
 // Bit k, for slot k of non_pawn_slots.
+inline constexpr int LINES_STRAIGHT = 0, LINES_DIAGONAL = 1;
 constexpr std::uint64_t slot_bit(int slot) { return std::uint64_t{1} << slot; }
 // This thread's position.
 extern thread_local constinit Position pos;
@@ -245,6 +264,31 @@ constexpr RayTable make_ray_table() {
 template <int STEP>
 inline constexpr RayTable ray_squares = make_ray_table<STEP>();
 
+// Which line_movers move along each piece code's lines, as all-ones masks
+// (0 for every other code): rooks and queens straight, bishops and queens
+// diagonally.
+struct CodeMasks { std::uint64_t v[CODE_COUNT]; constexpr std::uint64_t operator[](int c) const { return v[c]; } };
+constexpr CodeMasks make_line_mover_masks(int lines) {
+    CodeMasks t{};
+    for (int colour = BLACK; colour <= WHITE; ++colour) {
+        t.v[4 * QUEEN + colour] = ~std::uint64_t{0};
+        t.v[4 * (lines == 0 ? ROOK : BISHOP) + colour] = ~std::uint64_t{0};
+    }
+    return t;
+}
+inline constexpr CodeMasks line_mover_mask[2] = {make_line_mover_masks(0), make_line_mover_masks(1)};
+
+// The first piece met going from playing square s (as bit b) along a ray,
+// given the ray's squares; whether it is one of `movers` (a set of
+// line_movers). Steps that go up the board go up the bit order as well.
+template <bool ASCENDING>
+inline bool first_on_ray_is(std::uint64_t ray, std::uint64_t movers, std::uint64_t occupied) {
+    if ((ray & movers) == 0) return false;
+    const std::uint64_t hits = ray & occupied;  // not empty: a mover stands on the ray
+    const int first = ASCENDING ? std::countr_zero(hits) : 63 - std::countl_zero(hits);
+    return ((movers >> first) & 1) != 0;
+}
+
 // The first square holding a piece met going from playing square s in
 // direction STEP, or 0 (where board holds OFF_BOARD) when the line reaches
 // the edge first: where a walk through empty and marker squares would stop.
@@ -254,6 +298,17 @@ inline int first_piece_from(int s) {
     if (hits == 0) return 0;
     // Steps that go up the board go up the bit order as well.
     return square_of_bit[STEP > 0 ? std::countr_zero(hits) : 63 - std::countl_zero(hits)];
+}
+
+// The ray tables by index in ray_offsets (below), for a direction known only
+// at run time; ray_ascends says which of them go up the bit order.
+inline constexpr const RayTable* rays_by_index[8] = {&ray_squares<12>, &ray_squares<-12>, &ray_squares<-1>,
+                                                     &ray_squares<1>,  &ray_squares<13>,  &ray_squares<-13>,
+                                                     &ray_squares<11>, &ray_squares<-11>};
+inline constexpr bool ray_ascends[8] = {true, false, false, true, true, false, true, false};
+// first_on_ray_is for a direction known only at run time.
+inline bool first_on_ray_is(bool ascending, std::uint64_t ray, std::uint64_t movers, std::uint64_t occupied) {
+    return ascending ? first_on_ray_is<true>(ray, movers, occupied) : first_on_ray_is<false>(ray, movers, occupied);
 }
 
 // first_piece_from for a direction known only at run time (one of the eight
@@ -273,7 +328,7 @@ inline int first_piece_along(int s, int step) {
 
 // Rebuilds piece_squares / piece_count / piece_index from board, ascending squares.
 void build_piece_list();
-void set_occupancy_from_board();  // occupied_by from board alone
+void set_occupancy_from_board();  // occupied_by and line_movers from board alone
 
 // Sets the whole position from a FEN string (six fields; the last two may be
 // missing). Returns true on success; a malformed or impossible position is
@@ -387,6 +442,39 @@ void rep_clear();
 void rep_restart(std::uint32_t lock, std::uint32_t key);  // the history holds just this position
 int rep_find_or_add(std::uint32_t lock, std::uint32_t key);
 int rep_push(std::uint32_t lock, std::uint32_t key, int* count);
+// Puts (lock, key) on the stack with its tree node (REP_NONE for none),
+// at the head of its bucket's chain. Returns how often the position now
+// occurs on the stack. There is room (the callers check it).
+inline int rep_stack_add(std::uint32_t lock, std::uint32_t key, int node) {
+    const int entry = pos.rep_stack_count++;
+    int& newest = pos.rep_bucket_newest[rep_bucket(key)];
+    const int older = newest;
+    pos.rep_stack[entry] = RepEntry{lock, key, node, older};
+    newest = entry + 1;
+    int count = 1;
+    for (int link = older; link != 0; link = pos.rep_stack[link - 1].previous)
+        if (pos.rep_stack[link - 1].lock == lock && pos.rep_stack[link - 1].key == key) ++count;
+    return count;
+}
+// Whether a push finds no room: such a push is only counted (rep_overflow).
+inline bool rep_full() {
+    return pos.rep_stack_count >= REP_CAPACITY || pos.rep_tree_count >= REP_CAPACITY || pos.rep_overflow > 0;
+}
+// rep_push for a node of the search: the same answer and count, the
+// position recorded on the stack only (the tree is left as it is, and
+// rep_pop takes the entry back). Every push between a search's first and
+// its last pop must be of this kind. The count is that of the bucket's
+// chain, which holds every entry of the stack: with no search entry below,
+// the same as the tree's. Inline: every node of the search pushes.
+inline int rep_push_search(std::uint32_t lock, std::uint32_t key, int* count) {
+    if (rep_full()) {
+        ++pos.rep_overflow;
+        *count = 1;
+        return 0;
+    }
+    *count = rep_stack_add(lock, key, REP_NONE);
+    return *count > 2 ? 1 : 0;
+}
 // Entries a game push keeps free for the deepest search path behind it.
 inline constexpr int REP_SEARCH_RESERVE = MAX_PLY + 8;
 // A game position counted this often makes the history start afresh, so the
@@ -396,6 +484,12 @@ inline constexpr int REP_GAME_COUNT_LIMIT = 64;
 // current position alone when it runs short of room (see repetition.cpp).
 int rep_push_game(std::uint32_t lock, std::uint32_t key, int* count);
 void rep_pop();
-KeyPair rep_top();
+// Hash words of the position on top of the stack (the node being searched).
+// With an empty stack, the current words. Inline: every unmake asks.
+inline KeyPair rep_top() {
+    if (pos.rep_stack_count == 0) return KeyPair{pos.hash_lock, pos.hash_key};
+    const RepEntry& e = pos.rep_stack[pos.rep_stack_count - 1];
+    return KeyPair{e.lock, e.key};
+}
 int hash_move_repeats(std::uint32_t packed);
 int castle_kind(int from, int to);

@@ -1,5 +1,8 @@
 // Repetition history: a stack of the positions on the current line (game
-// plus search path) and a binary tree counting how often each occurs.
+// plus search path) and a binary tree counting how often each game position
+// occurs. A search node's position goes on the stack only: a walk along its
+// bucket's chain counts it, which costs less than a walk down the tree and
+// leaves the tree as the game left it.
 #include "position/position.h"
 
 namespace {
@@ -21,6 +24,7 @@ void rep_clear() {
     pos.rep_tree_count = 0;
     pos.rep_stack_count = 0;
     pos.rep_overflow = 0;
+    for (int& newest : pos.rep_bucket_newest) newest = 0;
 }
 
 // Starts the history afresh with one position (a new game or a set-up
@@ -65,16 +69,17 @@ int rep_find_or_add(std::uint32_t lock, std::uint32_t key) {
 // Records (lock, key) on the line. Returns 1 when the position now occurs
 // more than twice; *count receives its number of occurrences.
 int rep_push(std::uint32_t lock, std::uint32_t key, int* count) {
-    if (pos.rep_stack_count >= REP_CAPACITY || pos.rep_tree_count >= REP_CAPACITY || pos.rep_overflow > 0) {
+    if (rep_full()) {
         ++pos.rep_overflow;
         *count = 1;
         return 0;
     }
     const int n = rep_find_or_add(lock, key);
-    pos.rep_stack[pos.rep_stack_count++] = RepEntry{lock, key, n};
+    rep_stack_add(lock, key, n);
     *count = pos.rep_tree[n].count;
     return pos.rep_tree[n].count > 2 ? 1 : 0;
 }
+
 
 // Takes the last pushed position off the line: its count goes down, or its
 // node (always the last and a leaf) is unlinked and dropped.
@@ -84,7 +89,10 @@ void rep_pop() {
         return;
     }
     if (pos.rep_stack_count == 0) return;
-    const int n = pos.rep_stack[--pos.rep_stack_count].node;
+    const RepEntry& e = pos.rep_stack[--pos.rep_stack_count];
+    pos.rep_bucket_newest[rep_bucket(e.key)] = e.previous;
+    const int n = e.node;
+    if (n == REP_NONE) return;  // a search node's entry
     RepNode& node = pos.rep_tree[n];
     if (node.count > 1) {
         --node.count;
@@ -96,14 +104,6 @@ void rep_pop() {
         link = REP_NONE;
     }
     --pos.rep_tree_count;
-}
-
-// Hash words of the position on top of the stack (the node being searched).
-// With an empty stack, the current words.
-KeyPair rep_top() {
-    if (pos.rep_stack_count == 0) return KeyPair{pos.hash_lock, pos.hash_key};
-    const RepEntry& e = pos.rep_stack[pos.rep_stack_count - 1];
-    return KeyPair{e.lock, e.key};
 }
 
 // Pushes a game position (after a game move). A very long game would leave
@@ -141,7 +141,7 @@ int hash_move_repeats(std::uint32_t packed) {
     pos.side_to_move = 1 - pos.side_to_move;
     hash_move(m);
     int count = 0;
-    const int result = rep_push(pos.hash_lock, pos.hash_key, &count);
+    const int result = rep_push_search(pos.hash_lock, pos.hash_key, &count);
     rep_pop();
     const KeyPair top = rep_top();
     pos.hash_lock = top.lock;

@@ -69,7 +69,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     // Repetition: a third occurrence is a draw; a second one is treated
     // as a draw when 0 already fails high.
     int occurrences;
-    if (rep_push(pos.hash_lock, pos.hash_key, &occurrences)) {
+    if (rep_push_search(pos.hash_lock, pos.hash_key, &occurrences)) {
         rep_pop();
         return 0;
     }

@@ -128,36 +128,33 @@ void MoveOrder::start(int n) {
 }
 
 // The unsorted index of the move at position k (asked for 0, 1, 2, ... in
-// turn).
-int MoveOrder::index_at(int k) {
-    if (!sorting) {
-        if (k == 0) {
-            // A unique highest score stands first whatever the sort does
-            // with ties further down.
-            int best = 0;
-            bool unique = true;
-            for (int i = 1; i < count; ++i) {
-                if (scores[i] > scores[best]) {
-                    best = i;
-                    unique = true;
-                } else if (scores[i] == scores[best]) {
-                    unique = false;
-                }
+// turn), while the sort is not set up.
+int MoveOrder::first_index_at(int k) {
+    if (k == 0) {
+        // A unique highest score stands first whatever the sort does
+        // with ties further down.
+        int best = 0;
+        bool unique = true;
+        for (int i = 1; i < count; ++i) {
+            if (scores[i] > scores[best]) {
+                best = i;
+                unique = true;
+            } else if (scores[i] == scores[best]) {
+                unique = false;
             }
-            if (unique) return best;
         }
-        // Set the sort up and bring it to where an eager sort would be.
-        for (int i = 0; i < count; ++i) keys[i] = sort_key(scores[i], i);
-        pending = 0;
-        if (count > 1) {
-            pending_lo[0] = 0;
-            pending_hi[0] = static_cast<std::uint8_t>(count - 1);
-            pending = 1;
-        }
-        sorting = 1;
-        for (int p = 0; p < k; ++p) settle(p);
+        if (unique) return best;
     }
-    settle(k);
+    // Set the sort up and bring it to where an eager sort would be.
+    for (int i = 0; i < count; ++i) keys[i] = sort_key(scores[i], i);
+    pending = 0;
+    if (count > 1) {
+        pending_lo[0] = 0;
+        pending_hi[0] = static_cast<std::uint8_t>(count - 1);
+        pending = 1;
+    }
+    sorting = 1;
+    for (int p = 0; p <= k; ++p) settle(p);
     return key_index(keys[k]);
 }
 

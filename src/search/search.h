@@ -340,9 +340,16 @@ struct MoveOrder {
     int count;
     int sorting;                             // the partition state is set up
     void start(int n);
-    int index_at(int k);
+    // Once the sort is set up, most positions are final already: the check
+    // is inline, and only a position that starts a pending range calls out.
+    int index_at(int k) {
+        if (!sorting) return first_index_at(k);
+        if (pending > 0 && pending_lo[pending - 1] == k) settle(k);
+        return key_index(keys[k]);
+    }
 
    private:
+    int first_index_at(int k);  // index_at before the sort is set up
     void settle(int k);
 };
 // Hands a thinking line of iteration n with score to the reporter: a new
