@@ -214,3 +214,13 @@ inline bool is_move_text(const std::string& t) {
 
 // Generous deadlines: the sanitizer build runs the engine about ten times slower.
 inline constexpr double E2E_DEADLINE = 120.0;
+// How soon an answer the protocols want at once (stop, isready) must come.
+// The sanitizer builds run the engine several times (address) or many times
+// (thread) slower, so there the answer is checked more loosely, or only to come.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr double PROMPT_ANSWER_SECONDS = E2E_DEADLINE;
+#elif defined(__SANITIZE_ADDRESS__)
+inline constexpr double PROMPT_ANSWER_SECONDS = 1.0;
+#else
+inline constexpr double PROMPT_ANSWER_SECONDS = 0.25;
+#endif

@@ -245,11 +245,11 @@ TEST(StrengthE2E, IsreadyAndStopAreAnsweredAtOnceAtEveryLevel) {
         auto sent = steady::now();
         engine.send("isready");
         EXPECT_FALSE(engine.await("readyok").empty()) << elo;
-        EXPECT_LT(seconds_between(sent, steady::now()), 0.25) << elo;
+        EXPECT_LT(seconds_between(sent, steady::now()), PROMPT_ANSWER_SECONDS) << elo;
         sent = steady::now();
         engine.send("stop");
         EXPECT_TRUE(engine.answered("bestmove ")) << elo;
-        EXPECT_LT(seconds_between(sent, steady::now()), 0.25) << elo;
+        EXPECT_LT(seconds_between(sent, steady::now()), PROMPT_ANSWER_SECONDS) << elo;
         EXPECT_EQ(engine.finish(), 0);
     }
 }

@@ -18,14 +18,8 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-// How soon stop and isready must be answered: under the thread sanitizer,
-// which runs the engine many times slower, the answers are only checked to
-// come.
-#ifdef __SANITIZE_THREAD__
-constexpr double ANSWER_SECONDS = E2E_DEADLINE;
-#else
-constexpr double ANSWER_SECONDS = 0.25;
-#endif
+// How soon stop and isready must be answered.
+constexpr double ANSWER_SECONDS = PROMPT_ANSWER_SECONDS;
 
 double seconds_since(steady::time_point t) { return std::chrono::duration<double>(steady::now() - t).count(); }
 

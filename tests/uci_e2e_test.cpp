@@ -366,13 +366,13 @@ TEST(UciE2E, StopEndsGoInfiniteAtOnceAndIsreadyIsAnsweredDuringTheSearch) {
     auto sent = steady::now();
     engine.send("isready");
     ASSERT_TRUE(engine.comes("readyok", E2E_DEADLINE));
-    EXPECT_LT(seconds_between(sent, steady::now()), 0.25);
+    EXPECT_LT(seconds_between(sent, steady::now()), PROMPT_ANSWER_SECONDS);
     EXPECT_EQ(engine.output().find("bestmove"), std::string::npos);
     sent = steady::now();
     engine.send("stop");
     const std::string best = engine.await("bestmove ");
     const double took = seconds_between(sent, steady::now());
-    EXPECT_LT(took, 0.25) << "stop took " << took << " s";
+    EXPECT_LT(took, PROMPT_ANSWER_SECONDS) << "stop took " << took << " s";
     EXPECT_TRUE(legal_from("startpos", {"e2e4", "e7e5", "g1f3", answer_of(best).move})) << best;
     EXPECT_FALSE(infos_in(engine.output()).empty());
     // The engine is ready for the next command, and stop without a search does nothing.
@@ -411,7 +411,7 @@ TEST(UciE2E, PonderSearchesUntilPonderhitOrStop) {
     sent = steady::now();
     engine.send("stop");
     ASSERT_TRUE(engine.comes("bestmove ", E2E_DEADLINE));
-    EXPECT_LT(seconds_between(sent, steady::now()), 0.25);
+    EXPECT_LT(seconds_between(sent, steady::now()), PROMPT_ANSWER_SECONDS);
     engine.send("quit");
     EXPECT_EQ(engine.finish(), 0);
     EXPECT_EQ(lines_starting(engine.output(), "bestmove ").size(), 2u) << engine.output();
