@@ -210,6 +210,23 @@ TEST(Generate, EnPassantListedTwiceWhileTheMarkerStands) {
     pos.captures_only = 0;
 }
 
+
+// Makes a move of list picked at random (seed steps a small linear
+// congruential generator) that proves legal, ply advanced; the index made,
+// or -1 when none of the tries found a legal one.
+int make_random_legal_move(std::vector<Move>& list, unsigned& seed) {
+    for (std::size_t tries = 0; tries < list.size(); ++tries) {
+        seed = seed * 1103515245u + 12345u;
+        const int i = static_cast<int>((seed >> 16) % list.size());
+        make_move(list.data(), i);
+        ++pos.ply;
+        if (legal_after_make(list.data(), i) == 1) return i;
+        --pos.ply;
+        unmake_move(list.data(), i);
+    }
+    return -1;
+}
+
 TEST(Generate, CaptureModeListsTheCapturesAndPromotionsOfTheFullListInOrder) {
     // What the capture mode keeps of the full list: promotions, captures of
     // pieces, and a pawn's captures of markers (a piece stepping onto a
@@ -248,19 +265,7 @@ TEST(Generate, CaptureModeListsTheCapturesAndPromotionsOfTheFullListInOrder) {
                 pos.captures_only = 0;
                 ++compared;
                 std::vector<Move>& list = lists.back();
-                int chosen = -1;
-                for (std::size_t tries = 0; tries < list.size() && chosen < 0; ++tries) {
-                    seed = seed * 1103515245u + 12345u;
-                    const int i = static_cast<int>((seed >> 16) % list.size());
-                    make_move(list.data(), i);
-                    ++pos.ply;
-                    if (legal_after_make(list.data(), i) == 1) {
-                        chosen = i;
-                    } else {
-                        --pos.ply;
-                        unmake_move(list.data(), i);
-                    }
-                }
+                const int chosen = make_random_legal_move(list, seed);
                 if (chosen < 0 || pos.ply >= MAX_PLY - 1) {
                     lists.pop_back();
                     break;
@@ -727,19 +732,7 @@ TEST(Occupancy, MatchesTheBoardAndTheWalkThroughRandomGames) {
             for (int p = 0; p < 40; ++p) {
                 lists.push_back(generate());
                 std::vector<Move>& list = lists.back();
-                int chosen = -1;
-                for (std::size_t tries = 0; tries < list.size() && chosen < 0; ++tries) {
-                    seed = seed * 1103515245u + 12345u;
-                    const int i = static_cast<int>((seed >> 16) % list.size());
-                    make_move(list.data(), i);
-                    ++pos.ply;
-                    if (legal_after_make(list.data(), i) == 1) {
-                        chosen = i;
-                    } else {
-                        --pos.ply;
-                        unmake_move(list.data(), i);
-                    }
-                }
+                const int chosen = make_random_legal_move(list, seed);
                 if (chosen < 0) {
                     lists.pop_back();
                     break;

@@ -15,6 +15,7 @@
 #include "protocol_session.h"
 #include "search/strength.h"
 #include "test_support.h"
+#include "uci_driver.h"
 
 namespace {
 
@@ -146,46 +147,21 @@ TEST_F(StrengthMove, TheSameSeedGivesTheSameMoves) {
 
 // ---- Through the UCI front end ---------------------------------------------------
 
-class UciPeer {
+// A UCI engine as one side of a game the test plays out.
+class UciPeer : public UciDriver {
    public:
-    explicit UciPeer(const std::vector<std::string>& args) : engine_(make_args(args), dir_.path()) {}
-    void send(const std::string& line) {
-        mark_ = engine_.output().size();
-        engine_.send(line + "\n");
-    }
-    // The first whole line starting with prefix after the last send, "" if none came.
-    std::string await(const std::string& prefix, double seconds = E2E_DEADLINE) {
-        const std::string needle = "\n" + prefix;
-        const std::size_t from = mark_ > 0 ? mark_ - 1 : 0;
-        if (!engine_.wait_for(needle, seconds, from)) return "";
-        const std::size_t at = engine_.output().find(needle, from) + 1;
-        if (!engine_.wait_for("\n", seconds, at)) return "";
-        return engine_.output().substr(at, engine_.output().find('\n', at) - at);
-    }
+    using UciDriver::UciDriver;
+    // The move the engine answers go with in the position, "" if none came.
     std::string best_move(const std::string& position, const std::string& go) {
         send("position " + position);
         send(go);
         const std::vector<std::string> w = split_words(await("bestmove "));
         return w.size() >= 2 ? w[1] : "";
     }
-    // Whether a line starting with prefix has come, since the start, or comes in time.
-    bool answered(const std::string& prefix, double seconds = E2E_DEADLINE) {
-        return engine_.wait_for("\n" + prefix, seconds, 0);
-    }
-    int finish() {
+    int quit() {
         send("quit");
-        return engine_.finish(E2E_DEADLINE);
+        return finish();
     }
-    const std::string& output() const { return engine_.output(); }
-
-   private:
-    static std::vector<std::string> make_args(std::vector<std::string> args) {
-        args.push_back("-uci");
-        return args;
-    }
-    TempDir dir_;
-    EngineProcess engine_;
-    std::size_t mark_ = 0;
 };
 
 // Whether the game's position (from the start, the moves played) has ended:
@@ -203,7 +179,7 @@ bool game_over(const std::vector<std::string>& moves, std::map<std::uint64_t, in
 // legal, the game decided, and the same seed plays the same game again.
 std::vector<std::string> weakest_level_game(const std::string& seed) {
     UciPeer level({"--elo", std::to_string(STRENGTH_ELO_MIN), "--seed", seed});
-    UciPeer opponent({});
+    UciPeer opponent;
     level.send("uci");
     opponent.send("uci");
     std::vector<std::string> moves;
@@ -221,8 +197,8 @@ std::vector<std::string> weakest_level_game(const std::string& seed) {
         if (testing::Test::HasFailure()) break;
     }
     EXPECT_LT(static_cast<int>(moves.size()), MOST_PLIES) << "the game ends";
-    EXPECT_EQ(level.finish(), 0);
-    EXPECT_EQ(opponent.finish(), 0);
+    EXPECT_EQ(level.quit(), 0);
+    EXPECT_EQ(opponent.quit(), 0);
     return moves;
 }
 
@@ -250,7 +226,7 @@ TEST(StrengthE2E, IsreadyAndStopAreAnsweredAtOnceAtEveryLevel) {
         engine.send("stop");
         EXPECT_TRUE(engine.answered("bestmove ")) << elo;
         EXPECT_LT(seconds_between(sent, steady::now()), PROMPT_ANSWER_SECONDS) << elo;
-        EXPECT_EQ(engine.finish(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine_process.h"
 #include "protocol_session.h"
 #include "test_support.h"
+#include "uci_driver.h"
 
 namespace {
 
@@ -329,31 +330,7 @@ TEST_F(ThreadedSearch, OnlyTheMainThreadReportsAndDecides) {
 
 // ---- End to end ---------------------------------------------------------------
 
-// The engine under -uci, driven line by line.
-class Uci {
-   public:
-    Uci() : engine_({"-uci"}, dir_.path()) {}
-    void send(const std::string& line) {
-        mark_ = engine_.output().size();
-        engine_.send(line + "\n");
-    }
-    // The first line starting with prefix after the last send, "" when none came in time.
-    std::string await(const std::string& prefix, double seconds = E2E_DEADLINE) {
-        const std::string needle = "\n" + prefix;
-        const std::size_t from = mark_ > 0 ? mark_ - 1 : 0;
-        if (!engine_.wait_for(needle, seconds, from)) return "";
-        const std::size_t at = engine_.output().find(needle, from) + 1;
-        if (!engine_.wait_for("\n", seconds, at)) return "";
-        return engine_.output().substr(at, engine_.output().find('\n', at) - at);
-    }
-    int finish() { return engine_.finish(E2E_DEADLINE); }
-    const std::string& output() const { return engine_.output(); }
-
-   private:
-    TempDir dir_;
-    EngineProcess engine_;
-    std::size_t mark_ = 0;
-};
+using Uci = UciDriver;
 
 std::string move_of_bestmove(const std::string& line) {
     const auto words = split_words(line);

@@ -11,6 +11,7 @@
 #include "bench.h"
 #include "engine_process.h"
 #include "protocol_session.h"
+#include "uci_driver.h"
 #include "test_support.h"
 
 namespace {
@@ -28,36 +29,9 @@ const std::string START_UP =
     "info string Error opening book file, book.opn\n";
 
 // The engine under -uci in a fresh directory, optionally with a book.
-class UciEngine {
+class UciEngine : public UciDriver {
    public:
-    explicit UciEngine(const std::string& book = "") {
-        if (!book.empty()) dir_.write("book.opn", book);
-        engine_ = std::make_unique<EngineProcess>(std::vector<std::string>{"-uci"}, dir_.path());
-    }
-    // Sends one line; later waits look only at what comes after it.
-    void send(const std::string& line) {
-        mark_ = engine_->output().size();
-        engine_->send(line + "\n");
-    }
-    // Waits for a whole output line starting with prefix, printed after the
-    // last send; returns it, or "" when none came in time.
-    std::string await(const std::string& prefix, double seconds = E2E_DEADLINE) {
-        const std::string needle = "\n" + prefix;
-        const std::size_t from = mark_ > 0 ? mark_ - 1 : 0;
-        if (!engine_->wait_for(needle, seconds, from)) return "";
-        const std::size_t at = engine_->output().find(needle, from) + 1;
-        if (!engine_->wait_for("\n", seconds, at)) return "";
-        return engine_->output().substr(at, engine_->output().find('\n', at) - at);
-    }
-    // Whether a line starting with prefix comes within the given time.
-    bool comes(const std::string& prefix, double seconds) { return !await(prefix, seconds).empty(); }
-    int finish() { return engine_->finish(E2E_DEADLINE); }
-    const std::string& output() const { return engine_->output(); }
-
-   private:
-    TempDir dir_;
-    std::unique_ptr<EngineProcess> engine_;
-    std::size_t mark_ = 0;
+    explicit UciEngine(const std::string& book = "") : UciDriver({}, book) {}
 };
 
 // The output lines that start with prefix.
