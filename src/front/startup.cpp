@@ -84,6 +84,12 @@ std::string trimmed(const std::string& line) {
     return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
 }
 
+// Takes the flag at argv[i] and its value out of the arguments.
+void take_out_flag(int* argc, char** argv, int i) {
+    for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
+    *argc -= 2;
+}
+
 // An option's flag with its value ("--threads N") anywhere among the
 // arguments: the option is set, then both words are taken out, so that the
 // other arguments mean what they mean without them. A bad value gets a
@@ -100,8 +106,7 @@ bool take_option_flags(int* argc, char** argv) {
                              option.max);
                 return false;
             }
-            for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
-            *argc -= 2;
+            take_out_flag(argc, argv, i);
             break;
         }
     }
@@ -121,8 +126,7 @@ bool take_seed_flag(int* argc, char** argv, std::uint64_t* seed, bool* bad) {
             return false;
         }
         *seed = static_cast<std::uint64_t>(value);
-        for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
-        *argc -= 2;
+        take_out_flag(argc, argv, i);
         return true;
     }
     return false;

@@ -93,7 +93,7 @@ struct RunningGo {
     int line_length = 0;
     int line_score = 0;            // its score
     long line_ms = 0;              // and when it was reported (ms into the search)
-    const StrengthLevel* level = nullptr;  // a level's ponder search, its move still to choose
+    const StrengthLevel* level = nullptr;  // a level's search outside think, its move still to choose
 };
 RunningGo running;
 
@@ -301,9 +301,9 @@ Move search(const GoRequest& g) {
         return think(limits);
     }
     reset_search_counters();
-    // A level's ponder search keeps to the level's limits; its move is chosen
-    // when the search answers (uci_go). With a fixed move time the level
-    // thinks for its share of it.
+    // A level's search (a fixed move time, or pondering) keeps to the
+    // level's limits; its move is chosen when the go answers. With a fixed
+    // move time the level thinks for its share of it.
     const StrengthLevel* level = limits.full_strength ? nullptr : active_strength_level();
     running.level = level;
     if (level != nullptr) {
@@ -311,13 +311,9 @@ Move search(const GoRequest& g) {
         if (running.time_limit_ms >= 0)
             running.time_limit_ms = static_cast<long long>(static_cast<double>(running.time_limit_ms) * level->time_share);
     }
-    Move m = run_search(limits, think_start_time);
-    if (level != nullptr && !g.ponder && m.from != 0) {
-        m = choose_strength_move(*level, m);
-        running.level = nullptr;
-        if (running.time_limit_ms >= 0)
-            strength_pause(think_start_time, static_cast<double>(running.time_limit_ms) / 1000.0 * STRENGTH_PAUSE_SHARE);
-    }
+    const Move m = run_search(limits, think_start_time);
+    if (level != nullptr && !g.ponder && running.time_limit_ms >= 0)
+        strength_pause(think_start_time, static_cast<double>(running.time_limit_ms) / 1000.0 * STRENGTH_PAUSE_SHARE);
     return m;
 }
 
@@ -399,7 +395,7 @@ void uci_go(const std::vector<std::string>& words) {
     }
     if (best.from == 0) best = search(g);
     while ((g.infinite || running.pondering) && !running.stop) take_search_commands(true);
-    // A level's ponder search chooses its move as it answers.
+    // A level's search outside think chooses its move as the go answers.
     if (running.level != nullptr && best.from != 0) best = choose_strength_move(*running.level, best);
     game_result = RESULT_NONE;
     clear_root_filter();

@@ -16,16 +16,15 @@ constexpr SquareTable make_home_squares() {
 }
 constexpr SquareTable home_square = make_home_squares();
 
-// Which line_movers boards a piece code belongs to, as bits.
+// Which line_movers sets a piece code belongs to, as bits, from
+// line_mover_mask: a byte to test is cheaper in make/unmake than the masks.
 constexpr int STRAIGHT_MOVER = 1, DIAGONAL_MOVER = 2;
 struct CodeBytes { std::uint8_t v[CODE_COUNT]; constexpr int operator[](int c) const { return v[c]; } };
 constexpr CodeBytes make_line_kinds() {
     CodeBytes t{};
-    for (int colour = BLACK; colour <= WHITE; ++colour) {
-        t.v[piece_code(ROOK, colour)] = STRAIGHT_MOVER;
-        t.v[piece_code(BISHOP, colour)] = DIAGONAL_MOVER;
-        t.v[piece_code(QUEEN, colour)] = STRAIGHT_MOVER | DIAGONAL_MOVER;
-    }
+    for (int c = 0; c < CODE_COUNT; ++c)
+        t.v[c] = static_cast<std::uint8_t>((line_mover_mask[LINES_STRAIGHT][c] != 0 ? STRAIGHT_MOVER : 0) |
+                                           (line_mover_mask[LINES_DIAGONAL][c] != 0 ? DIAGONAL_MOVER : 0));
     return t;
 }
 constexpr CodeBytes line_kinds = make_line_kinds();

@@ -218,8 +218,9 @@ struct Position {
     // MAX_PLY, and only keeps a misuse from writing past the arrays.
     int rep_overflow;
 };
-// Bit k, for slot k of non_pawn_slots.
+// The two sets of line_movers: rooks and queens, bishops and queens.
 inline constexpr int LINES_STRAIGHT = 0, LINES_DIAGONAL = 1;
+// Bit k, for slot k of non_pawn_slots.
 constexpr std::uint64_t slot_bit(int slot) { return std::uint64_t{1} << slot; }
 // This thread's position.
 extern thread_local constinit Position pos;
@@ -272,11 +273,12 @@ constexpr CodeMasks make_line_mover_masks(int lines) {
     CodeMasks t{};
     for (int colour = BLACK; colour <= WHITE; ++colour) {
         t.v[4 * QUEEN + colour] = ~std::uint64_t{0};
-        t.v[4 * (lines == 0 ? ROOK : BISHOP) + colour] = ~std::uint64_t{0};
+        t.v[4 * (lines == LINES_STRAIGHT ? ROOK : BISHOP) + colour] = ~std::uint64_t{0};
     }
     return t;
 }
-inline constexpr CodeMasks line_mover_mask[2] = {make_line_mover_masks(0), make_line_mover_masks(1)};
+inline constexpr CodeMasks line_mover_mask[2] = {make_line_mover_masks(LINES_STRAIGHT),
+                                                  make_line_mover_masks(LINES_DIAGONAL)};
 
 // The first piece met going from playing square s (as bit b) along a ray,
 // given the ray's squares; whether it is one of `movers` (a set of

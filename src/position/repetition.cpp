@@ -80,7 +80,6 @@ int rep_push(std::uint32_t lock, std::uint32_t key, int* count) {
     return pos.rep_tree[n].count > 2 ? 1 : 0;
 }
 
-
 // Takes the last pushed position off the line: its count goes down, or its
 // node (always the last and a leaf) is unlinked and dropped.
 void rep_pop() {

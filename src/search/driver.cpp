@@ -20,8 +20,7 @@ std::int64_t search_start_ms;  // now_ms() when the running search began
 
 // The finished iteration's root lines, for a strength level to choose from.
 void keep_level_candidates() {
-    constexpr int room = std::size(SearchState{}.level_candidates);
-    ss.level_candidate_count = std::min(ss.root_line_count, room);
+    ss.level_candidate_count = std::min(ss.root_line_count, MAX_LEVEL_LINES);
     for (int k = 0; k < ss.level_candidate_count; ++k)
         ss.level_candidates[k] = {ss.root_lines[k].line[0], ss.root_lines[k].score};
 }

@@ -76,6 +76,7 @@ using ThinkingReporter = void (*)(const ThinkingLine&);
 // exact. With 1 the root searches and reports exactly as with one line.
 inline constexpr int MULTIPV_DEFAULT = 1;
 inline constexpr int MULTIPV_MAX = 256;  // above any position's count of legal moves
+inline constexpr int MAX_LEVEL_LINES = 8;  // the most lines a strength level chooses among
 struct RootLine {
     int score;
     int length;  // moves in line
@@ -213,7 +214,7 @@ struct SearchState {
         Move move;
         int score;
     };
-    LevelCandidate level_candidates[8];
+    LevelCandidate level_candidates[MAX_LEVEL_LINES];
     int level_candidate_count;
     // The root moves a search may play: packed moves, none for every legal
     // move. The front end gives only legal moves of the position, at least

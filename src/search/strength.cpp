@@ -34,8 +34,7 @@ static_assert([] {
     return true;
 }(), "every anchor has a budget, a spread and a line");
 
-constexpr int MAX_LINES_KEPT = std::size(SearchState{}.level_candidates);
-static_assert(ANCHORS[0].lines <= MAX_LINES_KEPT, "the weakest level keeps the most lines");
+static_assert(ANCHORS[0].lines <= MAX_LEVEL_LINES, "the weakest level keeps the most lines");
 
 constexpr std::uint64_t DEFAULT_SEED = 0x9E3779B97F4A7C15ull;
 constexpr int PAUSE_STEP_MS = 5;  // how often the wait looks for input
@@ -114,7 +113,7 @@ Move choose_strength_move(const StrengthLevel& level, const Move& best) {
     const int top = ss.level_candidates[0].score;
     // A mate found is played; so is the only move.
     if (top > MATE_BOUND || count == 1) return ss.level_candidates[0].move;
-    double weights[MAX_LINES_KEPT];
+    double weights[MAX_LEVEL_LINES];
     double total = 0.0;
     for (int k = 0; k < count; ++k) {
         const int loss = top - ss.level_candidates[k].score;
