@@ -122,7 +122,6 @@ UNTRACED_CHECK inline std::string snapshot_differences(const PositionSnapshot& a
 // set by "protover", no book, the engine playing Black, out of force mode, no
 // analysis and no fixed depth or time. The tables must be set up.
 inline void start_protocol_game() {
-    xboard_mode = 1;
     xboard_connect_search();
     book_loaded = 0;
     new_game();

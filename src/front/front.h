@@ -17,7 +17,6 @@
 int engine_main(int argc, char** argv);      // the whole start-up sequence
 
 // ---- Front-end state (state.cpp) --------------------------------------------------
-extern int xboard_mode;          // 1 under the xboard protocol
 extern std::FILE* output_stream; // where the board and record printers write
 extern int computer_side;        // console: colour the engine plays
 extern int ponder_enabled;       // xboard: "hard" / "easy"

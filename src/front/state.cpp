@@ -1,7 +1,6 @@
 // The front ends' global state: one instance for the whole process.
 #include "front/front.h"
 
-int xboard_mode;                 // 1 under the xboard protocol
 std::FILE* output_stream;        // board and record printers write here
 int computer_side;               // console: colour the engine plays
 int ponder_enabled;              // "hard" / "easy"

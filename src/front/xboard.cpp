@@ -254,8 +254,7 @@ void xboard_connect_search() {
 // "quit" or at the end of standard input.
 void xboard_loop() {
     char line[LINE_BUFFER];
-    // Protocol mode and a new game.
-    xboard_mode = 1;
+    // The search connected to this front end, and a new game.
     xboard_connect_search();
     new_game();
     // Unbuffered output: replies must reach the GUI at once. (Input comes
