@@ -101,7 +101,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
 
     Move r{};
     Move best_move{};
-    int finished_iteration = 0;  // the deepest the main thread searched to the end
+    int move_rank = 0;  // iteration_rank of the iteration best_move comes from
     ss.level_candidate_count = 0;
     for (ss.iteration = 1; ss.iteration <= rules.max_iteration; ++ss.iteration) {
         // A strength level's node budget, once spent, starts no iteration.
@@ -135,8 +135,10 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
         // that counts is reported: one stopped in its first root move has
         // the placeholder score 0 and a line that is not the move played.
         const bool counts = !ss.root_incomplete || ss.iteration == 1;
-        if (counts) best_move = r;
-        if (!ss.stop_search) finished_iteration = ss.iteration;
+        if (counts) {
+            best_move = r;
+            move_rank = iteration_rank(ss.iteration, !ss.stop_search);
+        }
         if (rules.level_lines > 0 && !ss.stop_search) keep_level_candidates();
         if (!rules.report_every_iteration && counts && ss.iteration >= FIRST_POSTED_ITERATION && posting())
             report_thinking(true, ss.iteration, ss.best_score, start);
@@ -150,12 +152,12 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
     qnode_percent = ss.node_count != 0 ? static_cast<double>(ss.qnode_count) / ss.node_count * 100.0 : 0.0;
 
     if (game_result != RESULT_NONE || (rules.stop_at_mate && std::abs(ss.best_score) > MATE_BOUND)) return r;
-    // A helper that finished a deeper iteration than the main thread knows
-    // the better move: it is played, with its score. A level chooses among
-    // the main thread's own lines.
+    // A helper whose iteration got further than the one the main thread's
+    // move comes from knows the better move: it is played, with its score.
+    // A level chooses among the main thread's own lines.
     Move deeper{};
     int deeper_score = 0;
-    if (thread_count > 1 && rules.level_lines == 0 && deeper_helper_result(finished_iteration, &deeper, &deeper_score)) {
+    if (thread_count > 1 && rules.level_lines == 0 && deeper_helper_result(move_rank, &deeper, &deeper_score)) {
         best_move = deeper;
         ss.best_score = deeper_score;
     }

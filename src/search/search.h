@@ -406,10 +406,14 @@ void start_helpers();
 void main_iteration_started(int n);
 // Tells every helper to stop at once and waits until all are idle.
 void stop_helpers();
-// After stop_helpers: the move and score of the deepest iteration a helper
-// finished in the last search, when it is deeper than finished (the main
-// thread's deepest finished iteration); false otherwise, and with one thread.
-bool deeper_helper_result(int finished, Move* m, int* score);
+// How far an iteration that counts got: a deeper iteration ranks higher,
+// and of two of the same depth the one searched to the end.
+constexpr int iteration_rank(int n, bool finished) { return 2 * n + (finished ? 1 : 0); }
+// After stop_helpers: the move and score of the highest-ranked iteration
+// that counts which a helper searched in the last search, when it ranks
+// above rank (that of the main thread's move); false otherwise, and with one
+// thread.
+bool deeper_helper_result(int rank, Move* m, int* score);
 // A helper's node poll: publishes its node count and says whether the
 // search is over for it.
 bool helper_poll();

@@ -69,20 +69,20 @@ bool helpers_niced;                         // helpers run at a lower priority
 
 thread_local constinit Helper* own_helper = nullptr;
 
-// The deepest iteration a helper has finished in the running search, with
-// its move and score: the main thread plays it when it is deeper than any
-// iteration the main thread finished itself. Guarded by result_lock.
+// The deepest iteration that counts which a helper has searched in the
+// running search, with its move and score: the main thread plays it when it
+// ranks above the iteration its own move comes from. Guarded by result_lock.
 struct HelperResult {
-    int iteration = 0;
+    int rank = 0;  // iteration_rank of the iteration
     Move move{};
     int score = 0;
 };
 pthread_mutex_t result_lock = PTHREAD_MUTEX_INITIALIZER;
 HelperResult deepest_result;
 
-void offer_helper_result(int n, const Move& m, int score) {
+void offer_helper_result(int rank, const Move& m, int score) {
     pthread_mutex_lock(&result_lock);
-    if (n > deepest_result.iteration) deepest_result = HelperResult{n, m, score};
+    if (rank > deepest_result.rank) deepest_result = HelperResult{rank, m, score};
     pthread_mutex_unlock(&result_lock);
 }
 
@@ -135,8 +135,10 @@ void helper_search(Helper& h, int& cache_generation) {
         ss.time_budget = UNLIMITED_SECONDS;
         ss.time_ceiling = NO_TIME_CEILING;
         const Move best = search_iteration(n);
+        // An iteration the stop cut short still counts once one root move
+        // was searched to the end, as on the main thread.
+        if (best.from != 0 && !ss.root_incomplete) offer_helper_result(iteration_rank(n, !ss.stop_search), best, ss.best_score);
         if (ss.stop_search) break;
-        if (best.from != 0) offer_helper_result(n, best, ss.best_score);
         std::memcpy(pos.board, saved_board, sizeof saved_board);
         n = std::max(n + 1, main_iteration.load(std::memory_order_relaxed) + ahead);
     }
@@ -262,11 +264,11 @@ void stop_helpers() {
     searching = false;
 }
 
-bool deeper_helper_result(int finished, Move* m, int* score) {
+bool deeper_helper_result(int rank, Move* m, int* score) {
     pthread_mutex_lock(&result_lock);
     const HelperResult r = deepest_result;
     pthread_mutex_unlock(&result_lock);
-    if (r.iteration <= finished) return false;
+    if (r.rank <= rank) return false;
     *m = r.move;
     *score = r.score;
     return true;
