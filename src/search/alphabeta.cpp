@@ -187,9 +187,14 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     score_moves(list, count, table_move, ordering.scores);
     ordering.start(count);
 
-    // Move loop.
-    for (int k = 0; k < count; ++k) {
-        const int i = ordering.index_at(k);
+    // Move loop: the moves in order, then those put off because another
+    // thread was searching their position (only in a shared search).
+    int put_off[MAX_MOVES];
+    int put_off_count = 0;
+    const bool may_put_off = ss.shared_search && depth >= DEFER_MIN_DEPTH;
+    for (int k = 0; k < count + put_off_count; ++k) {
+        const bool in_order = k < count;
+        const int i = in_order ? ordering.index_at(k) : put_off[k - count];
         // Past the first move the node is likely to search them all: start
         // loading the next move's bucket while this one is searched.
         if (k >= 1 && k + 1 < count) prefetch_hash(key_after(list[ordering.index_at(k + 1)]));
@@ -200,9 +205,21 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         const int legal = in_chk ? legal_after_make(list, i) : legal_after_make_not_in_check(list, i);
         int s = 0;
         if (legal) {
+            // The first move is always searched at once: it sets the bound
+            // the others are searched with.
+            const bool shared = may_put_off && k >= 1;
+            const std::uint64_t child = pos.hash_key;
+            if (shared && in_order && child_busy(child)) {
+                --pos.ply;
+                unmake_move(list, i);
+                put_off[put_off_count++] = i;
+                continue;
+            }
+            if (shared) mark_child_busy(child);
             ++ss.node_count;
             no_legal = 0;
             s = -alpha_beta(-beta, -alpha, depth - ONE_PLY, 1);
+            if (shared) clear_child_busy(child);
         }
         --pos.ply;
         unmake_move(list, i);

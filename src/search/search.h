@@ -228,6 +228,10 @@ struct SearchState {
     int deepest_ply;
     int root_move_number;
     Move root_move;
+    // Other threads search this position too (set as the search starts):
+    // a node then puts off a move whose position another thread is
+    // searching (see child_busy).
+    bool shared_search = false;
 };
 // This thread's search state.
 extern thread_local constinit SearchState ss;
@@ -414,6 +418,17 @@ constexpr int iteration_rank(int n, bool finished) { return 2 * n + (finished ? 
 // above rank (that of the main thread's move); false otherwise, and with one
 // thread.
 bool deeper_helper_result(int rank, Move* m, int* score);
+// Positions some thread is searching now, by their hash key, so that two
+// threads at the same node share its moves out instead of searching each
+// other's: a node of a shared search at least DEFER_MIN_DEPTH deep puts a
+// move whose position another thread searches off to the end of its list,
+// by which time that thread's result is usually in the table. One slot a
+// key; a collision only makes a move wait or not.
+inline constexpr int BUSY_SLOTS = 1 << 15;
+inline constexpr int DEFER_MIN_DEPTH = 6;  // half-plies
+bool child_busy(std::uint64_t key);
+void mark_child_busy(std::uint64_t key);
+void clear_child_busy(std::uint64_t key);
 // A helper's node poll: publishes its node count and says whether the
 // search is over for it.
 bool helper_poll();

@@ -69,6 +69,12 @@ bool helpers_niced;                         // helpers run at a lower priority
 
 thread_local constinit Helper* own_helper = nullptr;
 
+// The positions being searched: a tag of each key in the slot its low bits
+// name (never 0, which marks an empty slot).
+std::atomic<std::uint32_t> busy_children[BUSY_SLOTS];
+constexpr std::uint32_t busy_tag(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32) | 1u; }
+std::atomic<std::uint32_t>& busy_slot(std::uint64_t key) { return busy_children[key & (BUSY_SLOTS - 1)]; }
+
 // The deepest iteration that counts which a helper has searched in the
 // running search, with its move and score: the main thread plays it when it
 // ranks above the iteration its own move comes from. Guarded by result_lock.
@@ -106,12 +112,14 @@ void check_helper_start([[maybe_unused]] const Position& main_pos) {
 
 // One search of a helper: the main thread's position, evaluation and search
 // state, then a fresh history, line table and counters, then iterative
-// deepening until the main thread stops it. Helpers are diversified by the
-// iteration they search: every other one works one iteration beyond the
-// main thread's, so that the main thread's next iteration finds the table
-// already filled; a helper that falls behind the main thread catches up with
-// it. A helper does not stop at the main thread's last iteration: it goes on
-// helping with that one until the main thread is done.
+// deepening until the main thread stops it. Every thread searches the same
+// iteration, and they share its tree out node by node: a node puts off a
+// move whose position another thread is searching (see child_busy), and the
+// table brings each thread what the others finished. (Helpers one iteration
+// ahead of the main thread reached a fixed depth more slowly.) A helper that
+// falls behind the main thread catches up with it, and it does not stop at
+// the main thread's last iteration: it goes on helping with that one until
+// the main thread is done.
 void helper_search(Helper& h, int& cache_generation) {
     pos = start_state->pos;
     ev = start_state->ev;
@@ -128,8 +136,7 @@ void helper_search(Helper& h, int& cache_generation) {
     ss.stop_search = 0;
     int saved_board[BOARD_SIZE];
     std::memcpy(saved_board, pos.board, sizeof saved_board);
-    const int ahead = h.index & 1;
-    int n = 1 + ahead;
+    int n = 1;
     while (n <= MAX_ITERATION && !helpers_stop.load(std::memory_order_relaxed)) {
         ss.iteration = n;
         ss.time_budget = UNLIMITED_SECONDS;
@@ -140,7 +147,7 @@ void helper_search(Helper& h, int& cache_generation) {
         if (best.from != 0 && !ss.root_incomplete) offer_helper_result(iteration_rank(n, !ss.stop_search), best, ss.best_score);
         if (ss.stop_search) break;
         std::memcpy(pos.board, saved_board, sizeof saved_board);
-        n = std::max(n + 1, main_iteration.load(std::memory_order_relaxed) + ahead);
+        n = std::max(n + 1, main_iteration.load(std::memory_order_relaxed));
     }
     h.nodes.store(ss.node_count, std::memory_order_relaxed);
 }
@@ -235,10 +242,12 @@ void clear_helper_pawn_caches() { pawn_cache_generation.fetch_add(1, std::memory
 
 void start_helpers() {
     main_iteration.store(0, std::memory_order_relaxed);
+    ss.shared_search = false;
     size_pool();
     if (helper_count == 0) return;
     searching = true;
     helpers_stop.store(false, std::memory_order_relaxed);
+    ss.shared_search = true;
     start_state->pos = pos;
     start_state->ev = ev;
     start_state->ss = ss;
@@ -272,6 +281,15 @@ bool deeper_helper_result(int rank, Move* m, int* score) {
     *m = r.move;
     *score = r.score;
     return true;
+}
+
+bool child_busy(std::uint64_t key) { return busy_slot(key).load(std::memory_order_relaxed) == busy_tag(key); }
+
+void mark_child_busy(std::uint64_t key) { busy_slot(key).store(busy_tag(key), std::memory_order_relaxed); }
+
+void clear_child_busy(std::uint64_t key) {
+    std::uint32_t tag = busy_tag(key);
+    busy_slot(key).compare_exchange_strong(tag, 0, std::memory_order_relaxed);
 }
 
 bool helper_poll() {
