@@ -262,7 +262,7 @@ TEST(UciE2E, EveryKindOfGoAnswersOnceWithALegalMove) {
     const std::vector<GoCase> cases = {
         {"startpos", "go depth 5", E2E_DEADLINE, 0, 5, 0, ""},
         {"startpos moves e2e4", "go nodes 30000", E2E_DEADLINE, 0, 0, 30000, ""},
-        {"startpos moves e2e4 c7c5", "go movetime 400", 0.4 + 0.25, 0.35, 0, 0, ""},
+        {"startpos moves e2e4 c7c5", "go movetime 400", 0.4 + PROMPT_ANSWER_SECONDS, 0.35, 0, 0, ""},
         {"startpos moves d2d4", "go wtime 3000 btime 3000 winc 100 binc 100", 2.0, 0, 0, 0, ""},
         {"startpos moves d2d4 d7d5", "go wtime 4000 btime 9000 movestogo 4", 1.5, 0, 0, 0, ""},
         {"startpos moves g1f3", "go btime 5000 wtime 5000 binc 0 winc 0 depth 3", E2E_DEADLINE, 0, 3, 0, ""},
