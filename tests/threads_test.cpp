@@ -328,6 +328,45 @@ TEST_F(ThreadedSearch, OnlyTheMainThreadReportsAndDecides) {
     EXPECT_EQ(reports, 1) << "a mate at once ends the search after its first iteration";
 }
 
+// In a shared search the root takes a move whose position another thread is
+// searching last, and never puts off its first move. One thread stands in
+// for both: it marks positions busy by hand and searches with sharing on.
+TEST_F(ThreadedSearch, ARootMoveAnotherThreadSearchesIsTakenLast) {
+    struct Searched {
+        std::string move;
+        std::uint64_t key;  // of the position after it
+    };
+    static std::vector<Searched> searched;
+    // The reporter runs with the root move made: the position is its child.
+    root_move_reporter = [](const Move& m, int) { searched.push_back({text_of(m), busy_key()}); };
+    auto root_order = [](bool shared) {
+        setup_position("startpos");
+        reset_search_state();
+        prepare_search();
+        searched.clear();
+        ss.shared_search = shared;
+        search_iteration(1);
+        ss.shared_search = false;
+        return searched;
+    };
+    const std::vector<Searched> alone = root_order(false);
+    ASSERT_EQ(alone.size(), 20u);
+    mark_child_busy(alone[0].key);
+    mark_child_busy(alone[1].key);
+    const std::vector<Searched> shared = root_order(true);
+    clear_child_busy(alone[0].key);
+    root_move_reporter = nullptr;
+
+    std::vector<std::string> expected;
+    for (const Searched& s : alone) expected.push_back(s.move);
+    expected.erase(expected.begin() + 1);
+    expected.push_back(alone[1].move);
+    std::vector<std::string> got;
+    for (const Searched& s : shared) got.push_back(s.move);
+    EXPECT_EQ(got, expected) << "the busy second move last, the first one where it was";
+    EXPECT_FALSE(child_busy(alone[1].key)) << "searched at last, its mark is gone";
+}
+
 // ---- End to end ---------------------------------------------------------------
 
 using Uci = UciDriver;

@@ -208,7 +208,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
             // The first move is always searched at once: it sets the bound
             // the others are searched with.
             const bool shared = may_put_off && k >= 1;
-            const std::uint64_t child = pos.hash_key;
+            const std::uint64_t child = busy_key();
             if (shared && in_order && child_busy(child)) {
                 --pos.ply;
                 unmake_move(list, i);

@@ -90,7 +90,14 @@ Move search_root(int alpha, int beta, int n) {
     ss.root_line_count = 0;
     ss.root_move_number = 0;
     ss.deepest_ply = 1;
-    for (int i = 0; i < count; ++i) {
+    // In a shared search a root move past the first whose position another
+    // thread is searching is put off to the end, as inner nodes do: the
+    // threads then take different root moves instead of the same one.
+    int put_off[MAX_MOVES];
+    int put_off_count = 0;
+    for (int k = 0; k < count + put_off_count; ++k) {
+        const bool in_order = k < count;
+        const int i = in_order ? k : put_off[k - count];
         if (!root_move_allowed(pack_move(list[i]))) continue;
         const int floor = several ? line_floor(entry_alpha, kept) : alpha;
         make_move(list, i);
@@ -99,6 +106,15 @@ Move search_root(int alpha, int beta, int n) {
         const int legal = legal_after_make(list, i);
         int accepted = 0;
         int s = 0;
+        const bool shared = legal && ss.shared_search && !first;
+        const std::uint64_t child = busy_key();
+        if (shared && in_order && child_busy(child)) {
+            --pos.ply;
+            unmake_move(list, i);
+            put_off[put_off_count++] = i;
+            continue;
+        }
+        if (shared) mark_child_busy(child);
         if (legal) {
             ++ss.node_count;
             ss.root_move = list[i];
@@ -112,6 +128,7 @@ Move search_root(int alpha, int beta, int n) {
                 accepted = 1;  // a stopped first move still gives a move to play
             }
             first = 0;
+            if (shared) clear_child_busy(child);
         }
         --pos.ply;
         unmake_move(list, i);

@@ -426,6 +426,9 @@ bool deeper_helper_result(int rank, Move* m, int* score);
 // key; a collision only makes a move wait or not.
 inline constexpr int BUSY_SLOTS = 1 << 15;
 inline constexpr int DEFER_MIN_DEPTH = 6;  // half-plies
+// The current position's key for that table: both hash words, so that the
+// slot comes from the index word and the tag from the verification word.
+inline std::uint64_t busy_key() { return std::uint64_t{pos.hash_lock} << 32 | pos.hash_key; }
 bool child_busy(std::uint64_t key);
 void mark_child_busy(std::uint64_t key);
 void clear_child_busy(std::uint64_t key);
