@@ -209,13 +209,12 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
             // the others are searched with.
             const bool shared = may_put_off && k >= 1;
             const std::uint64_t child = busy_key();
-            if (shared && in_order && child_busy(child)) {
+            if (shared && !take_child(child, in_order)) {
                 --pos.ply;
                 unmake_move(list, i);
                 put_off[put_off_count++] = i;
                 continue;
             }
-            if (shared) mark_child_busy(child);
             ++ss.node_count;
             no_legal = 0;
             s = -alpha_beta(-beta, -alpha, depth - ONE_PLY, 1);

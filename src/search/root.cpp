@@ -108,13 +108,12 @@ Move search_root(int alpha, int beta, int n) {
         int s = 0;
         const bool shared = legal && ss.shared_search && !first;
         const std::uint64_t child = busy_key();
-        if (shared && in_order && child_busy(child)) {
+        if (shared && !take_child(child, in_order)) {
             --pos.ply;
             unmake_move(list, i);
             put_off[put_off_count++] = i;
             continue;
         }
-        if (shared) mark_child_busy(child);
         if (legal) {
             ++ss.node_count;
             ss.root_move = list[i];

@@ -432,6 +432,14 @@ inline std::uint64_t busy_key() { return std::uint64_t{pos.hash_lock} << 32 | po
 bool child_busy(std::uint64_t key);
 void mark_child_busy(std::uint64_t key);
 void clear_child_busy(std::uint64_t key);
+// Whether this thread takes the child now: false when another thread is in
+// it and the move may still be put off; otherwise the child is marked as
+// this thread's (clear_child_busy when done).
+inline bool take_child(std::uint64_t key, bool may_put_off) {
+    if (may_put_off && child_busy(key)) return false;
+    mark_child_busy(key);
+    return true;
+}
 // A helper's node poll: publishes its node count and says whether the
 // search is over for it.
 bool helper_poll();
