@@ -278,7 +278,10 @@ Move search(const GoRequest& g) {
     SearchLimits limits;
     limits.stop_when_polled = true;
     limits.report_every_iteration = true;
-    limits.first_polled_iteration = 1;  // stop and isready are answered at once
+    // stop and isready are answered at once, from the first iteration on and
+    // within a fraction of a millisecond
+    limits.first_polled_iteration = 1;
+    limits.poll_interval_mask = FINE_POLL_INTERVAL_MASK;
     if (g.depth > 0) limits.max_iteration = static_cast<int>(std::min<long long>(g.depth, MAX_ITERATION));
     // A mate in N moves is found within 2N - 1 plies; a longer mate found on
     // the way does not end the search (uci_report_iteration ends it at one of N

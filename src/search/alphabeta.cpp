@@ -78,12 +78,13 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         return 0;
     }
 
-    // Clock and input, every 4096 nodes. Input and the move's allotment are
-    // polled from the iteration the search's limits name (the fifth unless a
-    // front end asks for earlier); before that, later iterations stop only at
-    // the move's ceiling, which matters on a short clock alone. A helper
-    // thread asks only whether the main thread has ended the search.
-    if ((ss.node_count & POLL_INTERVAL_MASK) == 0
+    // Clock and input, every 4096 nodes unless the limits poll finer. Input
+    // and the move's allotment are polled from the iteration the search's
+    // limits name (the fifth unless a front end asks for earlier); before
+    // that, later iterations stop only at the move's ceiling, which matters
+    // on a short clock alone. A helper thread asks only whether the main
+    // thread has ended the search.
+    if ((ss.node_count & ss.search_limits.poll_interval_mask) == 0
         && (ss.iteration > 1 || ss.iteration >= ss.search_limits.first_polled_iteration || helper_thread)) {
         bool stop;
         if (helper_thread) {

@@ -17,6 +17,9 @@ inline constexpr int MAX_ITERATION = 30;        // `max_depth`
 inline constexpr int NULL_REDUCTION = 4;
 inline constexpr int QUIESCE_DEPTH = 30;
 inline constexpr int POLL_INTERVAL_MASK = 4095;  // poll every 4096 nodes
+// A front end that answers commands during the search may poll every 1024
+// nodes instead: a fraction of a millisecond between polls.
+inline constexpr int FINE_POLL_INTERVAL_MASK = 1023;
 inline constexpr int FIRST_POLLED_ITERATION = 5;  // earlier iterations always finish
 inline constexpr int FIRST_POSTED_ITERATION = 4;  // earlier iterations print no thinking line
 inline constexpr int PV_COLUMNS = 100;
@@ -112,6 +115,8 @@ struct SearchLimits {
     bool stop_when_polled = false;      // an iteration the poll stopped ends the search
     int first_polled_iteration = FIRST_POLLED_ITERATION;  // the node poll (clock and
                                         // input) runs from this iteration on
+    int poll_interval_mask = POLL_INTERVAL_MASK;  // ... at the nodes whose count has
+                                        // these bits all 0
     bool report_every_iteration = false;  // report every iteration the poll did not
                                         // stop, from the first, the one that ends
                                         // the search included (otherwise: the

@@ -103,6 +103,9 @@ const StrengthLevel* active_strength_level() {
 void apply_strength_limits(const StrengthLevel& level, SearchLimits* limits) {
     limits->max_iteration = std::min(limits->max_iteration, level.max_iteration);
     limits->node_budget = level.node_budget;
+    // The budget is read at the standard poll under every protocol, as the
+    // levels were calibrated.
+    limits->poll_interval_mask = POLL_INTERVAL_MASK;
     limits->level_lines = level.lines;
     if (limits->timed) limits->seconds *= level.time_share;
 }
