@@ -190,12 +190,11 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
 
     // Move loop: the moves in order, then those put off because another
     // thread was searching their position (only in a shared search).
-    int put_off[MAX_MOVES];
-    int put_off_count = 0;
+    PutOffMoves put_off;
     const bool may_put_off = ss.shared_search && depth >= DEFER_MIN_DEPTH;
-    for (int k = 0; k < count + put_off_count; ++k) {
+    for (int k = 0; k < count + put_off.count; ++k) {
         const bool in_order = k < count;
-        const int i = in_order ? ordering.index_at(k) : put_off[k - count];
+        const int i = in_order ? ordering.index_at(k) : put_off.index[k - count];
         // Past the first move the node is likely to search them all: start
         // loading the next move's bucket while this one is searched.
         if (k >= 1 && k + 1 < count) prefetch_hash(key_after(list[ordering.index_at(k + 1)]));
@@ -211,9 +210,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
             const bool shared = may_put_off && k >= 1;
             const std::uint64_t child = busy_key();
             if (shared && !take_child(child, in_order)) {
-                --pos.ply;
-                unmake_move(list, i);
-                put_off[put_off_count++] = i;
+                put_off.take_back(list, i);
                 continue;
             }
             ++ss.node_count;

@@ -93,11 +93,10 @@ Move search_root(int alpha, int beta, int n) {
     // In a shared search a root move past the first whose position another
     // thread is searching is put off to the end, as inner nodes do: the
     // threads then take different root moves instead of the same one.
-    int put_off[MAX_MOVES];
-    int put_off_count = 0;
-    for (int k = 0; k < count + put_off_count; ++k) {
+    PutOffMoves put_off;
+    for (int k = 0; k < count + put_off.count; ++k) {
         const bool in_order = k < count;
-        const int i = in_order ? k : put_off[k - count];
+        const int i = in_order ? k : put_off.index[k - count];
         if (!root_move_allowed(pack_move(list[i]))) continue;
         const int floor = several ? line_floor(entry_alpha, kept) : alpha;
         make_move(list, i);
@@ -109,9 +108,7 @@ Move search_root(int alpha, int beta, int n) {
         const bool shared = legal && ss.shared_search && !first;
         const std::uint64_t child = busy_key();
         if (shared && !take_child(child, in_order)) {
-            --pos.ply;
-            unmake_move(list, i);
-            put_off[put_off_count++] = i;
+            put_off.take_back(list, i);
             continue;
         }
         if (legal) {

@@ -445,6 +445,18 @@ inline bool take_child(std::uint64_t key, bool may_put_off) {
     mark_child_busy(key);
     return true;
 }
+// The moves a node (or the root) puts off because another thread is in their
+// positions: searched once its list is through, in the order put off.
+struct PutOffMoves {
+    int index[MAX_MOVES];
+    int count = 0;
+    // Takes back move i, just made, and lists it to come last.
+    void take_back(Move* list, int i) {
+        --pos.ply;
+        unmake_move(list, i);
+        index[count++] = i;
+    }
+};
 // A helper's node poll: publishes its node count and says whether the
 // search is over for it.
 bool helper_poll();
