@@ -91,8 +91,18 @@ TEST_F(BenchTool, StandardNotationOfLegalMoves) {
         for (int i = 0; i < legal.count; ++i)
             if (text_of(legal.moves[i]) == c.move) san = san_of(legal.moves[i], legal);
         EXPECT_EQ(san, c.san) << c.position << " " << c.move;
+        // And read back: the text names that move and no other.
+        Move back{};
+        EXPECT_TRUE(move_of_san(c.san, legal, &back)) << c.san;
+        EXPECT_EQ(text_of(back), c.move) << c.san;
         EXPECT_EQ(pos.ply, 1);
     }
+    // Text that names two moves, or none, names no move.
+    ASSERT_TRUE(setup_from_text("fen 4k3/8/8/8/8/2N3N1/8/4K3 w - - 0 1"));
+    Move m{};
+    EXPECT_FALSE(move_of_san("Ne4", legal_moves(), &m));
+    EXPECT_FALSE(move_of_san("Nd4", legal_moves(), &m));
+    EXPECT_FALSE(move_of_san("e4", legal_moves(), &m));
 }
 
 TEST_F(BenchTool, EpdNotationIsComparedLeniently) {

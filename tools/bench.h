@@ -61,15 +61,6 @@ Move bench_search_iterations(int iterations, void (*per_iteration)(int n));
 // The bench list to a fixed iteration count; returns the total node count.
 long long bench_run(int iterations, bool verbose);
 
-// Standard algebraic notation (bench_san.cpp).
-struct LegalMoves {
-    Move moves[MAX_MOVES];
-    int count = 0;
-};
-LegalMoves legal_moves();                        // of the position at the root (ply 1)
-std::string san_of(const Move& m, const LegalMoves& legal);
-std::string san_key(const std::string& san);     // the form two SAN texts are compared in
-
 // EPD records (bench_epd.cpp).
 struct EpdRecord {
     std::string fen;

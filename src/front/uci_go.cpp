@@ -99,18 +99,6 @@ RunningGo running;
 
 long elapsed_ms() { return now_ms() - running.start_ms; }
 
-// The distance in moves of a mate that a score announces, negative when the
-// engine is the side mated, 0 when it announces none. A side mated at ply p
-// scores p - MATE_SCORE and the root is ply 1, so the mate is
-// MATE_SCORE - |score| - 1 plies away. Beyond the search's plies a large
-// score is a table bound, not a mate distance.
-int mate_distance(int score) {
-    const int plies = MATE_SCORE - std::abs(score) - 1;
-    if (std::abs(score) <= MATE_BOUND || plies < 0 || plies >= MAX_PLY) return 0;
-    const int moves = (plies + 1) / 2;
-    return score > 0 ? moves : -moves;
-}
-
 // Scores as UCI shows them: the mate distance, or centipawns.
 std::string score_text(int score) {
     const int distance = mate_distance(score);

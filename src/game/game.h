@@ -58,6 +58,21 @@ int legal_game_moves(Move* moves);
 // The legal move of the game position whose move text is text, packed.
 bool legal_move_of_text(const std::string& text, std::uint32_t* packed);
 
+// ---- Standard algebraic notation (notation.cpp) ----------------------------
+struct LegalMoves {
+    Move moves[MAX_MOVES];
+    int count = 0;
+};
+LegalMoves legal_moves();                    // of the position at the root (ply 1)
+// The SAN of a legal move of the root position, with the check or mate sign.
+std::string san_of(const Move& m, const LegalMoves& legal);
+// The form two SAN texts are compared in: no capture, promotion, check or
+// annotation signs, castling's zeros read as O, a lower-case promotion
+// piece accepted.
+std::string san_key(const std::string& san);
+// The one legal move whose SAN has the key of san; false when none or several.
+bool move_of_san(const std::string& san, const LegalMoves& legal, Move* out);
+
 // ---- The game record and take-back history (record.cpp) -------------------------
 // The printed record: one text per colour and move number.
 inline constexpr int GAME_RECORD_SIZE = 500;  // move numbers 1..499

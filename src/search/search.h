@@ -28,6 +28,19 @@ inline constexpr int HISTORY_BONUS_SIZE = 24;
 // at index ply and its line copy reads row ply + 1, both below MAX_PLY.
 inline constexpr int MAX_SEARCH_PLY = MAX_PLY - 2;
 
+// The distance in moves of a mate that a score announces, negative when the
+// side to move is the one mated, 0 when it announces none. A side mated at
+// ply p scores p - MATE_SCORE and the root is ply 1, so the mate is
+// MATE_SCORE - |score| - 1 plies away. Beyond the search's plies a large
+// score is a table bound, not a mate distance.
+constexpr int mate_distance(int score) {
+    const int magnitude = score < 0 ? -score : score;
+    const int plies = MATE_SCORE - magnitude - 1;
+    if (magnitude <= MATE_BOUND || plies < 0 || plies >= MAX_PLY) return 0;
+    const int moves = (plies + 1) / 2;
+    return score > 0 ? moves : -moves;
+}
+
 // ---- The game's result (state.cpp) ----------------------------------------
 // The root search records the end of the game it finds (mate, stalemate, a
 // mate at once), the game moves a threefold repetition, the console a

@@ -1,11 +1,8 @@
-// Standard algebraic notation of legal moves, for the EPD solver's reports
-// and its best-move comparisons.
+// Standard algebraic notation of legal moves: written for reports and game
+// records, read back from them.
 #include <string>
 
-#include "bench.h"
-#include "front/front.h"
-
-// ---- SAN ----------------------------------------------------------------
+#include "game/game.h"
 
 // The legal moves of the position at the root (ply 1).
 LegalMoves legal_moves() {
@@ -121,3 +118,18 @@ std::string san_key(const std::string& san) {
     return key;
 }
 
+
+// The legal move of the root position that san names: the one move whose
+// SAN has the same key (see san_key); false when none or several do.
+bool move_of_san(const std::string& san, const LegalMoves& legal, Move* out) {
+    const std::string key = san_key(san);
+    int found = 0;
+    for (int i = 0; i < legal.count; ++i) {
+        if (san_key(san_of(legal.moves[i], legal)) != key) continue;
+        // The generator may list one en-passant capture twice.
+        if (found > 0 && pack_move(*out) == pack_move(legal.moves[i])) continue;
+        *out = legal.moves[i];
+        ++found;
+    }
+    return found == 1;
+}
