@@ -1,6 +1,7 @@
 // The UCI front end's parts, shared between its files: the reader
-// (uci_reader.cpp), the options (uci_options.cpp), "go" (uci_go.cpp) and the
-// command table with its loop (uci.cpp).
+// (uci_reader.cpp), the options (uci_options.cpp), "go" (uci_go.cpp), what
+// happens while its search runs (uci_search.cpp) and the command table with
+// its loop (uci.cpp).
 //
 // Commands are read in two places: the loop, which waits for lines between
 // searches, and the search's input poll, which answers "isready" and acts on
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "front/front.h"
+#include "search/strength.h"
 
 // ---- Reader and output (uci_reader.cpp) ---------------------------------------------
 // Writes one line (a line feed is added) in a single write: standard output is
@@ -48,8 +50,47 @@ void uci_identify();
 void uci_set_option(const std::vector<std::string>& words);
 
 // ---- Searching (uci_go.cpp) ------------------------------------------------------------
+// What "go" asked for; -1 (or false) where the GUI gave nothing. Times in
+// milliseconds.
+struct GoRequest {
+    long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
+    long long movetime = -1, depth = -1, nodes = -1, mate = -1;
+    bool infinite = false, ponder = false;
+    bool searchmoves_given = false;
+    std::vector<std::string> searchmoves;  // the words after "searchmoves"
+};
+
+// The running "go", read and written by the input poll while the search runs
+// (uci_search.cpp).
+struct RunningGo {
+    bool pondering = false;        // "go ponder" that no ponderhit has made the real search yet
+    bool stop = false;             // end the search: stop, quit, a limit reached, or the end of
+                                   // input in a search that only stop could end
+    bool quit = false;             // quit came during the search
+    bool clock = false;            // the go gave the side to move's clock
+    long long node_limit = -1;     // nodes
+    long long time_limit_ms = -1;  // the search ends when it has run this long
+    std::int64_t start_ms = 0;     // monotonic clock at the start of the search
+    GoRequest request;
+    long last_status_ms = 0;       // when the last plain status line went out
+    Move line[PV_COLUMNS];         // principal variation of the last iteration reported
+    int line_length = 0;
+    int line_score = 0;            // its score
+    long line_ms = 0;              // and when it was reported (ms into the search)
+    const StrengthLevel* level = nullptr;  // a level's search outside think, its move still to choose
+};
+extern RunningGo running_go;
+
 // "go" with its limits: searches and answers with exactly one bestmove line.
 void uci_go(const std::vector<std::string>& words);
+// The clock of a go for the side to move, into the search's clock values.
+void uci_set_clock(const GoRequest& g);
+
+// ---- While the search runs (uci_search.cpp) ----------------------------------------------
+// Takes the waiting lines: the commands that act during a search (isready,
+// stop, ponderhit, quit) act at once, every other line is held back for the
+// loop. Waits for a line first when block is true.
+void uci_take_search_commands(bool block);
 // The search's input poll under UCI.
 unsigned uci_poll_during_search();
 // The reporter of the search: one info line per iteration that counts (one

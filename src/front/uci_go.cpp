@@ -1,8 +1,7 @@
-// UCI's "go": its limits, the search it runs, the commands taken while it
-// runs, and the info and bestmove lines.
+// UCI's "go": its limits, the search it runs, and the bestmove line that
+// answers it.
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,16 +14,6 @@ namespace {
 
 constexpr long long MAX_GO_NUMBER = 1000000000000000LL;  // beyond any clock or node count
 constexpr long long MAX_MOVES_TO_GO = 1000;            // longer counts are cut to this
-
-// What "go" asked for; -1 (or false) where the GUI gave nothing. Times in
-// milliseconds.
-struct GoRequest {
-    long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
-    long long movetime = -1, depth = -1, nodes = -1, mate = -1;
-    bool infinite = false, ponder = false;
-    bool searchmoves_given = false;
-    std::vector<std::string> searchmoves;  // the words after "searchmoves"
-};
 
 const char* const GO_KEYWORDS[] = {"wtime", "btime", "winc",  "binc",     "movestogo",  "movetime",
                                    "depth", "nodes", "mate",  "infinite", "ponder",     "searchmoves"};
@@ -77,89 +66,10 @@ GoRequest parse_go(const std::vector<std::string>& words) {
     return g;
 }
 
-// The running "go", read and written by the input poll while the search runs.
-struct RunningGo {
-    bool pondering = false;        // "go ponder" that no ponderhit has made the real search yet
-    bool stop = false;             // end the search: stop, quit, a limit reached, or the end of
-                                   // input in a search that only stop could end
-    bool quit = false;             // quit came during the search
-    bool clock = false;            // the go gave the side to move's clock
-    long long node_limit = -1;     // nodes
-    long long time_limit_ms = -1;  // the search ends when it has run this long
-    std::int64_t start_ms = 0;     // monotonic clock at the start of the search
-    GoRequest request;
-    long last_status_ms = 0;       // when the last plain status line went out
-    Move line[PV_COLUMNS];         // principal variation of the last iteration reported
-    int line_length = 0;
-    int line_score = 0;            // its score
-    long line_ms = 0;              // and when it was reported (ms into the search)
-    const StrengthLevel* level = nullptr;  // a level's search outside think, its move still to choose
-};
-RunningGo running;
-
-long elapsed_ms() { return now_ms() - running.start_ms; }
-
-// Scores as UCI shows them: the mate distance, or centipawns.
-std::string score_text(int score) {
-    const int distance = mate_distance(score);
-    return distance != 0 ? "mate " + std::to_string(distance) : "cp " + std::to_string(score);
-}
-
-// Whether an iteration's one best line repeats the last one reported, move
-// for move and with the same score, within moments of it: what the table
-// answers at once when a search starts where the last one looked ahead (a
-// ponder search on the expected move) rather than anything new. Only a
-// ponder search leaves such lines out: a search for the engine's own move
-// reports every iteration, so its last line shows the depth reached. A line
-// that holds for longer is reported again, so the depth shown keeps up.
-constexpr long REPEAT_QUIET_MS = 100;
-
-bool repeats_last_line(const ThinkingLine& t) {
-    if (!running.pondering || t.multipv > 1 || running.line_length == 0 || t.line_length != running.line_length ||
-        t.score != running.line_score || t.milliseconds - running.line_ms >= REPEAT_QUIET_MS)
-        return false;
-    for (int i = 0; i < t.line_length; ++i)
-        if (pack_move(t.line[i]) != pack_move(running.line[i])) return false;
-    return true;
-}
-
 }  // namespace
 
-// The reporter of the search: one info line per iteration that counts (per
-// root line with MultiPV), and the best line kept for the ponder move. An
-// iteration that only repeats the last line at once is not reported again.
-void uci_report_iteration(const ThinkingLine& t) {
-    if (!t.iteration_done || t.line_length <= 0) return;
-    if (repeats_last_line(t)) return;
-    const long ms = std::max(t.milliseconds, 0L);
-    const long long nps = static_cast<long long>(t.nodes) * 1000 / std::max(ms, 1L);
-    const std::string line_number = t.multipv > 0 ? " multipv " + std::to_string(t.multipv) : "";
-    std::string text = "info depth " + std::to_string(t.iteration) + " seldepth " +
-                       std::to_string(std::max(t.selective_depth, t.line_length)) + line_number + " score " +
-                       score_text(t.score) + " time " + std::to_string(ms) + " nodes " + std::to_string(t.nodes) +
-                       " nps " + std::to_string(nps) + " hashfull " + std::to_string(hash_permille()) + " pv";
-    char move[MOVE_TEXT_SIZE];
-    for (int i = 0; i < t.line_length; ++i) {
-        move_text(t.line[i], move);
-        text += std::string(" ") + move;
-    }
-    uci_send(text);
-    // The best line gives the ponder move and answers "go mate N" (a mate in
-    // N moves or fewer).
-    if (t.multipv > 1) return;
-    running.line_length = std::min(t.line_length, PV_COLUMNS);
-    running.line_score = t.score;
-    running.line_ms = t.milliseconds;
-    std::copy(t.line, t.line + running.line_length, running.line);
-    const int distance = mate_distance(t.score);
-    if (running.request.mate > 0 && distance > 0 && distance <= running.request.mate)
-        ss.search_limits.max_iteration = t.iteration;
-}
-
-namespace {
-
 // The clock of a go for the side to move, into the search's clock values.
-void set_clock(const GoRequest& g) {
+void uci_set_clock(const GoRequest& g) {
     const bool white = pos.side_to_move == WHITE;
     const long long own = white ? g.wtime : g.btime;
     const long long other = white ? g.btime : g.wtime;
@@ -167,95 +77,6 @@ void set_clock(const GoRequest& g) {
     opponent_time = other >= 0 ? static_cast<double>(other) / 1000.0 : time_left;
     time_increment = static_cast<double>(white ? g.winc : g.binc) / 1000.0;
     moves_to_go = static_cast<int>(std::min(g.movestogo, static_cast<long long>(MAX_MOVES_TO_GO)));
-}
-
-// ponderhit: the pondered move was played, and the search goes on as the
-// engine's own. The time it has already spent pondering counts toward the
-// move: movetime, or the allotment of the go's clock, is counted from the
-// start of the go, so a move pondered long enough is played at once. On the
-// clock no iteration starts late, as in a search on the clock.
-void ponderhit() {
-    if (!running.pondering) return;
-    running.pondering = false;
-    const GoRequest& g = running.request;
-    if (g.movetime >= 0) {
-        running.time_limit_ms = g.movetime;
-    } else if (running.clock) {
-        set_clock(g);
-        const Allotment a = allot_move_time();
-        running.time_limit_ms = static_cast<long long>(a.seconds * 1000.0);
-        ss.search_limits.timed = true;
-        ss.search_limits.seconds = a.seconds;
-        ss.search_limits.limit_seconds = a.limit;
-    }
-}
-
-// Takes the waiting lines: the commands that act during a search (isready,
-// stop, ponderhit, quit) act at once, every other line is held back for the
-// loop. "quit" stops the search and is held too: the loop ends the program.
-// Waits for a line first when block is true.
-void take_search_commands(bool block) {
-    if (block) {
-        InputLine first;
-        peek_input_line(&first);
-    }
-    std::string line;
-    while (!running.quit && uci_take_waiting_line(&line)) {
-        const std::vector<std::string> words = uci_command_words(line);
-        const std::string c = words.empty() ? "" : words[0];
-        if (c == "isready") {
-            uci_send("readyok");
-        } else if (c == "stop") {
-            running.stop = true;
-        } else if (c == "ponderhit") {
-            ponderhit();
-        } else {
-            if (c == "quit") running.stop = running.quit = true;
-            uci_hold_line(line);
-        }
-    }
-    // Without input nothing can end an infinite or pondering search any more;
-    // a search with limits runs on, and the loop ends once it has answered.
-    if (input_exhausted() && (running.request.infinite || running.pondering)) running.stop = true;
-}
-
-// What a GUI shows while a long iteration runs: after the first second, the
-// root move being searched, and about once a second the node count, speed
-// and table fill.
-constexpr long STATUS_INTERVAL_MS = 1000;
-
-void send_status() {
-    const long ms = elapsed_ms();
-    if (ms - running.last_status_ms < STATUS_INTERVAL_MS) return;
-    running.last_status_ms = ms;
-    const long long nodes = searched_nodes();
-    const long long nps = nodes * 1000 / std::max(ms, 1L);
-    uci_send("info nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " hashfull " +
-             std::to_string(hash_permille()) + " time " + std::to_string(ms));
-}
-
-}  // namespace
-
-void uci_send_current_move(const Move& m, int number) {
-    if (elapsed_ms() < STATUS_INTERVAL_MS) return;
-    char text[MOVE_TEXT_SIZE];
-    move_text(m, text);
-    uci_send("info depth " + std::to_string(ss.iteration) + " currmove " + text + " currmovenumber " +
-             std::to_string(number));
-}
-
-// The search's input poll: commands, then the go's node and time limits,
-// which wait while pondering (a search on the clock keeps its allotment
-// itself). Non-zero ends the running search.
-unsigned uci_poll_during_search() {
-    if (input_waiting() != 0) take_search_commands(false);
-    send_status();
-    if (!running.pondering) {
-        const long ms = elapsed_ms();
-        if (running.node_limit > 0 && searched_nodes() >= running.node_limit) running.stop = true;
-        if (running.time_limit_ms >= 0 && ms >= running.time_limit_ms) running.stop = true;
-    }
-    return running.stop ? 1 : 0;
 }
 
 namespace {
@@ -281,14 +102,14 @@ Move search(const GoRequest& g) {
     // A strength level plays the game's moves only: an analysis, or a search
     // to a depth, node count or mate, is at full strength.
     limits.full_strength = g.infinite || g.depth > 0 || g.nodes > 0 || g.mate > 0 || g.searchmoves_given;
-    running.node_limit = g.nodes;
-    if (!g.ponder && g.movetime >= 0) running.time_limit_ms = g.movetime;
+    running_go.node_limit = g.nodes;
+    if (!g.ponder && g.movetime >= 0) running_go.time_limit_ms = g.movetime;
     start_engine_clocks();
     // The engine's clock rules the search unless it ponders, analyses or has
     // a fixed time; think resets the search counters itself (and plays at
     // the level when one is set).
-    if (running.clock && !g.ponder && !g.infinite && g.movetime < 0) {
-        set_clock(g);
+    if (running_go.clock && !g.ponder && !g.infinite && g.movetime < 0) {
+        uci_set_clock(g);
         return think(limits);
     }
     reset_search_counters();
@@ -296,15 +117,15 @@ Move search(const GoRequest& g) {
     // level's limits; its move is chosen when the go answers. With a fixed
     // move time the level thinks for its share of it.
     const StrengthLevel* level = limits.full_strength ? nullptr : active_strength_level();
-    running.level = level;
+    running_go.level = level;
     if (level != nullptr) {
         apply_strength_limits(*level, &limits);
-        if (running.time_limit_ms >= 0)
-            running.time_limit_ms = static_cast<long long>(static_cast<double>(running.time_limit_ms) * level->time_share);
+        if (running_go.time_limit_ms >= 0)
+            running_go.time_limit_ms = static_cast<long long>(static_cast<double>(running_go.time_limit_ms) * level->time_share);
     }
     const Move m = run_search(limits, think_start_time);
-    if (level != nullptr && !g.ponder && running.time_limit_ms >= 0)
-        strength_pause(think_start_time, static_cast<double>(running.time_limit_ms) / 1000.0 * STRENGTH_PAUSE_SHARE);
+    if (level != nullptr && !g.ponder && running_go.time_limit_ms >= 0)
+        strength_pause(think_start_time, static_cast<double>(running_go.time_limit_ms) / 1000.0 * STRENGTH_PAUSE_SHARE);
     return m;
 }
 
@@ -343,8 +164,8 @@ bool table_reply(const Move& best, char* text) {
 // The ponder move for best: the second move of the last line reported when
 // that line starts with best, otherwise the table's reply.
 bool ponder_move(const Move& best, char* text) {
-    if (running.line_length >= 2 && pack_move(running.line[0]) == pack_move(best)) {
-        move_text(running.line[1], text);
+    if (running_go.line_length >= 2 && pack_move(running_go.line[0]) == pack_move(best)) {
+        move_text(running_go.line[1], text);
         return true;
     }
     return table_reply(best, text);
@@ -358,11 +179,11 @@ bool ponder_move(const Move& best, char* text) {
 // ponderhit.
 void uci_go(const std::vector<std::string>& words) {
     const GoRequest g = parse_go(words);
-    running = RunningGo{};
-    running.request = g;
-    running.pondering = g.ponder;
-    running.start_ms = now_ms();
-    running.clock = (pos.side_to_move == WHITE ? g.wtime : g.btime) >= 0;
+    running_go = RunningGo{};
+    running_go.request = g;
+    running_go.pondering = g.ponder;
+    running_go.start_ms = now_ms();
+    running_go.clock = (pos.side_to_move == WHITE ? g.wtime : g.btime) >= 0;
     // The game's end is the GUI's to judge; the search starts without a result.
     game_result = RESULT_NONE;
 
@@ -385,9 +206,9 @@ void uci_go(const std::vector<std::string>& words) {
         }
     }
     if (best.from == 0) best = search(g);
-    while ((g.infinite || running.pondering) && !running.stop) take_search_commands(true);
+    while ((g.infinite || running_go.pondering) && !running_go.stop) uci_take_search_commands(true);
     // A level's search outside think chooses its move as the go answers.
-    if (running.level != nullptr && best.from != 0) best = choose_strength_move(*running.level, best);
+    if (running_go.level != nullptr && best.from != 0) best = choose_strength_move(*running_go.level, best);
     game_result = RESULT_NONE;
     clear_root_filter();
 

@@ -1,0 +1,167 @@
+// UCI while a go's search runs: the commands it takes at once, the info
+// lines it sends, and the poll that ends it.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "front/uci.h"
+#include "hash/hash.h"
+
+RunningGo running_go;
+
+namespace {
+
+long elapsed_ms() { return now_ms() - running_go.start_ms; }
+
+// Scores as UCI shows them: the mate distance, or centipawns.
+std::string score_text(int score) {
+    const int distance = mate_distance(score);
+    return distance != 0 ? "mate " + std::to_string(distance) : "cp " + std::to_string(score);
+}
+
+// Whether an iteration's one best line repeats the last one reported, move
+// for move and with the same score, within moments of it: what the table
+// answers at once when a search starts where the last one looked ahead (a
+// ponder search on the expected move) rather than anything new. Only a
+// ponder search leaves such lines out: a search for the engine's own move
+// reports every iteration, so its last line shows the depth reached. A line
+// that holds for longer is reported again, so the depth shown keeps up.
+constexpr long REPEAT_QUIET_MS = 100;
+
+bool repeats_last_line(const ThinkingLine& t) {
+    if (!running_go.pondering || t.multipv > 1 || running_go.line_length == 0 || t.line_length != running_go.line_length ||
+        t.score != running_go.line_score || t.milliseconds - running_go.line_ms >= REPEAT_QUIET_MS)
+        return false;
+    for (int i = 0; i < t.line_length; ++i)
+        if (pack_move(t.line[i]) != pack_move(running_go.line[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+// The reporter of the search: one info line per iteration that counts (per
+// root line with MultiPV), and the best line kept for the ponder move. An
+// iteration that only repeats the last line at once is not reported again.
+void uci_report_iteration(const ThinkingLine& t) {
+    if (!t.iteration_done || t.line_length <= 0) return;
+    if (repeats_last_line(t)) return;
+    const long ms = std::max(t.milliseconds, 0L);
+    const long long nps = static_cast<long long>(t.nodes) * 1000 / std::max(ms, 1L);
+    const std::string line_number = t.multipv > 0 ? " multipv " + std::to_string(t.multipv) : "";
+    std::string text = "info depth " + std::to_string(t.iteration) + " seldepth " +
+                       std::to_string(std::max(t.selective_depth, t.line_length)) + line_number + " score " +
+                       score_text(t.score) + " time " + std::to_string(ms) + " nodes " + std::to_string(t.nodes) +
+                       " nps " + std::to_string(nps) + " hashfull " + std::to_string(hash_permille()) + " pv";
+    char move[MOVE_TEXT_SIZE];
+    for (int i = 0; i < t.line_length; ++i) {
+        move_text(t.line[i], move);
+        text += std::string(" ") + move;
+    }
+    uci_send(text);
+    // The best line gives the ponder move and answers "go mate N" (a mate in
+    // N moves or fewer).
+    if (t.multipv > 1) return;
+    running_go.line_length = std::min(t.line_length, PV_COLUMNS);
+    running_go.line_score = t.score;
+    running_go.line_ms = t.milliseconds;
+    std::copy(t.line, t.line + running_go.line_length, running_go.line);
+    const int distance = mate_distance(t.score);
+    if (running_go.request.mate > 0 && distance > 0 && distance <= running_go.request.mate)
+        ss.search_limits.max_iteration = t.iteration;
+}
+
+namespace {
+
+// ponderhit: the pondered move was played, and the search goes on as the
+// engine's own. The time it has already spent pondering counts toward the
+// move: movetime, or the allotment of the go's clock, is counted from the
+// start of the go, so a move pondered long enough is played at once. On the
+// clock no iteration starts late, as in a search on the clock.
+void ponderhit() {
+    if (!running_go.pondering) return;
+    running_go.pondering = false;
+    const GoRequest& g = running_go.request;
+    if (g.movetime >= 0) {
+        running_go.time_limit_ms = g.movetime;
+    } else if (running_go.clock) {
+        uci_set_clock(g);
+        const Allotment a = allot_move_time();
+        running_go.time_limit_ms = static_cast<long long>(a.seconds * 1000.0);
+        ss.search_limits.timed = true;
+        ss.search_limits.seconds = a.seconds;
+        ss.search_limits.limit_seconds = a.limit;
+    }
+}
+
+}  // namespace
+
+// Takes the waiting lines: the commands that act during a search (isready,
+// stop, ponderhit, quit) act at once, every other line is held back for the
+// loop. "quit" stops the search and is held too: the loop ends the program.
+// Waits for a line first when block is true.
+void uci_take_search_commands(bool block) {
+    if (block) {
+        InputLine first;
+        peek_input_line(&first);
+    }
+    std::string line;
+    while (!running_go.quit && uci_take_waiting_line(&line)) {
+        const std::vector<std::string> words = uci_command_words(line);
+        const std::string c = words.empty() ? "" : words[0];
+        if (c == "isready") {
+            uci_send("readyok");
+        } else if (c == "stop") {
+            running_go.stop = true;
+        } else if (c == "ponderhit") {
+            ponderhit();
+        } else {
+            if (c == "quit") running_go.stop = running_go.quit = true;
+            uci_hold_line(line);
+        }
+    }
+    // Without input nothing can end an infinite or pondering search any more;
+    // a search with limits runs on, and the loop ends once it has answered.
+    if (input_exhausted() && (running_go.request.infinite || running_go.pondering)) running_go.stop = true;
+}
+
+namespace {
+
+// What a GUI shows while a long iteration runs: after the first second, the
+// root move being searched, and about once a second the node count, speed
+// and table fill.
+constexpr long STATUS_INTERVAL_MS = 1000;
+
+void send_status() {
+    const long ms = elapsed_ms();
+    if (ms - running_go.last_status_ms < STATUS_INTERVAL_MS) return;
+    running_go.last_status_ms = ms;
+    const long long nodes = searched_nodes();
+    const long long nps = nodes * 1000 / std::max(ms, 1L);
+    uci_send("info nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " hashfull " +
+             std::to_string(hash_permille()) + " time " + std::to_string(ms));
+}
+
+}  // namespace
+
+void uci_send_current_move(const Move& m, int number) {
+    if (elapsed_ms() < STATUS_INTERVAL_MS) return;
+    char text[MOVE_TEXT_SIZE];
+    move_text(m, text);
+    uci_send("info depth " + std::to_string(ss.iteration) + " currmove " + text + " currmovenumber " +
+             std::to_string(number));
+}
+
+// The search's input poll: commands, then the go's node and time limits,
+// which wait while pondering (a search on the clock keeps its allotment
+// itself). Non-zero ends the running search.
+unsigned uci_poll_during_search() {
+    if (input_waiting() != 0) uci_take_search_commands(false);
+    send_status();
+    if (!running_go.pondering) {
+        const long ms = elapsed_ms();
+        if (running_go.node_limit > 0 && searched_nodes() >= running_go.node_limit) running_go.stop = true;
+        if (running_go.time_limit_ms >= 0 && ms >= running_go.time_limit_ms) running_go.stop = true;
+    }
+    return running_go.stop ? 1 : 0;
+}
