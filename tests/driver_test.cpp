@@ -16,7 +16,7 @@
 #include "bench.h"
 #include "front/front.h"
 #include "hash/hash.h"
-#include "search/search.h"
+#include "search/internal.h"
 
 namespace {
 

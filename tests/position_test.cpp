@@ -10,7 +10,7 @@
 #include "bench.h"
 #include "front/front.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/internal.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "eval/eval.h"
 #include "front/front.h"
 #include "hash/hash.h"
-#include "search/search.h"
+#include "search/internal.h"
 
 namespace {
 

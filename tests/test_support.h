@@ -15,6 +15,7 @@
 #include "front/front.h"
 #include "hash/hash.h"
 #include "position/position.h"
+#include "position/repetition.h"
 #include "search/search.h"
 
 // Hash keys, direction table and transposition table, once per process; the

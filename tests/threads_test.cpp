@@ -12,6 +12,7 @@
 
 #include "engine_process.h"
 #include "protocol_session.h"
+#include "search/internal.h"
 #include "test_support.h"
 #include "uci_driver.h"
 

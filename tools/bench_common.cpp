@@ -12,6 +12,7 @@
 #include "front/front.h"
 #include "hash/hash.h"
 #include "position/position.h"
+#include "position/repetition.h"
 #include "search/search.h"
 
 namespace {

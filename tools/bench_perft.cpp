@@ -9,6 +9,7 @@
 #include "bench.h"
 #include "front/front.h"
 #include "position/position.h"
+#include "position/repetition.h"
 #include "search/search.h"
 
 // brantock-bench perft DEPTH [POSITION]: prints "<move>: <count>" for every

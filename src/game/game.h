@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "position/position.h"
+#include "position/repetition.h"
 #include "search/search.h"
 
 // The game position's per-ply state sits at index 0 and is read through ply

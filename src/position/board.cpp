@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "position/position.h"
+#include "position/repetition.h"
 
 // Sets occupied_by from the pieces on board.
 void set_occupancy_from_board() {

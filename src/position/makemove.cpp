@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "position/position.h"
+#include "position/repetition.h"
 
 namespace {
 

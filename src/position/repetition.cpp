@@ -4,6 +4,7 @@
 // bucket's chain counts it, which costs less than a walk down the tree and
 // leaves the tree as the game left it.
 #include "position/position.h"
+#include "position/repetition.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Alpha-beta search of interior nodes, and the null move it tries.
 #include "eval/eval.h"
 #include "hash/hash.h"
-#include "search/search.h"
+#include "position/repetition.h"
+#include "search/internal.h"
 
 namespace {
 

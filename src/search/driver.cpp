@@ -7,7 +7,7 @@
 
 #include "eval/eval.h"
 #include "hash/hash.h"
-#include "search/search.h"
+#include "search/internal.h"
 #include "search/strength.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Move ordering: scores for a freshly generated list and the quicksort that
 // puts the highest score first.
-#include "search/search.h"
+#include "search/internal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Pondering and analysis: iterative deepening of the current position while
 // the engine waits for input, to fill the table and post thinking lines.
-#include "search/search.h"
+#include "search/internal.h"
 
 // Searches the current position until the input poll stops an iteration
 // (polled from iteration 5 on), the position is decided, or after the last

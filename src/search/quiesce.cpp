@@ -1,7 +1,7 @@
 // Quiescence search: stand pat or resolve captures and promotions, filtered
 // by a margin test and by static exchange.
 #include "eval/eval.h"
-#include "search/search.h"
+#include "search/internal.h"
 
 namespace {
 constexpr int QUIESCE_MARGIN = 150;  // how far behind alpha a capture may leave us

@@ -2,7 +2,7 @@
 // recognition and the root's table store.
 #include "eval/eval.h"
 #include "hash/hash.h"
-#include "search/search.h"
+#include "search/internal.h"
 
 namespace {
 constexpr int MATE_AT_ONCE = MATE_SCORE - 2;  // the mated side is at ply 2

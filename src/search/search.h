@@ -1,11 +1,14 @@
-// Search: driver and time allocation, root search, alpha-beta, quiescence,
-// move ordering, pondering and input polling.
+// The search's interface: its limits, the state a search changes, how it
+// reports, and the calls that run it (iterative deepening, the engine's own
+// move, pondering). The clock and the thread pool come with it.
 #pragma once
 
 #include <cstdint>
 
 #include "eval/eval.h"
 #include "position/position.h"
+#include "search/clock.h"
+#include "search/threads.h"
 
 // ---- Constants -------------------------------------------------------------
 inline constexpr int INFINITE_SCORE = 100000;   // widest window
@@ -23,7 +26,6 @@ inline constexpr int FINE_POLL_INTERVAL_MASK = 1023;
 inline constexpr int FIRST_POLLED_ITERATION = 5;  // earlier iterations always finish
 inline constexpr int FIRST_POSTED_ITERATION = 4;  // earlier iterations print no thinking line
 inline constexpr int PV_COLUMNS = 100;
-inline constexpr int HISTORY_BONUS_SIZE = 24;
 // Deepest ply at which a node still searches moves: a node there makes moves
 // at index ply and its line copy reads row ply + 1, both below MAX_PLY.
 inline constexpr int MAX_SEARCH_PLY = MAX_PLY - 2;
@@ -56,10 +58,6 @@ inline constexpr int RESULT_NONE = 0, RESULT_WHITE_WINS = 1, RESULT_BLACK_WINS =
 // console) never asks.
 using InputPoll = unsigned (*)();
 
-inline constexpr double DEFAULT_CLOCK_SECONDS = 300.0;  // both clocks of a new game
-// The clock of a new game: five minutes each, no move count, no increment,
-// an empty time bank.
-void reset_clock();
 // The node counters: node_count and qnode_count.
 void reset_node_counters();
 // Every per-search counter: the node counters and singular_count.
@@ -145,34 +143,11 @@ struct SearchLimits {
 };
 
 // ==== Shared state ===========================================================
-// One for the process (state.cpp, threads.cpp). Set by the front end between
-// searches; during a search only the main thread writes any of it, and the
-// helpers read only the constant tables and thread_count.
+// One for the process (state.cpp). Set by the front end between searches;
+// during a search only the main thread writes any of it.
 //
 // The game's result (RESULT_*).
 extern int game_result;
-// The clock, kept by the front end and read by time allocation.
-extern double time_left;          // seconds on the engine's clock
-extern double opponent_time;      // seconds on the opponent's clock
-extern int moves_to_go;           // moves left in the period, 0 = the rest of the game
-extern double time_increment;     // seconds added per move
-extern int use_opponent_clock;    // 1: the opponent's clock is reported, and
-                                  // allocation spends less when behind it
-extern double time_bank;          // seconds carried between searches (may be negative)
-extern std::int64_t think_start_time;  // now_ms(), set by the front end before think()
-// Milliseconds of every move that the engine's own clock does not see: the
-// interface reading the move, the pipes, a busy machine's scheduling. The
-// allotment keeps this much for this move and for each one still to play.
-extern int move_overhead_ms;
-inline constexpr int MOVE_OVERHEAD_DEFAULT_MS = 50;
-inline constexpr int MOVE_OVERHEAD_MIN_MS = 0;
-inline constexpr int MOVE_OVERHEAD_MAX_MS = 5000;
-// Sets move_overhead_ms; false (and nothing changed) outside the range.
-bool set_move_overhead(long long ms);
-// Limits of the engine's own moves (think) besides the clock.
-extern int depth_limit;           // at most this many iterations a move, 0 for none
-extern double seconds_per_move;   // this allotment for every move instead of the
-                                  // clock's, 0 for the clock; nothing goes to the bank
 // Reporting and input, installed by the front end.
 extern int post_enabled;          // thinking lines are wanted
 extern ThinkingReporter thinking_reporter;  // nullptr: nothing is reported
@@ -180,13 +155,10 @@ extern RootMoveReporter root_move_reporter;  // nullptr: nobody is told of root 
 extern InputPoll input_poll;      // nullptr: the search never asks
 // Settings.
 extern int multipv;               // root lines kept and reported
-extern int thread_count;          // search threads, the main one included
 // What the last search leaves for the front end.
 extern double qnode_percent;      // quiescence share of the last search's nodes
 // Constant tables.
 extern Move pv_blank[MAX_PLY][PV_COLUMNS];  // cleared line table copied into pv before a search
-extern const int history_bonus[HISTORY_BONUS_SIZE];
-extern const int promotion_gain[CODE_COUNT];
 
 // ==== Per-thread state =======================================================
 // Everything a search changes is in this object, one per search thread
@@ -266,15 +238,6 @@ inline bool root_move_allowed(std::uint32_t packed) {
 void set_root_filter(const std::uint32_t* packed, int count);
 inline void clear_root_filter() { ss.root_filter_count = 0; }
 
-// Copies the line below the node at ply behind its new best move m: row ply
-// takes m at column ply, then the child's row; pv_length follows the child.
-inline void record_line(const Move& m) {
-    ss.pv[pos.ply][pos.ply] = m;
-    const int end = ss.pv_length[pos.ply + 1];
-    for (int c = pos.ply + 1; c < end; ++c) ss.pv[pos.ply][c] = ss.pv[pos.ply + 1][c];
-    ss.pv_length[pos.ply] = end;
-}
-
 // Searches the current position by iterative deepening under limits, start
 // being the now_ms() at which the search began (the zero of its
 // thinking lines). Runs the per-search reset (prepare_search) first; the
@@ -295,90 +258,11 @@ constexpr bool move_matches_packed(const Move& m, std::uint32_t packed) {
     return pack_move(m) == packed;
 }
 
-// Exchange values for ordering and the quiescence filter: the exchange
-// evaluator's table (pawn and marker 100, knight 310, bishop 325, rook 515,
-// queen 955, king 4500).
-inline constexpr const int* capture_value = see_value;
-
 // The engine's own move on the clock: counters reset, time allotted, then
 // run_search, then the time bank. The front end's book step comes first.
 Move think(const SearchLimits& rules = SearchLimits{});
 
-// ---- Time source and allotment (clock.cpp) ---------------------------------
-// Monotonic clock in milliseconds: the one time source of the search and of
-// the front ends' move timing.
-std::int64_t now_ms();
-double seconds_since(std::int64_t start_ms);
-long whole_seconds_since(std::int64_t start_ms);  // what protocol-1 lines print (x 100)
-
-// The clock as one move sees it, in seconds (moves_to_go 0 or below: no move
-// count). behind_divisors: spread over more moves when behind the opponent.
-struct ClockInput {
-    double time_left;
-    double opponent_time;
-    int moves_to_go;
-    double increment;
-    double bank;
-    bool behind_divisors;
-    double overhead = MOVE_OVERHEAD_DEFAULT_MS / 1000.0;  // seconds a move costs beyond its thinking
-};
-struct Allotment {
-    double seconds;  // what the search aims at
-    double limit;    // the most this move may take: stops even the first iterations
-    double bank;     // the time bank after drawing on it
-};
-Allotment allot_time(const ClockInput& clock);
-// allot_time for the engine's clock variables (use_opponent_clock picks the
-// divisors); a negative moves_to_go becomes 0 and time_bank is drawn on.
-Allotment allot_move_time();
-Move search_root(int alpha, int beta, int n);
-int alpha_beta(int alpha, int beta, int depth, int null_allowed);
-void make_null_move();
-void unmake_null_move();
-int quiesce(int alpha, int beta, int qdepth);
-void order_moves(Move* list, int count, std::uint32_t hash_move_packed);
-void sort_moves(Move* list, int* scores, int lo, int hi);
-// The ordering scores of a fresh list, which order_moves sorts by (reads
-// and writes follow_pv as order_moves does).
-void score_moves(const Move* list, int count, std::uint32_t hash_move_packed, int* scores);
-// A sort key: a move's score above, its index in the unsorted list in the
-// low byte. Keys compare as their scores do wherever the scores differ.
-using SortKey = std::int64_t;
-static_assert(MAX_MOVES <= 256, "move indices are kept in a byte");
-constexpr SortKey sort_key(int score, int index) { return SortKey{score} * 256 + index; }
-constexpr int key_score(SortKey key) { return static_cast<int>(key >> 8); }
-constexpr int key_index(SortKey key) { return static_cast<int>(key & 255); }
-
-// The order sort_moves produces, worked out one position at a time: asking
-// for position k partitions only as far as position k needs, so a node that
-// cuts off after its first moves never sorts the rest. Fill scores[0..count),
-// call start(count), then ask index_at(0), index_at(1), ... in turn; each
-// gives the index in the unsorted list of the move at that position.
-struct MoveOrder {
-    int scores[MAX_MOVES];
-    SortKey keys[MAX_MOVES];                 // score and unsorted index by position
-    std::uint8_t pending_lo[MAX_MOVES];      // ranges still to sort, the
-    std::uint8_t pending_hi[MAX_MOVES];      // leftmost on top
-    int pending;
-    int count;
-    int sorting;                             // the partition state is set up
-    void start(int n);
-    // Once the sort is set up, most positions are final already: the check
-    // is inline, and only a position that starts a pending range calls out.
-    int index_at(int k) {
-        if (!sorting) return first_index_at(k);
-        if (pending > 0 && pending_lo[pending - 1] == k) settle(k);
-        return key_index(keys[k]);
-    }
-
-   private:
-    int first_index_at(int k);  // index_at before the sort is set up
-    void settle(int k);
-};
-// Hands a thinking line of iteration n with score to the reporter: a new
-// best root move (iteration_done false) or an iteration's end, its seconds
-// counted from since. Only called while posting.
-void report_thinking(bool iteration_done, int n, int score, std::int64_t since);
+// Thinking lines go out: the main thread, posting on, a reporter installed.
 inline bool posting() { return !helper_thread && post_enabled != 0 && thinking_reporter != nullptr; }
 // The current position searched until input arrives, thinking lines counted
 // from start; with report_every_iteration every finished iteration is posted
@@ -388,90 +272,3 @@ inline bool posting() { return !helper_thread && post_enabled != 0 && thinking_r
 void search_until_input(bool report_every_iteration, std::int64_t start);
 // Pondering: search_until_input from now, posting as the engine's own search does.
 void ponder();
-// Shared by think, ponder and the bench tools.
-// Per-search reset: history cleared, pv from pv_blank, set_eval_phase,
-// hash_age advanced.
-void prepare_search();
-// One iteration as the driver runs it: follow_pv set, best_score 0, then
-// search_root with the full window.
-Move search_iteration(int n);
-// Bonus added to history for a cut-off or improvement at depth.
-int history_bonus_for(int depth);
-
-// ---- Parallel search (threads.cpp) ----------------------------------------
-// A search may run on several threads at once, all searching the same root
-// position, each with its own objects (pos, ev, pawn_cache, ss), sharing the
-// transposition table. The helpers make the table richer for the main
-// thread, which alone polls the clock and input, reports, decides the move
-// and sets game_result. The helpers are a pool: created when the thread
-// count is set, woken by run_search after its per-search reset and waited
-// for before it returns, so between searches no helper runs and the front
-// end may change anything; ended when the count changes or the process
-// ends. With one thread there is no helper: the search is exactly the
-// single-threaded one.
-inline constexpr int MAX_THREADS = 64;
-// Sets the number of search threads: true when n is 1..MAX_THREADS (the pool
-// is made that size, at once or, during a search, when it ends), otherwise
-// false and nothing changes.
-bool set_thread_count(long n);
-// Ends the pool's threads (at quit; also run at the process's exit). The
-// next search that needs helpers creates them again.
-void end_search_threads();
-// The helper threads in the pool now.
-int pool_helpers();
-// A new game: each helper empties its pawn cache before its next search.
-void clear_helper_pawn_caches();
-// Wakes the thread_count - 1 helpers on a copy of the calling thread's
-// objects; the per-search reset (prepare_search) comes first.
-void start_helpers();
-// The main thread's iteration n has begun: helpers aim at it or beyond.
-void main_iteration_started(int n);
-// Tells every helper to stop at once and waits until all are idle.
-void stop_helpers();
-// How far an iteration that counts got: a deeper iteration ranks higher,
-// and of two of the same depth the one searched to the end.
-constexpr int iteration_rank(int n, bool finished) { return 2 * n + (finished ? 1 : 0); }
-// After stop_helpers: the move and score of the highest-ranked iteration
-// that counts which a helper searched in the last search, when it ranks
-// above rank (that of the main thread's move); false otherwise, and with one
-// thread.
-bool deeper_helper_result(int rank, Move* m, int* score);
-// Positions some thread is searching now, by their hash key, so that two
-// threads at the same node share its moves out instead of searching each
-// other's: a node of a shared search at least DEFER_MIN_DEPTH deep puts a
-// move whose position another thread searches off to the end of its list,
-// by which time that thread's result is usually in the table. One slot a
-// key; a collision only makes a move wait or not.
-inline constexpr int BUSY_SLOTS = 1 << 15;
-inline constexpr int DEFER_MIN_DEPTH = 6;  // half-plies
-// The current position's key for that table: both hash words, so that the
-// slot comes from the index word and the tag from the verification word.
-inline std::uint64_t busy_key() { return std::uint64_t{pos.hash_lock} << 32 | pos.hash_key; }
-bool child_busy(std::uint64_t key);
-void mark_child_busy(std::uint64_t key);
-void clear_child_busy(std::uint64_t key);
-// Whether this thread takes the child now: false when another thread is in
-// it and the move may still be put off; otherwise the child is marked as
-// this thread's (clear_child_busy when done).
-inline bool take_child(std::uint64_t key, bool may_put_off) {
-    if (may_put_off && child_busy(key)) return false;
-    mark_child_busy(key);
-    return true;
-}
-// The moves a node (or the root) puts off because another thread is in their
-// positions: searched once its list is through, in the order put off.
-struct PutOffMoves {
-    int index[MAX_MOVES];
-    int count = 0;
-    // Takes back move i, just made, and lists it to come last.
-    void take_back(Move* list, int i) {
-        --pos.ply;
-        unmake_move(list, i);
-        index[count++] = i;
-    }
-};
-// A helper's node poll: publishes its node count and says whether the
-// search is over for it.
-bool helper_poll();
-// The nodes of the running or last search, summed over its threads.
-std::int64_t searched_nodes();

@@ -1,7 +1,7 @@
 // The search's global state. What a search changes is the search object of
 // its thread (ss); settings, clocks and the game's result are shared, read
 // and written between searches or by the main thread alone.
-#include "search/search.h"
+#include "search/internal.h"
 
 int game_result;                       // RESULT_* of the game
 

@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "search/search.h"
+#include "search/internal.h"
 
 int thread_count = 1;
 thread_local constinit bool helper_thread = false;

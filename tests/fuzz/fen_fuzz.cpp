@@ -6,6 +6,7 @@
 
 #include "eval/eval.h"
 #include "fuzz_support.h"
+#include "search/internal.h"
 
 namespace {
 // One iteration reaches the alpha-beta and quiescence searches and the table;

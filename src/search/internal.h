@@ -1,0 +1,120 @@
+// The search's own workings, shared among its files (and its tests): the
+// root and inner nodes, quiescence, move ordering and the table of
+// positions other threads are searching.
+#pragma once
+
+#include <cstdint>
+
+#include "search/search.h"
+
+inline constexpr int HISTORY_BONUS_SIZE = 24;
+extern const int history_bonus[HISTORY_BONUS_SIZE];
+extern const int promotion_gain[CODE_COUNT];
+
+
+// Copies the line below the node at ply behind its new best move m: row ply
+// takes m at column ply, then the child's row; pv_length follows the child.
+inline void record_line(const Move& m) {
+    ss.pv[pos.ply][pos.ply] = m;
+    const int end = ss.pv_length[pos.ply + 1];
+    for (int c = pos.ply + 1; c < end; ++c) ss.pv[pos.ply][c] = ss.pv[pos.ply + 1][c];
+    ss.pv_length[pos.ply] = end;
+}
+
+// Exchange values for ordering and the quiescence filter: the exchange
+// evaluator's table (pawn and marker 100, knight 310, bishop 325, rook 515,
+// queen 955, king 4500).
+inline constexpr const int* capture_value = see_value;
+
+Move search_root(int alpha, int beta, int n);
+int alpha_beta(int alpha, int beta, int depth, int null_allowed);
+void make_null_move();
+void unmake_null_move();
+int quiesce(int alpha, int beta, int qdepth);
+void order_moves(Move* list, int count, std::uint32_t hash_move_packed);
+void sort_moves(Move* list, int* scores, int lo, int hi);
+// The ordering scores of a fresh list, which order_moves sorts by (reads
+// and writes follow_pv as order_moves does).
+void score_moves(const Move* list, int count, std::uint32_t hash_move_packed, int* scores);
+// A sort key: a move's score above, its index in the unsorted list in the
+// low byte. Keys compare as their scores do wherever the scores differ.
+using SortKey = std::int64_t;
+static_assert(MAX_MOVES <= 256, "move indices are kept in a byte");
+constexpr SortKey sort_key(int score, int index) { return SortKey{score} * 256 + index; }
+constexpr int key_score(SortKey key) { return static_cast<int>(key >> 8); }
+constexpr int key_index(SortKey key) { return static_cast<int>(key & 255); }
+
+// The order sort_moves produces, worked out one position at a time: asking
+// for position k partitions only as far as position k needs, so a node that
+// cuts off after its first moves never sorts the rest. Fill scores[0..count),
+// call start(count), then ask index_at(0), index_at(1), ... in turn; each
+// gives the index in the unsorted list of the move at that position.
+struct MoveOrder {
+    int scores[MAX_MOVES];
+    SortKey keys[MAX_MOVES];                 // score and unsorted index by position
+    std::uint8_t pending_lo[MAX_MOVES];      // ranges still to sort, the
+    std::uint8_t pending_hi[MAX_MOVES];      // leftmost on top
+    int pending;
+    int count;
+    int sorting;                             // the partition state is set up
+    void start(int n);
+    // Once the sort is set up, most positions are final already: the check
+    // is inline, and only a position that starts a pending range calls out.
+    int index_at(int k) {
+        if (!sorting) return first_index_at(k);
+        if (pending > 0 && pending_lo[pending - 1] == k) settle(k);
+        return key_index(keys[k]);
+    }
+
+   private:
+    int first_index_at(int k);  // index_at before the sort is set up
+    void settle(int k);
+};
+// Hands a thinking line of iteration n with score to the reporter: a new
+// best root move (iteration_done false) or an iteration's end, its seconds
+// counted from since. Only called while posting.
+void report_thinking(bool iteration_done, int n, int score, std::int64_t since);
+// Shared by think, ponder and the bench tools.
+// Per-search reset: history cleared, pv from pv_blank, set_eval_phase,
+// hash_age advanced.
+void prepare_search();
+// One iteration as the driver runs it: follow_pv set, best_score 0, then
+// search_root with the full window.
+Move search_iteration(int n);
+// Bonus added to history for a cut-off or improvement at depth.
+int history_bonus_for(int depth);
+
+// Positions some thread is searching now, by their hash key, so that two
+// threads at the same node share its moves out instead of searching each
+// other's: a node of a shared search at least DEFER_MIN_DEPTH deep puts a
+// move whose position another thread searches off to the end of its list,
+// by which time that thread's result is usually in the table. One slot a
+// key; a collision only makes a move wait or not.
+inline constexpr int BUSY_SLOTS = 1 << 15;
+inline constexpr int DEFER_MIN_DEPTH = 6;  // half-plies
+// The current position's key for that table: both hash words, so that the
+// slot comes from the index word and the tag from the verification word.
+inline std::uint64_t busy_key() { return std::uint64_t{pos.hash_lock} << 32 | pos.hash_key; }
+bool child_busy(std::uint64_t key);
+void mark_child_busy(std::uint64_t key);
+void clear_child_busy(std::uint64_t key);
+// Whether this thread takes the child now: false when another thread is in
+// it and the move may still be put off; otherwise the child is marked as
+// this thread's (clear_child_busy when done).
+inline bool take_child(std::uint64_t key, bool may_put_off) {
+    if (may_put_off && child_busy(key)) return false;
+    mark_child_busy(key);
+    return true;
+}
+// The moves a node (or the root) puts off because another thread is in their
+// positions: searched once its list is through, in the order put off.
+struct PutOffMoves {
+    int index[MAX_MOVES];
+    int count = 0;
+    // Takes back move i, just made, and lists it to come last.
+    void take_back(Move* list, int i) {
+        --pos.ply;
+        unmake_move(list, i);
+        index[count++] = i;
+    }
+};
