@@ -132,7 +132,7 @@ void command_resign(CommandLine& c) {
 }
 
 void command_level(CommandLine& c) {
-    time_left = read_level(c.text.c_str());
+    time_left = read_time_control(c.text.c_str());
     redraw(redraw_number);
 }
 

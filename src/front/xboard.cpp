@@ -89,7 +89,7 @@ void command_remove(CommandLine& c) {
 void command_time(CommandLine& c) { read_clock(c.text.c_str(), CLOCK_VALUE_AT, &time_left); }
 void command_otim(CommandLine& c) { read_clock(c.text.c_str(), CLOCK_VALUE_AT, &opponent_time); }
 void command_level(CommandLine& c) {
-    period_time = read_level(c.text.c_str());
+    period_time = read_time_control(c.text.c_str());
     period_moves = moves_to_go;
     time_left = period_time;
     opponent_time = period_time;

@@ -163,7 +163,7 @@ Move engine_move();                          // book move or think()
 Move timed_engine_move();                    // clocks started, then engine_move
 void charge_move_time();                     // the move's time measured and charged to time_left
 
-// ---- Time control ("level") and clock readings (level.cpp) -------------------------
+// ---- Time control and clock readings (time_control.cpp) ----------------------------
 extern long base_minutes;
 extern long base_extra_seconds;  // seconds of a "level" base given as min:sec, beyond its minutes
 extern long period_moves;
@@ -171,7 +171,7 @@ extern double period_time;
 
 // "level MOVES BASE INCREMENT" (BASE in minutes or min:sec) into the clock
 // variables; returns the period's base in seconds.
-double read_level(const char* line);
+double read_time_control(const char* line);
 // A clock value in centiseconds at position index of line into *seconds; a
 // line without a readable number there changes nothing.
 void read_clock(const char* line, int index, double* seconds);

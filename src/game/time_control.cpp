@@ -1,5 +1,5 @@
-// The time control of a game: "level" lines (console and xboard) and the
-// protocol's clock readings.
+// The time control of a game: the protocols' "level" lines (console and
+// xboard) and their clock readings.
 #include <cctype>
 #include <cstdio>
 
@@ -21,7 +21,7 @@ void read_clock(const char* line, int index, double* seconds) {
 // ("5") or minutes and seconds ("0:30"); the increment may have a fraction.
 // Reading stops at the first number that cannot be read, and the variables
 // of the numbers not read keep their values. Shared by the console and xboard.
-double read_level(const char* line) {
+double read_time_control(const char* line) {
     const char* p = line_tail(line, 6);
     int used = 0;
     long moves = 0;
