@@ -1,7 +1,6 @@
 // UCI while a go's search runs: the commands it takes at once, the info
 // lines it sends, and the poll that ends it.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
