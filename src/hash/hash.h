@@ -1,8 +1,9 @@
 // Transposition table: two-entry buckets sized from a byte budget.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+
+#include "platform/platform.h"
 
 inline constexpr int HASH_MISS = -21000;
 inline constexpr int LOWER_BOUND = 1;
@@ -39,8 +40,8 @@ struct HashEntry {
 // Reads or writes one entry, each word in a single access (a plain load or
 // store on the processors the engine runs on).
 inline HashFields read_hash_entry(HashEntry& e) {
-    const std::uint64_t data = std::atomic_ref<std::uint64_t>(e.data).load(std::memory_order_relaxed);
-    const std::uint64_t keyed = std::atomic_ref<std::uint64_t>(e.keyed).load(std::memory_order_relaxed) ^ data;
+    const std::uint64_t data = load_shared_word(e.data);
+    const std::uint64_t keyed = load_shared_word(e.keyed) ^ data;
     HashFields f;
     f.lock = static_cast<std::uint32_t>(keyed);
     f.check = static_cast<std::uint16_t>(keyed >> 32);
@@ -56,8 +57,8 @@ inline void write_hash_entry(HashEntry& e, const HashFields& f) {
                                std::uint64_t{f.depth} << 40 | std::uint64_t{f.age} << 48;
     const std::uint64_t keyed = std::uint64_t{f.lock} | std::uint64_t{f.check} << 32 |
                                 std::uint64_t{static_cast<std::uint16_t>(f.score)} << 48;
-    std::atomic_ref<std::uint64_t>(e.keyed).store(keyed ^ data, std::memory_order_relaxed);
-    std::atomic_ref<std::uint64_t>(e.data).store(data, std::memory_order_relaxed);
+    store_shared_word(e.keyed, keyed ^ data);
+    store_shared_word(e.data, data);
 }
 
 // ---- Table state (state.cpp) ------------------------------------------------

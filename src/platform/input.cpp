@@ -10,6 +10,13 @@
 // The reader waits in poll() on the descriptor and on a pipe of its own; a
 // byte on that pipe ends it, so a reader can be replaced (tests point the
 // engine at pipes and files) and is joined at the program's end.
+//
+// In WebAssembly no thread reads standard input: the page hands its lines to
+// the queue through brantock_input, and everything above the queue is the
+// same. Without threads (the single-threaded browser build) the program
+// waits for a line, and the search's poll lets the page's messages in, by
+// handing control back to the browser for a moment (the page's lines come
+// in its message handler).
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -23,6 +30,32 @@
 #include <thread>
 
 #include "platform/platform.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define BRANTOCK_NO_THREADS 1
+// Returns once brantock_input has been given a line (at once if one came
+// since the last wait), the browser's events handled meanwhile.
+EM_ASYNC_JS(void, wait_for_page_input, (), {
+    if (Module.brantockInputCame) { Module.brantockInputCame = false; return; }
+    await new Promise((resolve) => { Module.brantockInputWaiter = resolve; });
+    Module.brantockInputCame = false;
+});
+// Lets the browser handle the events that wait (the page's lines) and
+// comes back at once after them.
+EM_ASYNC_JS(void, let_page_events_in, (), {
+    await new Promise((resolve) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => { channel.port1.close(); resolve(); };
+        channel.port2.postMessage(0);
+    });
+});
+// How long a search runs between two looks at the page's events.
+constexpr double EVENTS_EVERY_MS = 10.0;
+#endif
 
 struct InputReader {
     std::mutex mutex;
@@ -115,6 +148,11 @@ struct InputReader {
 
     void start(int fd) {
         stop();
+#ifdef __EMSCRIPTEN__
+        (void)fd;  // the page gives the lines: see brantock_input
+        running.store(true, std::memory_order_release);
+        return;
+#endif
         if (pipe2(wake, O_CLOEXEC) != 0) {
             // No way to end a thread later: read nothing, as at an end.
             const std::lock_guard<std::mutex> lock(mutex);
@@ -141,7 +179,15 @@ struct InputReader {
 
     // Under the lock: waits for a whole line or the end; false at the end.
     bool wait_for_line(std::unique_lock<std::mutex>& lock) {
+#ifdef BRANTOCK_NO_THREADS
+        while (lines.empty() && !ended) {
+            lock.unlock();
+            wait_for_page_input();
+            lock.lock();
+        }
+#else
         changed.wait(lock, [this] { return !lines.empty() || ended; });
+#endif
         return !lines.empty();
     }
 };
@@ -232,8 +278,32 @@ bool input_exhausted() {
 
 unsigned input_waiting() {
     reader.ensure_running();
+#ifdef BRANTOCK_NO_THREADS
+    static double events_seen = 0;
+    if (const double now = emscripten_get_now(); now - events_seen >= EVENTS_EVERY_MS) {
+        let_page_events_in();
+        events_seen = emscripten_get_now();
+    }
+#endif
     return reader.waiting.load(std::memory_order_acquire);
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's way in: text (lines ended by line feeds) joins the input as if
+// read from standard input.
+extern "C" EMSCRIPTEN_KEEPALIVE void brantock_input(const char* text) {
+    reader.ensure_running();
+    const std::lock_guard<std::mutex> lock(reader.mutex);
+    reader.take(text, std::strlen(text));
+    reader.publish();
+#ifdef BRANTOCK_NO_THREADS
+    EM_ASM({
+        Module.brantockInputCame = true;
+        if (Module.brantockInputWaiter) { const w = Module.brantockInputWaiter; Module.brantockInputWaiter = null; w(); }
+    });
+#endif
+}
+#endif
 
 // The rest of line from position index on; "" when the line is shorter than
 // index characters, so that what lies beyond its NUL is never looked at.

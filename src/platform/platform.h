@@ -84,6 +84,29 @@ const char* line_tail(const char* line, int index);
 // An atomic load: the search asks it every few thousand nodes.
 unsigned input_waiting();
 
+// ---- Words shared between threads -------------------------------------------
+// A 64-bit word that threads read and write without a lock, each access
+// whole (relaxed: no ordering with other memory). The builtins compile to the
+// plain load and store of std::atomic_ref, and every compiler the engine is
+// built with has them.
+inline std::uint64_t load_shared_word(const std::uint64_t& word) {
+    return __atomic_load_n(&word, __ATOMIC_RELAXED);
+}
+inline void store_shared_word(std::uint64_t& word, std::uint64_t value) {
+    __atomic_store_n(&word, value, __ATOMIC_RELAXED);
+}
+
+// ---- Threads ------------------------------------------------------------------
+// The stack a search helper thread is given. On a native system it is
+// reserved and touched only as used; in WebAssembly every thread's stack is
+// taken from the one memory (at most 2 GB), so it is what the deepest search
+// needs with room to spare.
+#ifdef __EMSCRIPTEN__
+inline constexpr std::size_t THREAD_STACK_BYTES = 8u * 1024u * 1024u;
+#else
+inline constexpr std::size_t THREAD_STACK_BYTES = 64u * 1024u * 1024u;
+#endif
+
 // ---- Clocks ---------------------------------------------------------------------
 void wait_seconds(int n);
 std::int32_t clock_centiseconds();

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "platform/platform.h"
 #include "search/internal.h"
 
 int thread_count = 1;
@@ -23,7 +24,6 @@ thread_local constinit bool helper_thread = false;
 
 namespace {
 
-constexpr std::size_t HELPER_STACK_BYTES = 64u * 1024u * 1024u;  // reserved, touched as used
 // How much lower a helper's scheduling priority is than the main thread's
 // when the threads outnumber the machine's processors: the main thread,
 // which answers the interface and watches the clock, then keeps the larger
@@ -206,7 +206,7 @@ void size_pool() {
     helpers_niced = thread_count > sysconf(_SC_NPROCESSORS_ONLN);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, HELPER_STACK_BYTES);
+    pthread_attr_setstacksize(&attributes, THREAD_STACK_BYTES);
     for (int i = 0; i < wanted; ++i) {
         Helper& h = helpers[helper_count];
         h.index = helper_count + 1;
