@@ -1,5 +1,6 @@
-// The board page: a game or an analysis against the engine behind the
-// server's WebSocket. The board is chessground's, the rules chessops'.
+// The board page: a game or an analysis against the engine, reached through
+// engine.js (the relay's WebSocket or a Web Worker). The board is
+// chessground's, the rules chessops'.
 import { Chessground } from '@lichess-org/chessground';
 import { Chess, normalizeMove } from 'chessops/chess';
 import { chessgroundDests, chessgroundMove } from 'chessops/compat';
@@ -11,6 +12,7 @@ import {
 import {
   FULL_STRENGTH, STRENGTH_OPTIONS, levelFromValue, levelLabel, levelValue, levelsWithin, strengthCommands, strengthSupport,
 } from './strength.js';
+import { openEngine } from './engine.js';
 import { EVAL_CAP_CP, parseInfo, parseOption, pvSan, scoreText, whiteCp } from './uci.js';
 
 const $ = (id) => document.getElementById(id);
@@ -38,7 +40,7 @@ const state = {
 // queue pairs them, and a search the page no longer wants is marked stale so
 // that its lines and its move are dropped.
 const searches = [];
-let ws;
+let engine = null;
 
 const cg = Chessground($('board'), {
   movable: { free: false, showDests: true, events: { after: onBoardMove } },
@@ -62,7 +64,7 @@ function playMove(move) {
 // ---- Engine connection ---------------------------------------------------
 
 function send(line) {
-  if (ws?.readyState === WebSocket.OPEN) ws.send(line);
+  engine?.send(line);
 }
 
 function positionCommand() {
@@ -84,15 +86,22 @@ function stopSearches() {
   if (any) send('stop');
 }
 
-function connect() {
-  ws = new WebSocket(`${location.protocol === 'https:' ? 'wss' : 'ws'}://${location.host}/engine`);
-  ws.onopen = () => send('uci');
-  ws.onmessage = (ev) => onEngineLine(String(ev.data));
-  ws.onclose = () => {
-    state.engineReady = false;
-    if (!state.serverMessage) setStatus('The connection to the engine is closed: reload the page to start another.');
-    updateControls();
-  };
+async function connect() {
+  const opened = await openEngine({
+    onOpen: () => send('uci'),
+    onLine: onEngineLine,
+    onClose: (reason) => {
+      state.engineReady = false;
+      if (!state.serverMessage) setStatus(reason);
+      updateControls();
+    },
+  });
+  engine = opened;
+  renderEngineKind();
+}
+
+function renderEngineKind() {
+  if (engine) $('engine-kind').textContent = engine.describe();
 }
 
 function onEngineLine(line) {
@@ -101,7 +110,7 @@ function onEngineLine(line) {
     case 'server': onServerLine(words[1], words.slice(2).join(' ')); break;
     case 'id': if (words[1] === 'name') state.engineName = words.slice(2).join(' '); break;
     case 'option': state.options.push(parseOption(line)); break;
-    case 'uciok': renderOptions(); renderStrength(); send('isready'); break;
+    case 'uciok': renderOptions(); renderStrength(); renderEngineKind(); send('isready'); break;
     case 'readyok':
       if (!state.engineReady) {
         state.engineReady = true;
