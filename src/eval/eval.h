@@ -113,11 +113,17 @@ struct EvalTrace {
     bool middlegame;         // the phase the terms were taken in
     int side_to_move;
 };
-// The evaluation of the current position by term, with evaluate's score for
-// the window alpha..beta. Needs the phase set (set_eval_phase) and root_side
-// as for evaluate; leaves lazy_margin as it was. The terms always add up:
-// side_to_move_view == full_score and full_score + lazy_adjustment ==
-// window_score.
+// The evaluation by term. It runs the same term routines as evaluate, one
+// piece (or pawn, or closing term) at a time, and books each change of the
+// running score to the term and the colour it belongs to; the order of the
+// piece pass is evaluate's, so the king-attack tallies (where the far-wing
+// queen's floor makes the order matter) come out the same. It never takes a
+// lazy exit: the sum of the terms is the full-window evaluation, and what a
+// window's lazy exit would change is given apart as lazy_adjustment. Needs
+// the phase set (set_eval_phase) and root_side as for evaluate; leaves
+// lazy_margin as it was. The terms always add up: side_to_move_view ==
+// full_score and full_score + lazy_adjustment == window_score, evaluate's
+// score for the window alpha..beta.
 EvalTrace trace_evaluation(int alpha, int beta);
 // The current position judged as a search root would judge it: phase set
 // up, root_side the side to move, the full window.
@@ -129,6 +135,10 @@ EvalTrace trace_root_evaluation();
 std::vector<std::string> eval_trace_lines(const EvalTrace& t);
 
 // ---- Static exchange (see.cpp) ----------------------------------------------
+// Material balance for `side` (the colour of the piece on from) of capturing on
+// to with that piece and then recapturing with the least valuable attacker, each
+// side free to stop. Pins, checks and legality are ignored. Reads board,
+// ray_direction and occupied_by; changes nothing.
 int static_exchange(int from, int to, int side);
 
 // ---- Material imbalance -------------------------------------------------------

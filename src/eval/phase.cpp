@@ -45,7 +45,6 @@ void set_eval_phase() {
     }
 }
 
-// 3 per knight or bishop, 5 per rook, 10 per queen of the colour, from count_by_code.
 int material_units(int colour) {
     return 3 * (ev.count_by_code[piece_code(KNIGHT, colour)] + ev.count_by_code[piece_code(BISHOP, colour)]) +
            5 * ev.count_by_code[piece_code(ROOK, colour)] + 10 * ev.count_by_code[piece_code(QUEEN, colour)];

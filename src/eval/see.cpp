@@ -101,10 +101,6 @@ void add_xray_attacker(int s, int k, AttackerLists& lists) {
 
 }  // namespace
 
-// Material balance for `side` (the colour of the piece on from) of capturing on
-// to with that piece and then recapturing with the least valuable attacker, each
-// side free to stop. Pins, checks and legality are ignored. Reads board,
-// ray_direction and occupied_by; changes nothing.
 int static_exchange(int from, int to, int side) {
     AttackerLists lists;
     int swap[SWAP_ROOM];

@@ -46,13 +46,6 @@ std::vector<std::string> eval_trace_lines(const EvalTrace& t) {
     return lines;
 }
 
-// The evaluation by term. It runs the same term routines as evaluate, one
-// piece (or pawn, or closing term) at a time, and books each change of the
-// running score to the term and the colour it belongs to; the order of the
-// piece pass is evaluate's, so the king-attack tallies (where the far-wing
-// queen's floor makes the order matter) come out the same. It never takes a
-// lazy exit: the sum of the terms is the full-window evaluation, and what a
-// window's lazy exit would change is given apart as lazy_adjustment.
 EvalTrace trace_evaluation(int alpha, int beta) {
     EvalTrace t{};
     // Both evaluations start from the caller's margin, which the trace leaves

@@ -153,10 +153,6 @@ constexpr Command CONSOLE_COMMANDS[] = {
 
 }  // namespace
 
-// The console game: colour question, then engine and person alternate until
-// the game ends; after the end the person may use the commands and start a
-// new game. Returns when the person ends the program after a game, or when
-// standard input has ended.
 void console_game() {
     char line[LINE_BUFFER];
     thinking_reporter = print_thinking_line;
@@ -240,10 +236,6 @@ void read_user_move() {
     if (game_result != RESULT_NONE) pos.side_to_move = mover;
 }
 
-// Prompts and reads one line (blanks kept, lower-cased) into line (256 bytes)
-// and carries out the console commands; those that keep reading read again,
-// "quit" and "exit" end the process, anything else returns with the line in
-// the buffer. n is the move number for redrawing.
 void read_command(int n, char* line) {
     redraw_number = n;
     for (;;) {

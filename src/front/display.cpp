@@ -30,9 +30,6 @@ void draw_rank(std::FILE* f, int rank, bool reversed) {
 
 }  // namespace
 
-// Prints the board to output_stream with the user's side at the bottom:
-// rank 8 on top when the engine plays Black (computer_side 0), rank 1 on top
-// and files from h when it plays White. Reads board, computer_side.
 void draw_board() {
     std::FILE* f = out();
     if (computer_side == WHITE) {

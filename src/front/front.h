@@ -14,7 +14,13 @@
 #include "platform/platform.h"
 
 // ---- Start-up (startup.cpp) -----------------------------------------------------
-int engine_main(int argc, char** argv);      // the whole start-up sequence
+// The whole start-up: table, direction table, book, output stream, then one of
+// the front ends. Writes book_loaded and output_stream. Returns 0 (the
+// protocol front ends end the process themselves). --help and --version, each
+// as the only argument, print their text and return 0 before anything starts.
+// An option's flag ("--threads N") may come with any of them; a bad value
+// returns 1 at once.
+int engine_main(int argc, char** argv);
 
 // ---- Front-end state (state.cpp) --------------------------------------------------
 extern std::FILE* output_stream; // where the board and record printers write
@@ -59,30 +65,47 @@ const EngineOption* find_engine_option(std::string_view name);
 bool set_spin_option(const EngineOption& o, std::string_view text);
 
 // ---- Display (display.cpp) --------------------------------------------------------
+// Prints the board to output_stream with the user's side at the bottom:
+// rank 8 on top when the engine plays Black (computer_side 0), rank 1 on top
+// and files from h when it plays White. Reads board, computer_side.
 void draw_board();
 void print_game_record(int first);
 void clear_screen();
 void redraw(int n);
 
 // ---- Console game (console.cpp) -----------------------------------------------------
+// The console game: colour question, then engine and person alternate until
+// the game ends; after the end the person may use the commands and start a
+// new game. Returns when the person ends the program after a game, or when
+// standard input has ended.
 void console_game();
 void read_user_move();
-// Prompts and reads console command lines; returns with the first line that
-// is no command that keeps reading (the line stays in line, 256 bytes).
+// Prompts and reads one line (blanks kept, lower-cased) into line (256 bytes)
+// and carries out the console commands; those that keep reading read again,
+// "quit" and "exit" end the process, anything else returns with the line in
+// the buffer. n is the move number for redrawing.
 void read_command(int n, char* line);
 
 // ---- xboard protocol (xboard.cpp, xboard2.cpp) --------------------------------------
 [[noreturn]] void xboard_loop();
-// Installs the protocol's thinking-line reporter, input poll and clock rule
-// in the search (xboard_loop does it first).
+// What the search reads from the protocol front end: thinking lines go to
+// the protocol's printer, waiting input stops an iteration (a fixed time per
+// move is the search's own limit), and the opponent's clock counts in the
+// time allocation.
 void xboard_connect_search();
-// One input line of the protocol, as the loop handles it after reading.
-// Returns 0 when the line was "quit".
+// Handles one protocol line: a move of the opponent (or of either side in
+// force mode) or a command. Returns 0 for "quit", 1 otherwise. Unknown lines
+// are ignored without a reply (in protocol 1).
 int xboard_handle_line(const char* line);
-// The engine's turn of the protocol loop (search, clocks, reply).
+// The engine's turn: search, count the move against the period and the clock,
+// then reply with the move, the result, or both; nothing when a line that
+// leaves the game came meanwhile. Writes the clock globals,
+// the statistics, and (when the game goes on) the position.
 void xboard_engine_turn();
-// Protocol 2's commands, consulted before version 1's once "protover 2" came
-// ("protover" itself always). Returns 1 when the line was handled.
+// Handles "protover" and, in protocol 2, the commands version 1 does not
+// have. Returns 1 when the line was handled; 0 sends it on to the version-1
+// commands and the move reader (which also see "new" and "level" after the
+// settings they end are cleared here).
 int xboard2_handle_line(const char* line);
 // A line that neither version's commands nor a move matched: protocol 2
 // answers with an error, version 1 ignores it.
@@ -90,12 +113,17 @@ void xboard2_unknown_line(const char* line);
 // Whether pondering may run: only on the opponent's time in a game the
 // engine plays, so not in force mode (where it takes no part in the game),
 // not while a set-up position waits for "go", and not once the game has ended.
+// A strength level thinks on its own time only, as the weaker player it plays.
 bool xboard_may_ponder();
 // Whether line, in protocol 2, takes the engine off the move (a new
 // position, moves taken back) beyond version 1's game-ending lines.
 bool xboard2_leaves_game(const char* line);
-// Analysis: searches the game position without end, posting thinking lines
-// and never moving, until a line arrives or the position is exhausted.
+// Searches the game position until input arrives (the first four iterations
+// always finish), or to the deepest iteration; a position without legal moves
+// ends it after the first. Every finished iteration is posted, from the first,
+// so a mate at once shows too; a mate found does not end the analysis, and
+// the game is left as it was (analysis judges no game). Thinking lines count
+// their time from the analysis' start.
 void xboard2_analyse();
 
 // ---- xboard protocol 2 for analysts (xboard_analysis.cpp) ----------------------
@@ -103,7 +131,9 @@ void xboard2_analyse();
 // dialog shows.
 std::string xboard2_option_features();
 // "option NAME[=VALUE]", "exclude MOVE|all", "include MOVE|all" and ".", as
-// entries of protocol 2's command table.
+// entries of protocol 2's command table. An option is one that
+// xboard2_option_features announces: a spin's or a check's value is a whole
+// number (a check's 0 or 1), a button needs none.
 void xboard2_command_option(CommandLine& c);
 void xboard2_command_exclude(CommandLine& c);
 void xboard2_command_include(CommandLine& c);

@@ -134,12 +134,6 @@ bool take_seed_flag(int* argc, char** argv, std::uint64_t* seed, bool* bad) {
 
 }  // namespace
 
-// The whole start-up: table, direction table, book, output stream, then one of
-// the front ends. Writes book_loaded and output_stream. Returns 0 (the
-// protocol front ends end the process themselves). --help and --version, each
-// as the only argument, print their text and return 0 before anything starts.
-// An option's flag ("--threads N") may come with any of them; a bad value
-// returns 1 at once.
 int engine_main(int argc, char** argv) {
     std::uint64_t seed = 0;
     bool bad_seed = false;

@@ -104,7 +104,6 @@ constexpr Command UCI_COMMANDS[] = {
 
 }  // namespace
 
-// One command line outside a search. Returns 0 for "quit", 1 otherwise.
 int uci_handle_line(const char* line) {
     CommandLine c{line, uci_command_words(line), false};
     if (c.words.empty()) {

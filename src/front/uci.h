@@ -46,7 +46,9 @@ std::string join_until(const std::vector<std::string>& words, std::size_t from, 
 // ---- Options (uci_options.cpp) --------------------------------------------------------
 // "uci": the identity, the options, "uciok".
 void uci_identify();
-// "setoption name NAME [value VALUE]".
+// "setoption name NAME [value VALUE]": names and check values in any case. A
+// name that is no option or a value the option cannot take changes nothing
+// and is reported with an info string.
 void uci_set_option(const std::vector<std::string>& words);
 
 // ---- Searching (uci_go.cpp) ------------------------------------------------------------
@@ -81,7 +83,10 @@ struct RunningGo {
 };
 extern RunningGo running_go;
 
-// "go" with its limits: searches and answers with exactly one bestmove line.
+// Runs one "go" and answers it with exactly one bestmove line, with the
+// expected reply as its ponder move when the line or the table knows it. An
+// infinite or pondering search that ends by itself waits for stop or
+// ponderhit.
 void uci_go(const std::vector<std::string>& words);
 // The clock of a go for the side to move, into the search's clock values.
 void uci_set_clock(const GoRequest& g);
@@ -89,12 +94,16 @@ void uci_set_clock(const GoRequest& g);
 // ---- While the search runs (uci_search.cpp) ----------------------------------------------
 // Takes the waiting lines: the commands that act during a search (isready,
 // stop, ponderhit, quit) act at once, every other line is held back for the
-// loop. Waits for a line first when block is true.
+// loop. "quit" stops the search and is held too: the loop ends the program.
+// Waits for a line first when block is true.
 void uci_take_search_commands(bool block);
-// The search's input poll under UCI.
+// The search's input poll: commands, then the go's node and time limits,
+// which wait while pondering (a search on the clock keeps its allotment
+// itself). Non-zero ends the running search.
 unsigned uci_poll_during_search();
-// The reporter of the search: one info line per iteration that counts (one
-// per root line with MultiPV).
+// The reporter of the search: one info line per iteration that counts (per
+// root line with MultiPV), and the best line kept for the ponder move. An
+// iteration that only repeats the last line at once is not reported again.
 void uci_report_iteration(const ThinkingLine& t);
 // The search's root-move reporter: after the first second of a "go", the
 // root move being searched.

@@ -68,7 +68,6 @@ GoRequest parse_go(const std::vector<std::string>& words) {
 
 }  // namespace
 
-// The clock of a go for the side to move, into the search's clock values.
 void uci_set_clock(const GoRequest& g) {
     const bool white = pos.side_to_move == WHITE;
     const long long own = white ? g.wtime : g.btime;
@@ -173,10 +172,6 @@ bool ponder_move(const Move& best, char* text) {
 
 }  // namespace
 
-// Runs one "go" and answers it with exactly one bestmove line, with the
-// expected reply as its ponder move when the line or the table knows it. An
-// infinite or pondering search that ends by itself waits for stop or
-// ponderhit.
 void uci_go(const std::vector<std::string>& words) {
     const GoRequest g = parse_go(words);
     running_go = RunningGo{};

@@ -71,9 +71,6 @@ void uci_identify() {
     uci_send("uciok");
 }
 
-// "setoption name NAME [value VALUE]": names and check values in any case. A
-// name that is no option or a value the option cannot take changes nothing
-// and is reported with an info string.
 void uci_set_option(const std::vector<std::string>& words) {
     std::size_t i = 1;
     if (i >= words.size() || words[i] != "name") {

@@ -39,9 +39,6 @@ bool repeats_last_line(const ThinkingLine& t) {
 
 }  // namespace
 
-// The reporter of the search: one info line per iteration that counts (per
-// root line with MultiPV), and the best line kept for the ponder move. An
-// iteration that only repeats the last line at once is not reported again.
 void uci_report_iteration(const ThinkingLine& t) {
     if (!t.iteration_done || t.line_length <= 0) return;
     if (repeats_last_line(t)) return;
@@ -95,10 +92,6 @@ void ponderhit() {
 
 }  // namespace
 
-// Takes the waiting lines: the commands that act during a search (isready,
-// stop, ponderhit, quit) act at once, every other line is held back for the
-// loop. "quit" stops the search and is held too: the loop ends the program.
-// Waits for a line first when block is true.
 void uci_take_search_commands(bool block) {
     if (block) {
         InputLine first;
@@ -151,9 +144,6 @@ void uci_send_current_move(const Move& m, int number) {
              std::to_string(number));
 }
 
-// The search's input poll: commands, then the go's node and time limits,
-// which wait while pondering (a search on the clock keeps its allotment
-// itself). Non-zero ends the running search.
 unsigned uci_poll_during_search() {
     if (input_waiting() != 0) uci_take_search_commands(false);
     send_status();

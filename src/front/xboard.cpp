@@ -143,10 +143,6 @@ bool game_left_meanwhile(std::uint64_t last_before) {
 
 }  // namespace
 
-// The engine's turn: search, count the move against the period and the clock,
-// then reply with the move, the result, or both; nothing when a line that
-// leaves the game came meanwhile. Writes the clock globals,
-// the statistics, and (when the game goes on) the position.
 void xboard_engine_turn() {
     // The period's count follows the game, moves received in force mode
     // included, as the GUI's does.
@@ -196,9 +192,6 @@ void xboard_engine_turn() {
     }
 }
 
-// Handles one protocol line: a move of the opponent (or of either side in
-// force mode) or a command. Returns 0 for "quit", 1 otherwise. Unknown lines
-// are ignored without a reply (in protocol 1).
 int xboard_handle_line(const char* line) {
     // "protover" and, once it asked for protocol 2, that version's commands.
     if (xboard2_handle_line(line) != 0) return 1;
@@ -221,7 +214,6 @@ int xboard_handle_line(const char* line) {
     return c.done ? 0 : 1;
 }
 
-// A strength level thinks on its own time only, as the weaker player it plays.
 bool xboard_may_ponder() {
     return force_mode == 0 && waiting_for_turn == 0 && game_result == RESULT_NONE &&
            pos.side_to_move != engine_side && !strength_limited;
@@ -239,10 +231,6 @@ void ponder_on_opponent_time() {
 
 }  // namespace
 
-// What the search reads from the protocol front end: thinking lines go to
-// the protocol's printer, waiting input stops an iteration (a fixed time per
-// move is the search's own limit), and the opponent's clock counts in the
-// time allocation.
 void xboard_connect_search() {
     thinking_reporter = xboard_thinking_line;
     input_poll = input_waiting;

@@ -155,10 +155,6 @@ constexpr Command LEAVING_THE_GAME[] = {
 
 }  // namespace
 
-// Handles "protover" and, in protocol 2, the commands version 1 does not
-// have. Returns 1 when the line was handled; 0 sends it on to the version-1
-// commands and the move reader (which also see "new" and "level" after the
-// settings they end are cleared here).
 int xboard2_handle_line(const char* line) {
     CommandLine c{line, {}, false};
     if (find_command({&PROTOVER, 1}, line) != nullptr) {
@@ -174,8 +170,6 @@ int xboard2_handle_line(const char* line) {
     return 0;
 }
 
-// Protocol 2 names a line it cannot use; version 1 ignores it. Blank lines
-// are ignored in both.
 void xboard2_unknown_line(const char* line) {
     if (protocol_version < FIRST_PROTOCOL_WITH_FEATURES || line[0] == '\0') return;
     std::printf("Error (unknown command): %s\n", line);
@@ -185,12 +179,6 @@ bool xboard2_leaves_game(const char* line) {
     return protocol_version >= FIRST_PROTOCOL_WITH_FEATURES && find_command(LEAVING_THE_GAME, line) != nullptr;
 }
 
-// Searches the game position until input arrives (the first four iterations
-// always finish), or to the deepest iteration; a position without legal moves
-// ends it after the first. Every finished iteration is posted, from the first,
-// so a mate at once shows too; a mate found does not end the analysis, and
-// the game is left as it was (analysis judges no game). Thinking lines count
-// their time from the analysis' start.
 void xboard2_analyse() {
     think_start_time = now_ms();
     xboard2_analyse_lines();

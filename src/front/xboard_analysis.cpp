@@ -104,9 +104,6 @@ void apply_exclusions() {
 
 }  // namespace
 
-// "option NAME[=VALUE]" for the options xboard2_option_features announces:
-// a spin's or a check's value is a whole number (a check's 0 or 1), a button
-// needs none.
 void xboard2_command_option(CommandLine& c) {
     const std::string text(argument_of(c.text));
     const std::size_t eq = text.find('=');
@@ -151,7 +148,6 @@ void xboard2_analyse_lines() {
     input_poll = saved;
 }
 
-// The exclusions, then the options of the settings dialog in their places.
 std::string xboard2_option_features() {
     std::vector<const EngineOption*> shown;
     for (const EngineOption& o : engine_options)

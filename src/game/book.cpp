@@ -21,11 +21,6 @@ static const Move first_moves[FIRST_MOVE_COUNT] = {
     {G1, F1 + 2 * UP, EMPTY, 0, 0, 0, 0},
 };
 
-// The book's places, most particular first: the working directory (a user's
-// own book there always wins), then the program's own folder and the book
-// folder relative to it (a copied, moved or staged installation finds its own
-// book), then the installed book at its compiled-in path. A place that the
-// relative path already names is not repeated.
 std::vector<std::string> book_search_path() {
     namespace fs = std::filesystem;
     std::vector<std::string> places = {BOOK_FILE};
@@ -40,10 +35,6 @@ std::vector<std::string> book_search_path() {
     return places;
 }
 
-// Seeds rand() from the calendar time, then reads the first book of
-// book_search_path() that opens into book_lines / book_line_count. Returns 1
-// when a file could be opened (even if empty), 0 when none could (the book
-// stays as it was).
 int load_book() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     for (const std::string& place : book_search_path()) {
@@ -56,10 +47,6 @@ int load_book() {
     return 0;
 }
 
-// Reads book lines from an open stream: every line feed ends a line, of which
-// the first 80 characters are kept; only the first 5000 lines count, and a last
-// line without its line feed is not used. Writes book_lines and book_line_count.
-// Returns 1.
 int load_book_from(std::FILE* file) {
     int line = 0;
     int column = 0;

@@ -11,9 +11,6 @@
 // `to` passes over, or 0. Reads board (the mover still on `from`).
 void set_game_ep_square(int from, int to) { pos.ep_square[pos.ply] = passed_square(pos.board[from], from, to); }
 
-// Writes the coordinate text of m ("e2e4", "e7e8q") into buf (6 bytes). The
-// promotion letter is lower case for both colours; any promotion value that
-// is not a knight, rook or bishop code reads as a queen.
 void move_text(const Move& m, char* buf) {
     char promo = '\0';
     switch (m.promotion) {
@@ -37,11 +34,6 @@ void move_text(const Move& m, char* buf) {
 // Square number of a typed file letter and rank digit (character codes).
 int square_from_text(int letter, int digit) { return make_square(letter - 'a', digit - '1'); }
 
-// Writes to found (room for room entries) the index of every move of list
-// (the current position's generate_moves list, ply 1) whose move_text is
-// exactly `text` and that is legal; returns how many were written. Every
-// matching move is made, tested and unmade, also once found is full; the
-// position and hash words are left as they were.
 int legal_text_matches(const char* text, Move* list, int count, int* found, int room) {
     int written = 0;
     char buf[MOVE_TEXT_SIZE];
@@ -66,8 +58,6 @@ TextMatch match_move_text(const char* text, Move* list, int count) {
     return result;
 }
 
-// Whether a text has the shape of a coordinate move: four square characters
-// and an optional lower-case promotion letter ("e2e4", "e7e8q").
 bool looks_like_move(const std::string& text) {
     if (text.size() != 4 && text.size() != 5) return false;
     auto file = [](char c) { return c >= 'a' && c <= 'h'; };
@@ -76,9 +66,6 @@ bool looks_like_move(const std::string& text) {
     return text.size() == 4 || std::strchr("qrbn", text[4]) != nullptr;
 }
 
-// Builds the game move of a typed text: squares from characters 1-4,
-// promotion = character 5 (upper-cased when White moves), the rest 0; the
-// caller sets en_passant from match_move_text. Reads side_to_move.
 Move move_from_text(const char* text) {
     Move m{};
     m.from = square_from_text(text[0], text[1]);
@@ -89,8 +76,6 @@ Move move_from_text(const char* text) {
     return m;
 }
 
-// The game position is at index 0 of the per-ply state; the generator reads
-// it through ply 1.
 void generate_game_moves(Move* list, int* count) {
     pos.ply = GAME_PLY;
     pos.captures_only = 0;  // every move, not the quiescence search's captures only
@@ -98,9 +83,6 @@ void generate_game_moves(Move* list, int* count) {
     generate_moves(list, count);
 }
 
-// Plays a typed move in the game as the front ends do: matched against the
-// game position's moves, built from its text and played. Returns 0, changing
-// nothing, when no legal move has that text.
 int play_text_move(const char* text) {
     Move list[MAX_MOVES];
     int count = 0;
@@ -166,12 +148,6 @@ inline void shift(int from, int to) {
 
 }  // namespace
 
-// Plays m in the game for good, side_to_move being the mover's colour, and
-// gives the move to the opponent. Keeps castle_state / ep_square at index 0,
-// fifty_count, the hash words, the repetition history (game_result 4 on a
-// threefold repetition), game_line / book_ply, board, king squares,
-// touch_count, the piece list and the game history in step. Leaves ply at 1.
-// Legality is the caller's business.
 void play_game_move(Move m) {
     // Kept as received, so that a take-back can replay it.
     record_game_move(m);

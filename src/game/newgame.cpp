@@ -2,11 +2,6 @@
 #include "game/game.h"
 #include "hash/hash.h"
 
-// Resets the game: board, hash words, repetition history, piece list, table,
-// record, clocks, the result flags, the book line and the take-back history,
-// in this fixed order. Reads book_loaded; leaves the front ends' settings
-// (sides, force mode, pondering), the "level" period values and the
-// statistics alone. The console clears its screen itself.
 void new_game() {
     // Initial board, border included.
     for (int s = 0; s < BOARD_SIZE; ++s) pos.board[s] = initial_board[s];
@@ -58,10 +53,6 @@ void new_game() {
     start_game_from_position(true);
 }
 
-// The game starts afresh from the position on the board: no result yet, the
-// book consulted from the first move only when with_book is set and a book
-// was loaded, an empty book line, and a take-back history that starts here.
-// Reads the position state at index 0.
 void start_game_from_position(bool with_book) {
     game_result = RESULT_NONE;
     book_ply = with_book && book_loaded == 1 ? 0 : NO_BOOK_PLY;

@@ -4,7 +4,6 @@
 
 #include "game/game.h"
 
-// The legal moves of the position at the root (ply 1).
 LegalMoves legal_moves() {
     LegalMoves out;
     Move list[MAX_MOVES];
@@ -29,8 +28,6 @@ char piece_letter(int code) {
 }
 }  // namespace
 
-// Standard algebraic notation of a legal move m of the root position, with
-// the check or mate sign.
 std::string san_of(const Move& m, const LegalMoves& legal) {
     std::string san;
     const int piece = pos.board[m.from];
@@ -100,9 +97,6 @@ std::string san_of(const Move& m, const LegalMoves& legal) {
     return san;
 }
 
-// SAN reduced to what identifies the move: no capture, promotion, check or
-// annotation signs, zeros of castling read as O, a lower-case promotion
-// piece accepted.
 std::string san_key(const std::string& san) {
     std::string key;
     for (char c : san) {
@@ -119,8 +113,6 @@ std::string san_key(const std::string& san) {
 }
 
 
-// The legal move of the root position that san names: the one move whose
-// SAN has the same key (see san_key); false when none or several do.
 bool move_of_san(const std::string& san, const LegalMoves& legal, Move* out) {
     const std::string key = san_key(san);
     int found = 0;

@@ -6,8 +6,6 @@
 
 static const char* const EMPTY_RECORD_TEXT = "...";
 
-// The record has room for moves 1 to 499 only; a longer game goes on but its
-// later moves are not recorded (the record is never written past its end).
 void record_move_text(int number, int which, const char* text) {
     if (number < 1 || number >= GAME_RECORD_SIZE) return;
     char* entry = game_record[number][which];
@@ -21,8 +19,6 @@ void clear_game_record() {
         for (int c = 0; c < 2; ++c) std::strcpy(game_record[n][c], EMPTY_RECORD_TEXT);
 }
 
-// The current game position becomes the start; the history is emptied.
-// Reads the position state at index 0 and the book state.
 void start_game_history() {
     GameStart& s = game_start;
     std::memcpy(s.board, pos.board, sizeof s.board);
@@ -41,18 +37,11 @@ void start_game_history() {
     game_history_count = 0;
 }
 
-// Appends a move as play_game_move received it (before it was played).
-// A game longer than the history can hold moves its start up to the current
-// position: moves before it can no longer be taken back.
 void record_game_move(const Move& m) {
     if (game_history_count >= GAME_HISTORY_CAPACITY) start_game_history();
     game_history[game_history_count++] = m;
 }
 
-// The start position back on the board with its index-0 state, hash words,
-// book state and a repetition history of just that position. game_result
-// starts from "running": only a repetition in a replay sets it again (a mate
-// or stalemate is judged by the next search).
 void restore_game_start() {
     const GameStart& s = game_start;
     std::memcpy(pos.board, s.board, sizeof s.board);

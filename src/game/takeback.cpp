@@ -5,8 +5,6 @@
 // first reached.
 #include "game/game.h"
 
-// Takes back the last n plies by replaying the others from the start. The
-// replay records its moves again in the same places.
 int take_back_plies(int n) {
     if (n < 0 || n > game_history_count) return 0;
     const int keep = game_history_count - n;

@@ -6,21 +6,11 @@
 #include "game/game.h"
 #include "platform/platform.h"
 
-// Reads a clock value in centiseconds from position index of a line (a
-// "time"/"otim" line) into *seconds. A line without a readable number changes
-// nothing: the value would otherwise come from beyond the line, and dividing
-// an unread value again would shrink a sane clock a hundredfold.
 void read_clock(const char* line, int index, double* seconds) {
     double centiseconds = 0.0;
     if (std::sscanf(line_tail(line, index), "%lf", &centiseconds) == 1) *seconds = centiseconds / 100.0;
 }
 
-// Reads a "level MOVES BASE INCREMENT" line (numbers from the seventh
-// character on) into moves_to_go, base_minutes, base_extra_seconds and
-// time_increment, and returns the base in seconds. BASE is whole minutes
-// ("5") or minutes and seconds ("0:30"); the increment may have a fraction.
-// Reading stops at the first number that cannot be read, and the variables
-// of the numbers not read keep their values. Shared by the console and xboard.
 double read_time_control(const char* line) {
     const char* p = line_tail(line, 6);
     int used = 0;
@@ -51,12 +41,6 @@ double read_time_control(const char* line) {
     return static_cast<double>(base_minutes) * 60.0 + static_cast<double>(base_extra_seconds);
 }
 
-// The engine's moves to go in a period of period_moves moves, counted as the
-// GUI counts them: from the moves the side to move has made since the game
-// began (or was set up), the moves it received in force mode among them, so
-// that a game started from an opening line keeps the GUI's controls.
-// Nothing changes without a move count, or before "level" gave the game one
-// (moves_to_go 0 after a new game).
 void count_period_moves() {
     if (period_moves <= 0 || moves_to_go <= 0) return;
     const long made = game_history_count / 2;

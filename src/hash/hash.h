@@ -94,7 +94,9 @@ void put_hash(std::uint32_t lock, std::uint32_t key, int score, int alpha, int b
 int probe_hash(std::uint32_t lock, std::uint32_t key, int alpha, int beta, int depth, int* score,
                std::uint32_t* move);
 void print_hash_stats();
-void advance_hash_age();  // done once before every search
+// Advances the search generation before a search: it runs 2..251 and then
+// starts again at 2.
+void advance_hash_age();
 // How full the table is, per mille: the share of the first entries (a
 // thousand, or all of a smaller table) written by the running search.
 int hash_permille();

@@ -232,8 +232,6 @@ void print_hash_stats() {
     std::printf("Hash key colision %d\n", 0);
 }
 
-// Advances the search generation before a search: it runs 2..251 and then
-// starts again at 2.
 void advance_hash_age() {
     if (static_cast<std::uint8_t>(hash_age - 1) > 249) hash_age = 1;
     ++hash_age;

@@ -251,8 +251,6 @@ void drop_waiting_input_line() {
     reader.publish();
 }
 
-// The line's first limit characters that blanks lets through. A line without
-// its line feed, or none at all, is the end of input.
 int get_line(char* buf, int limit, Blanks blanks) {
     InputLine line;
     int count = 0;
@@ -305,8 +303,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void brantock_input(const char* text) {
 }
 #endif
 
-// The rest of line from position index on; "" when the line is shorter than
-// index characters, so that what lies beyond its NUL is never looked at.
 const char* line_tail(const char* line, int index) {
     return std::strlen(line) >= static_cast<std::size_t>(index) ? line + index : "";
 }

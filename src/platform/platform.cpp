@@ -9,8 +9,6 @@
 
 #include "platform/platform.h"
 
-// The folder of the running program, read from the kernel's link to the
-// executable (so it is right however the program was found); "" when unknown.
 std::string program_directory() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -24,8 +22,6 @@ std::string program_directory() {
 
 bool input_is_terminal() { return isatty(STDIN_FILENO) != 0; }
 
-// Returns after n whole seconds of calendar time (at once when n < 1). Sleeps a
-// little between readings instead of spinning on the clock.
 void wait_seconds(int n) {
     if (n < 1) return;
     std::time_t start = std::time(nullptr);
@@ -44,7 +40,6 @@ std::int32_t clock_centiseconds() {
     return static_cast<std::int32_t>(seconds * 100u + milliseconds / 10u);
 }
 
-// Processor time used by the process, in milliseconds.
 long process_clock_ms() {
     return static_cast<long>(static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC);
 }

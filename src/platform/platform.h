@@ -73,8 +73,8 @@ bool input_ended();
 // No line waits and none will come (the end may not have been read yet).
 bool input_exhausted();
 bool input_is_terminal();  // standard input is a terminal (a person types)
-// The text of line from position index (0-based) on, or "" when the line is
-// shorter: numbers are never read from beyond a line's text.
+// The rest of line from position index on; "" when the line is shorter than
+// index characters, so that what lies beyond its NUL is never looked at.
 const char* line_tail(const char* line, int index);
 
 // ---- Input polling ------------------------------------------------------------
@@ -108,10 +108,14 @@ inline constexpr std::size_t THREAD_STACK_BYTES = 64u * 1024u * 1024u;
 #endif
 
 // ---- Clocks ---------------------------------------------------------------------
+// Returns after n whole seconds of calendar time (at once when n < 1). Sleeps a
+// little between readings instead of spinning on the clock.
 void wait_seconds(int n);
 std::int32_t clock_centiseconds();
-long process_clock_ms();                     // processor clock in milliseconds
+// Processor time used by the process, in milliseconds.
+long process_clock_ms();
 
 // ---- The program --------------------------------------------------------------
-// The folder of the running program, or "" when the system cannot tell.
+// The folder of the running program, read from the kernel's link to the
+// executable (so it is right however the program was found); "" when unknown.
 std::string program_directory();

@@ -67,9 +67,6 @@ static_assert(line_index[LAST_DIFFERENCE + 36] == 0 && line_index[LAST_DIFFERENC
 
 }  // namespace
 
-// 1 if a piece of `colour` attacks `square` (a playing square) on the current
-// board (and occupied_by), else 0. The content of the square itself is not
-// looked at.
 int is_attacked(int square, int colour) {
     return colour == WHITE ? attacked_by<WHITE>(square) : attacked_by<BLACK>(square);
 }
@@ -105,12 +102,6 @@ int legal_after_make(Move* list, int i) {
     return -1;
 }
 
-// legal_after_make for a move made while the mover was not in check. For a
-// move that is not castling, not en passant and not made by the king, only
-// the line from the king through the vacated from-square can have opened (the
-// king stood unattacked, and the piece arriving on `to` blocks at most), so
-// the test walks that one line. King moves, castling and en passant get
-// legal_after_make's own answer.
 int legal_after_make_not_in_check(Move* list, int i) {
     const Move& m = list[i];
     const int king = pos.side_to_move == BLACK ? pos.white_king_square : pos.black_king_square;
@@ -123,8 +114,6 @@ int legal_after_make_not_in_check(Move* list, int i) {
     return !first_on_ray_is(ray_ascends[line], rays_by_index[line]->v[bit_of[king]], movers, occupied);
 }
 
-// Fills ray_direction[a][b] with the index in ray_offsets of the line from a
-// to b across playing squares, NO_LINE for every other pair. Writes ray_direction.
 void init_ray_directions() {
     for (auto& row : ray_direction)
         for (std::int8_t& v : row) v = NO_LINE;

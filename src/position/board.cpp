@@ -7,7 +7,6 @@
 #include "position/position.h"
 #include "position/repetition.h"
 
-// Sets occupied_by from the pieces on board.
 void set_occupancy_from_board() {
     pos.occupied_by[BLACK] = pos.occupied_by[WHITE] = 0;
     for (auto& colour : pos.line_movers) colour[LINES_STRAIGHT] = colour[LINES_DIAGONAL] = 0;
@@ -20,9 +19,6 @@ void set_occupancy_from_board() {
     }
 }
 
-// Rebuilds piece_squares, piece_count and piece_index from board, slots in
-// ascending square order, and the colour slot lists, piece_census,
-// occupied_by and pawn_key with them: every set-up of a position ends here. Squares outside 26..117 are not touched.
 void build_piece_list() {
     pos.piece_count = 0;
     pos.piece_squares[0] = 0;
@@ -87,18 +83,6 @@ bool parse_count(const char* field, int* value) {
 
 }  // namespace
 
-// Sets the whole position from FEN text: board, side, king squares, piece
-// list, castle_state[*][0] (rights from the FEN, castled_side NOT_CASTLED,
-// rights_changed 0), ep_square[0], fifty_count, ply 1, touch_count, hash
-// words, and the repetition history holding just this position. A right the
-// FEN denies (or that could not be used because the king or rook is not at
-// home) marks that home square as already moved in touch_count, since
-// castling generation reads only board and touch_count. No en-passant marker
-// is placed: generation also works from ep_square. Malformed or impossible
-// positions (bad syntax, not exactly one king each, more than 16 men or 8
-// pawns a side, pawns on the first or last rank, an en-passant square with no
-// pawn that could just have passed it, the side not to move in check) are
-// rejected with false and leave the position unchanged.
 bool load_fen(const char* fen) {
     if (fen == nullptr) return false;
     const char* p = fen;
@@ -226,8 +210,6 @@ bool load_fen(const char* fen) {
     return true;
 }
 
-// Debug check of the position: border intact, board and piece list are exact
-// inverses (allowing emptied slots), king squares hold their kings. Reads only.
 bool position_is_ok() {
     if (pos.side_to_move != WHITE && pos.side_to_move != BLACK) return false;
     if (pos.piece_count < 0 || pos.piece_count > MAX_PIECES) return false;

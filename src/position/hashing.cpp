@@ -45,9 +45,6 @@ std::uint32_t key_random() {
     return word;  // the word just computed
 }
 
-// Fills piece_keys, side_keys, castle_keys and ep_keys from key_random in a
-// fixed order. The generator is restarted from the seed on every call, so
-// every call gives the same keys (tests and tools may set tables up twice).
 void init_hash_keys() {
     random_start = 1;
     // Every (code, square) pair, square-major.
@@ -78,8 +75,6 @@ void init_hash_keys() {
     }
 }
 
-// Hash words of the current position from scratch: board, side_to_move, and
-// the castling rights and en-passant square at index ply - 1.
 KeyPair compute_hash() {
     KeyPair h{0, 0};
     auto add = [&h](const KeyPair& p) {
@@ -99,7 +94,6 @@ KeyPair compute_hash() {
     return h;
 }
 
-// Hash of the pawns on the board from scratch (0 without pawns).
 std::uint64_t compute_pawn_key() {
     std::uint64_t k = 0;
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
@@ -128,11 +122,6 @@ inline KeyPair plain_move_keys(const Move& m, int new_ep) {
 
 }  // namespace
 
-// Incremental update of hash_lock / hash_key for Move m. Preconditions: the
-// board still shows the position before m; castle_state[*][ply] and
-// ep_square[ply] already describe the position after it. The toggles are
-// gathered in locals first: the key tables hold the same word type as the
-// hash words, so toggling the globals one by one would reload them each time.
 void hash_move(const Move& m) {
     const int f = m.from, t = m.to;
     const int mover = pos.board[f];
@@ -182,10 +171,6 @@ void hash_null_move() {
     toggle(ep_keys[pos.ep_square[pos.ply]]);
 }
 
-// The hash_key the position would have after m, for loading the table's
-// bucket before the move is made: exact for plain moves, captures,
-// promotions and double steps. Castling, en passant and lost castling rights
-// are left out, which costs no more than a load that does not help.
 std::uint32_t key_after(const Move& m) {
     return pos.hash_key ^ plain_move_keys(m, passed_square(pos.board[m.from], m.from, m.to)).key;
 }

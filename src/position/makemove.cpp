@@ -235,10 +235,6 @@ int make_move_with(Move* list, int i) {
 // touch_count, fifty_count, markers and side_to_move. Always returns 1.
 int make_move(Move* list, int i) { return make_move_with<true>(list, i); }
 
-// make_move leaving hash_lock and hash_key as they are. For the quiescence
-// search: nothing below a quiescence node reads the hash words (it neither
-// probes the table nor looks for repetitions), and unmake_move takes them
-// back from the repetition stack whichever way the move was made.
 int make_move_unhashed(Move* list, int i) { return make_move_with<false>(list, i); }
 
 // Takes list[i] back; called with the same ply as its make_move, on the

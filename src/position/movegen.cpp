@@ -186,10 +186,6 @@ int generate(Move* list) {
 
 }  // namespace
 
-// Lists the pseudo-legal moves of side_to_move into list (room for MAX_MOVES),
-// all of them or, with captures_only set, captures and promotions only.
-// Reads board, piece list, occupied_by, touch_count, ep_square[ply - 1].
-// Always returns 1.
 int generate_moves(Move* list, int* count) {
     if (pos.side_to_move == WHITE)
         *count = pos.captures_only ? generate<WHITE, true>(list) : generate<WHITE, false>(list);

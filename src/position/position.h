@@ -113,14 +113,25 @@ inline int first_piece_along(int s, int step) {
     }
 }
 
-// Rebuilds piece_squares / piece_count / piece_index from board, ascending squares.
+// Rebuilds piece_squares, piece_count and piece_index from board, slots in
+// ascending square order, and the colour slot lists, piece_census,
+// occupied_by and pawn_key with them: every set-up of a position ends here. Squares outside 26..117 are not touched.
 void build_piece_list();
 void set_occupancy_from_board();  // occupied_by and line_movers from board alone
 
-// Sets the whole position from a FEN string (six fields; the last two may be
-// missing). Returns true on success; a malformed or impossible position is
-// rejected with false and changes nothing. ply becomes 1, the repetition
-// history holds just this position; no en-passant marker is placed.
+// Sets the whole position from FEN text (six fields; the last two may be
+// missing): board, side, king squares, piece
+// list, castle_state[*][0] (rights from the FEN, castled_side NOT_CASTLED,
+// rights_changed 0), ep_square[0], fifty_count, ply 1, touch_count, hash
+// words, and the repetition history holding just this position. A right the
+// FEN denies (or that could not be used because the king or rook is not at
+// home) marks that home square as already moved in touch_count, since
+// castling generation reads only board and touch_count. No en-passant marker
+// is placed: generation also works from ep_square. Malformed or impossible
+// positions (bad syntax, not exactly one king each, more than 16 men or 8
+// pawns a side, pawns on the first or last rank, an en-passant square with no
+// pawn that could just have passed it, the side not to move in check) are
+// rejected with false and leave the position unchanged.
 bool load_fen(const char* fen);
 inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -146,18 +157,37 @@ extern KeyPair castle_keys[2][2][2];  // [colour][0 king side, 1 queen side][rig
 extern KeyPair ep_keys[BOARD_SIZE];
 
 std::uint32_t key_random();
-void init_hash_keys();         // fills the key tables; every call gives the same keys
-KeyPair compute_hash();        // full computation from the position at index ply - 1
-void hash_move(const Move& m); // incremental update, see make_move
-std::uint32_t key_after(const Move& m);  // hash_key after m, to load its bucket early
+// Fills piece_keys, side_keys, castle_keys and ep_keys from key_random in a
+// fixed order. The generator is restarted from the seed on every call, so
+// every call gives the same keys (tests and tools may set tables up twice).
+void init_hash_keys();
+// Hash words of the current position from scratch: board, side_to_move, and
+// the castling rights and en-passant square at index ply - 1.
+KeyPair compute_hash();
+// Incremental update of hash_lock / hash_key for Move m. Preconditions: the
+// board still shows the position before m; castle_state[*][ply] and
+// ep_square[ply] already describe the position after it. The toggles are
+// gathered in locals first: the key tables hold the same word type as the
+// hash words, so toggling the globals one by one would reload them each time.
+void hash_move(const Move& m);
+// The hash_key the position would have after m, for loading the table's
+// bucket before the move is made: exact for plain moves, captures,
+// promotions and double steps. Castling, en passant and lost castling rights
+// are left out, which costs no more than a load that does not help.
+std::uint32_t key_after(const Move& m);
 void hash_null_move();
 // A pawn of `code` on square s, as it enters pawn_key: both words of its piece key.
 inline std::uint64_t pawn_square_key(int code, int s) {
     return static_cast<std::uint64_t>(piece_keys[code][s].lock) << 32 | piece_keys[code][s].key;
 }
-std::uint64_t compute_pawn_key();  // full computation from the board
+// Hash of the pawns on the board from scratch (0 without pawns).
+std::uint64_t compute_pawn_key();
 
 // ---- Move generation (movegen.cpp) -----------------------------------------
+// Lists the pseudo-legal moves of side_to_move into list (room for MAX_MOVES),
+// all of them or, with captures_only set, captures and promotions only.
+// Reads board, piece list, occupied_by, touch_count, ep_square[ply - 1].
+// Always returns 1.
 int generate_moves(Move* list, int* count);
 int try_target(Move* list, int* count, int from, int to);
 
@@ -191,14 +221,25 @@ inline void clear_ep_markers() {
     for (int s = RANK6_FIRST; s <= RANK6_LAST; ++s) pos.board[s] = pos.board[s] == BLACK_EP_MARKER ? EMPTY : pos.board[s];
 }
 int make_move(Move* list, int i);
-int make_move_unhashed(Move* list, int i);  // the hash words stay as they are
+// make_move leaving hash_lock and hash_key as they are. For the quiescence
+// search: nothing below a quiescence node reads the hash words (it neither
+// probes the table nor looks for repetitions), and unmake_move takes them
+// back from the repetition stack whichever way the move was made.
+int make_move_unhashed(Move* list, int i);
 int unmake_move(Move* list, int i);
 void update_castle_state(const Move& m);
 
 // ---- Attacks and legality (attack.cpp) -------------------------------------
+// 1 if a piece of `colour` attacks `square` (a playing square) on the current
+// board (and occupied_by), else 0. The content of the square itself is not
+// looked at.
 int is_attacked(int square, int colour);
 int in_check();
 int legal_after_make(Move* list, int i);
-// The same answer as legal_after_make, for a move made while the mover was
-// not in check; skips the attack test where the move cannot expose the king.
+// legal_after_make for a move made while the mover was not in check. For a
+// move that is not castling, not en passant and not made by the king, only
+// the line from the king through the vacated from-square can have opened (the
+// king stood unattacked, and the piece arriving on `to` blocks at most), so
+// the test walks that one line. King moves, castling and en passant get
+// legal_after_make's own answer.
 int legal_after_make_not_in_check(Move* list, int i);

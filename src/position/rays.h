@@ -101,4 +101,6 @@ inline constexpr int NO_LINE = -1;
 // Direction index a->b, or NO_LINE; a byte each, so that the exchange
 // evaluator's look-ups stay in the processor's nearest cache.
 extern std::int8_t ray_direction[BOARD_SIZE][BOARD_SIZE];
-void init_ray_directions();  // fills ray_direction
+// Fills ray_direction[a][b] with the index in ray_offsets of the line from a
+// to b across playing squares, NO_LINE for every other pair. Writes ray_direction.
+void init_ray_directions();

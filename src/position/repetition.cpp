@@ -28,8 +28,6 @@ void rep_clear() {
     for (int& newest : pos.rep_bucket_newest) newest = 0;
 }
 
-// Starts the history afresh with one position (a new game or a set-up
-// position): the stack and the tree hold just it, counted once.
 void rep_restart(std::uint32_t lock, std::uint32_t key) {
     rep_clear();
     int count = 0;
@@ -106,12 +104,6 @@ void rep_pop() {
     --pos.rep_tree_count;
 }
 
-// Pushes a game position (after a game move). A very long game would leave
-// too little room for a search path behind it, and a position repeated again
-// and again would overflow its 8-bit count: in either case both structures
-// are rebuilt holding only the current position. Older positions then no
-// longer count as repetitions, but such a game is long past any fifty-move
-// window. Returns rep_push's result and count.
 int rep_push_game(std::uint32_t lock, std::uint32_t key, int* count) {
     if (REP_CAPACITY - (pos.rep_stack_count + 1) < REP_SEARCH_RESERVE) rep_clear();
     const int result = rep_push(lock, key, count);

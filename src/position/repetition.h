@@ -7,7 +7,9 @@
 #include "position/position.h"
 
 void rep_clear();
-void rep_restart(std::uint32_t lock, std::uint32_t key);  // the history holds just this position
+// Starts the history afresh with one position (a new game or a set-up
+// position): the stack and the tree hold just it, counted once.
+void rep_restart(std::uint32_t lock, std::uint32_t key);
 int rep_find_or_add(std::uint32_t lock, std::uint32_t key);
 int rep_push(std::uint32_t lock, std::uint32_t key, int* count);
 // Puts (lock, key) on the stack with its tree node (REP_NONE for none),
@@ -48,8 +50,12 @@ inline constexpr int REP_SEARCH_RESERVE = MAX_PLY + 8;
 // A game position counted this often makes the history start afresh, so the
 // 8-bit count (plus a search path's repeats) can never overflow.
 inline constexpr int REP_GAME_COUNT_LIMIT = 64;
-// rep_push for a position reached in the game; rebuilds the history from the
-// current position alone when it runs short of room (see repetition.cpp).
+// Pushes a game position (after a game move). A very long game would leave
+// too little room for a search path behind it, and a position repeated again
+// and again would overflow its 8-bit count: in either case both structures
+// are rebuilt holding only the current position. Older positions then no
+// longer count as repetitions, but such a game is long past any fifty-move
+// window. Returns rep_push's result and count.
 int rep_push_game(std::uint32_t lock, std::uint32_t key, int* count);
 void rep_pop();
 // Hash words of the position on top of the stack (the node being searched).

@@ -11,12 +11,6 @@ constexpr int ONE_PLY = 2;                                // depth units per mov
 
 }  // namespace
 
-// History bonus for a cut-off or improvement at depth. The table covers
-// depths 0..23; deeper nodes (the root of a late iteration is at depth up to
-// 61, extensions go further) take the table's last entry instead of reading
-// past its end. That entry is 0, like the two before it: the deepest results
-// are few and come from the top of the tree, where ordering by history
-// matters least.
 int history_bonus_for(int depth) {
     if (depth >= HISTORY_BONUS_SIZE) depth = HISTORY_BONUS_SIZE - 1;
     return history_bonus[depth];

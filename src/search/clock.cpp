@@ -28,8 +28,6 @@ constexpr double FLOOR_CAP = 1.0;                 // seconds: the floor is the s
 
 }  // namespace
 
-// Monotonic milliseconds: never jumps with the calendar, so differences are
-// true durations.
 std::int64_t now_ms() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

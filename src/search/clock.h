@@ -33,7 +33,8 @@ extern double seconds_per_move;   // this allotment for every move instead of th
                                   // clock's, 0 for the clock; nothing goes to the bank
 
 // Monotonic clock in milliseconds: the one time source of the search and of
-// the front ends' move timing.
+// the front ends' move timing. It never jumps with the calendar, so
+// differences are true durations.
 std::int64_t now_ms();
 double seconds_since(std::int64_t start_ms);
 long whole_seconds_since(std::int64_t start_ms);  // what protocol-1 lines print (x 100)
@@ -55,6 +56,8 @@ struct Allotment {
     double bank;     // the time bank after drawing on it
 };
 Allotment allot_time(const ClockInput& clock);
-// allot_time for the engine's clock variables (use_opponent_clock picks the
-// divisors); a negative moves_to_go becomes 0 and time_bank is drawn on.
+// The allotment for the engine's clock variables (time_left, opponent_time,
+// moves_to_go, time_increment, time_bank; use_opponent_clock spreads the
+// time over more moves when behind). A negative moves_to_go becomes 0; the
+// bank is drawn on.
 Allotment allot_move_time();

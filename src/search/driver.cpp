@@ -27,9 +27,6 @@ void keep_level_candidates() {
 
 }  // namespace
 
-// Per-search reset shared by think, ponder and the bench tools: clears
-// history, copies pv_blank into pv, fixes the evaluation phase and advances
-// hash_age.
 void prepare_search() {
     std::memset(ss.history, 0, sizeof ss.history);
     std::memcpy(ss.pv, pv_blank, sizeof ss.pv);
@@ -55,17 +52,12 @@ void reset_search_counters() {
     ss.singular_count = 0;
 }
 
-// Runs iteration n as the driver and pondering do: follow_pv set, best_score
-// 0, the full window. Returns search_root's move.
 Move search_iteration(int n) {
     ss.follow_pv = 1;
     ss.best_score = 0;
     return search_root(-INFINITE_SCORE, INFINITE_SCORE, n);
 }
 
-// With several lines kept, an iteration's end reports each of them, best
-// first, numbered from 1; otherwise (or when a stop left none) the one best
-// line, numbered 0.
 void report_thinking(bool iteration_done, int n, int score, std::int64_t since) {
     ThinkingLine line{};
     line.iteration_done = iteration_done;
@@ -164,12 +156,6 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
     return best_move;
 }
 
-// The engine's move on the clock, or in seconds_per_move when that is set,
-// under rules for everything but the clock (a depth limit, polling) and at
-// most depth_limit iterations deep when that is set. Resets the per-search
-// counters; the front end has set think_start_time and ply (and asked the
-// book). Writes the search state, best_score, time_budget, time_bank and
-// possibly moves_to_go.
 Move think(const SearchLimits& rules) {
     ss.best_score = -INFINITE_SCORE;
     reset_search_counters();
@@ -207,10 +193,6 @@ Move think(const SearchLimits& rules) {
     return m;
 }
 
-// The allotment for the engine's clock variables (time_left, opponent_time,
-// moves_to_go, time_increment, time_bank; use_opponent_clock spreads the
-// time over more moves when behind). A negative moves_to_go becomes 0; the
-// bank is drawn on.
 Allotment allot_move_time() {
     if (moves_to_go < 0) moves_to_go = 0;
     const Allotment a = allot_time(ClockInput{time_left, opponent_time, moves_to_go, time_increment, time_bank,

@@ -33,8 +33,11 @@ void unmake_null_move();
 int quiesce(int alpha, int beta, int qdepth);
 void order_moves(Move* list, int count, std::uint32_t hash_move_packed);
 void sort_moves(Move* list, int* scores, int lo, int hi);
-// The ordering scores of a fresh list, which order_moves sorts by (reads
-// and writes follow_pv as order_moves does).
+// Ordering scores of a fresh list: the table's move, the previous line's
+// move while the search still follows it, captures by victim minus
+// attacker, history. Reads ply, board, history and row 1 of pv; reads and
+// writes follow_pv (kept set only while this list holds the line's move of
+// this ply).
 void score_moves(const Move* list, int count, std::uint32_t hash_move_packed, int* scores);
 // A sort key: a move's score above, its index in the unsorted list in the
 // low byte. Keys compare as their scores do wherever the scores differ.
@@ -72,16 +75,23 @@ struct MoveOrder {
 };
 // Hands a thinking line of iteration n with score to the reporter: a new
 // best root move (iteration_done false) or an iteration's end, its seconds
-// counted from since. Only called while posting.
+// counted from since. Only called while posting. With several lines kept, an
+// iteration's end reports each of them, best first, numbered from 1;
+// otherwise (or when a stop left none) the one best line, numbered 0.
 void report_thinking(bool iteration_done, int n, int score, std::int64_t since);
-// Shared by think, ponder and the bench tools.
-// Per-search reset: history cleared, pv from pv_blank, set_eval_phase,
-// hash_age advanced.
+// Per-search reset shared by think, ponder and the bench tools: clears
+// history, copies pv_blank into pv, fixes the evaluation phase and advances
+// hash_age.
 void prepare_search();
-// One iteration as the driver runs it: follow_pv set, best_score 0, then
-// search_root with the full window.
+// Runs iteration n as the driver and pondering do: follow_pv set, best_score
+// 0, the full window. Returns search_root's move.
 Move search_iteration(int n);
-// Bonus added to history for a cut-off or improvement at depth.
+// History bonus for a cut-off or improvement at depth. The table covers
+// depths 0..23; deeper nodes (the root of a late iteration is at depth up to
+// 61, extensions go further) take the table's last entry instead of reading
+// past its end. That entry is 0, like the two before it: the deepest results
+// are few and come from the top of the tree, where ordering by history
+// matters least.
 int history_bonus_for(int depth);
 
 // Positions some thread is searching now, by their hash key, so that two

@@ -22,11 +22,6 @@ inline int capture_term(const Move& m) {
 
 }  // namespace
 
-// Ordering scores of a fresh list: the table's move, the previous line's
-// move while the search still follows it, captures by victim minus
-// attacker, history. Reads ply, board, history and row 1 of pv; reads and
-// writes follow_pv (kept set only while this list holds the line's move of
-// this ply).
 void score_moves(const Move* list, int count, std::uint32_t hash_move_packed, int* scores) {
     if (ss.follow_pv) {
         ss.follow_pv = 0;

@@ -258,17 +258,27 @@ constexpr bool move_matches_packed(const Move& m, std::uint32_t packed) {
     return pack_move(m) == packed;
 }
 
-// The engine's own move on the clock: counters reset, time allotted, then
-// run_search, then the time bank. The front end's book step comes first.
+// The engine's move on the clock, or in seconds_per_move when that is set,
+// under rules for everything but the clock (a depth limit, polling) and at
+// most depth_limit iterations deep when that is set. Resets the per-search
+// counters; the front end has set think_start_time and ply (and asked the
+// book). Writes the search state, best_score, time_budget, time_bank and
+// possibly moves_to_go.
 Move think(const SearchLimits& rules = SearchLimits{});
 
 // Thinking lines go out: the main thread, posting on, a reporter installed.
 inline bool posting() { return !helper_thread && post_enabled != 0 && thinking_reporter != nullptr; }
-// The current position searched until input arrives, thinking lines counted
-// from start; with report_every_iteration every finished iteration is posted
-// (analysis), otherwise the iterations that count from the fourth on
-// (pondering). It never decides the game: game_result is as on entry
-// afterwards, and singular_count is left alone.
+// Searches the current position, thinking lines counted from start; with
+// report_every_iteration every finished iteration is posted (analysis),
+// otherwise the iterations that count from the fourth on (pondering). It
+// ends when the input poll stops an iteration (polled from iteration 5 on),
+// the position is decided, or after the last iteration; a mate score does not end it. Writes the per-search state
+// (node counters, history, pv, hash_age, iteration, time_budget,
+// qnode_percent); leaves singular_count, time_bank and the clocks alone. The
+// board is as on entry afterwards, and so is game_result: the searched
+// position is not the game's to decide (a mate at once found here is only the
+// side to move's threat), and the engine's next own search judges the game
+// afresh.
 void search_until_input(bool report_every_iteration, std::int64_t start);
 // Pondering: search_until_input from now, posting as the engine's own search does.
 void ponder();
