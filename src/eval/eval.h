@@ -1,5 +1,7 @@
-// Evaluation: phase set-up, static evaluation, castling and development terms,
-// material imbalance, static exchange evaluation and the piece-square tables.
+// Evaluation: phase set-up, the static evaluation and its pawn cache, the
+// castling terms, material imbalance, the evaluation by term and the static
+// exchange evaluator. The tables are in eval/tables.h, the term routines that
+// evaluate and the evaluation by term share in eval/terms.h.
 #pragma once
 
 #include <string>
@@ -26,7 +28,7 @@ struct EvalState {
     // The side to move at the search root: the evaluation judges some terms
     // (blocked pawns, castling) for the root side only. The root search sets it.
     int root_side = WHITE;
-    // Working data (evaluate.cpp), rebuilt by every evaluate().
+    // Working data of the position evaluate() saw last (evaluate.cpp).
     int count_by_code[CODE_COUNT];
     int white_pawns_on_file[FILE_SLOTS], black_pawns_on_file[FILE_SLOTS];
     int white_pawn_min_rank[FILE_SLOTS], black_pawn_min_rank[FILE_SLOTS];
@@ -93,7 +95,7 @@ int bishop_mobility(int square);
 int white_castling_terms();
 int black_castling_terms();
 
-// ---- The evaluation by term (evaluate.cpp) ----------------------------------
+// ---- The evaluation by term (trace.cpp) -------------------------------------
 // What each part of the evaluation gives each colour, for the user who asks
 // why the engine likes a position. Terms in the order evaluate adds them.
 enum EvalTerm {

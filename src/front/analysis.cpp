@@ -1,5 +1,5 @@
-// Analysis helpers shared by the protocols: the root moves a user chooses by
-// their text.
+// The root moves a user names by their text, for UCI's "go searchmoves"
+// (xboard's exclude and include keep a list of their own).
 #include "front/front.h"
 
 std::vector<std::string> choose_root_moves(const std::vector<std::string>& texts) {

@@ -142,7 +142,7 @@ void xboard2_command_status(CommandLine& c);
 // searched until a line other than "." arrives ("." is answered meanwhile).
 void xboard2_analyse_lines();
 
-// ---- Analysis helpers (analysis.cpp) -------------------------------------------
+// ---- Chosen root moves (analysis.cpp) -------------------------------------------
 // The search's root filter becomes the legal moves among texts; returns the
 // texts that are no legal move. None legal: the filter is cleared, so that
 // every move is searched.

@@ -1,5 +1,6 @@
-// The game: its moves and their text, the record and take-back history, the
-// new-game reset, the opening book, the engine's move and the clocks of a
+// The game: its moves and their text (coordinates and standard algebraic
+// notation), the record and take-back history, the new-game reset, the
+// opening book, the engine's move, the time control and the clocks of a
 // game. Every front end plays through this layer; nothing here reads input
 // or knows a protocol.
 #pragma once
@@ -32,8 +33,8 @@ struct TextMatch {
 
 // Plays m in the game for good, side_to_move being the mover's colour, and
 // gives the move to the opponent. Keeps castle_state / ep_square at index 0,
-// fifty_count, the hash words, the repetition history (game_result 4 on a
-// threefold repetition), game_line / book_ply, board, king squares,
+// fifty_count, the hash words, the repetition history (game_result
+// RESULT_REPETITION on a threefold repetition), game_line / book_ply, board, king squares,
 // touch_count, the piece list and the game history in step. Leaves ply at 1.
 // Legality is the caller's business.
 void play_game_move(Move m);

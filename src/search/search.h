@@ -16,7 +16,7 @@ inline constexpr int MATE_SCORE = 100000;       // mated at ply p scores p - MAT
 inline constexpr int MATE_BOUND = 10000;        // |score| above this: a mate was found
 inline constexpr int MATE_THREAT = -99000;      // null-move score below this: mate threat
 inline constexpr int WIDENING_MARGIN = 50;      // frontier beta widening / singular margin
-inline constexpr int MAX_ITERATION = 30;        // `max_depth`
+inline constexpr int MAX_ITERATION = 30;        // the deepest iteration a search runs
 inline constexpr int NULL_REDUCTION = 4;
 inline constexpr int QUIESCE_DEPTH = 30;
 inline constexpr int POLL_INTERVAL_MASK = 4095;  // poll every 4096 nodes
@@ -52,10 +52,10 @@ inline constexpr int RESULT_NONE = 0, RESULT_WHITE_WINS = 1, RESULT_BLACK_WINS =
                      RESULT_STALEMATE = 3, RESULT_REPETITION = 4;
 
 // ---- What the search reads from the front end (state.cpp) -----------------
-// The input poll: asked at the node poll (every 4096 nodes from iteration 5
-// on); a non-zero answer stops the running iteration at once. A front end
-// that reads commands while the engine thinks installs one; nullptr (the
-// console) never asks.
+// The input poll: asked at the node poll (by default every 4096 nodes from
+// iteration 5 on; SearchLimits says when); a non-zero answer stops the
+// running iteration at once. A front end that reads commands while the
+// engine thinks installs one; nullptr (the console) never asks.
 using InputPoll = unsigned (*)();
 
 // The node counters: node_count and qnode_count.
