@@ -3,10 +3,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "position/position.h"
+#include "review_rule.h"
 
 // Sets up the engine's tables once (hash keys, direction table, a table of
 // the default size) without the book or a front end.
@@ -69,3 +72,66 @@ struct EpdRecord {
     std::vector<std::string> avoid;  // am
 };
 bool parse_epd(const std::string& line, EpdRecord& rec);
+
+// ---- Game review (bench_review.cpp) ------------------------------------------
+// The rule that labels a game's moves, from the table in review_rule.h.
+//
+// A position's evaluation, from the side to move's view.
+struct ReviewScore {
+    int points = 0;  // centipawns; +-REVIEW_MATE_CENTIPAWNS for a mate either way
+    int mate = 0;    // moves to the mate, negative when the side to move is mated; 0: none announced
+    bool checkmated = false;  // the side to move is mated on the board
+};
+ReviewScore review_score_of_search(int score);  // a search's score
+ReviewScore review_score_of_end(bool in_check);  // a position without legal moves
+// The side to move's winning chance in percent for an evaluation in points.
+double winning_chance(int points);
+// What a move gave away: before and after are the evaluation of the position
+// before it and after it, both from the mover's view; first_choice: the move
+// is the one the engine would have played.
+inline constexpr int NO_LABEL = -1;
+struct MoveReview {
+    int label = NO_LABEL;   // an index of REVIEW_LABELS
+    int centipawn_loss = 0;
+    double chance_loss = 0;  // points of winning chance
+    double accuracy = 100;   // the move's accuracy in percent
+};
+MoveReview review_move(int before, int after, bool first_choice);
+// One side's moves summed up.
+struct SideReview {
+    int moves = 0;
+    int counts[std::size(REVIEW_LABELS)] = {};
+    long long centipawn_loss = 0;
+    double accuracy = 0;
+    void add(const MoveReview& m);
+    long long average_centipawn_loss() const;
+    double average_accuracy() const;
+    std::string text() const;  // "1 inaccuracy, 0 mistakes, ..., accuracy 81.2%"
+};
+// The [%eval] text of a position's evaluation, White's view: "0.25", "-1.50",
+// "#3", "#-2"; "" for a position that is mate on the board.
+std::string eval_text(const ReviewScore& s, bool white_to_move);
+// Words of movetext wrapped greedily at PGN_LINE_WIDTH columns.
+inline constexpr std::size_t PGN_LINE_WIDTH = 79;
+std::string wrap_words(const std::vector<std::string>& words);
+
+// ---- PGN (bench_pgn.cpp) ---------------------------------------------------------
+struct PgnGame {
+    std::vector<std::pair<std::string, std::string>> tags;
+    std::vector<std::string> moves;  // the main line's SAN as written
+    std::string result;              // "1-0", "0-1", "1/2-1/2" or "*"
+    std::string tag(const std::string& name) const;  // "" when absent
+};
+struct PgnReader {
+    std::string text;
+    std::size_t at = 0;
+};
+// Reads the next game: true with the game; false at the end of the text
+// (error empty) or when the game cannot be read (error says why; the game
+// holds the moves read before it).
+bool read_pgn_game(PgnReader& reader, PgnGame& game, std::string& error);
+// A tag pair as PGN writes it, the value's quotes and backslashes escaped.
+std::string pgn_tag_text(const std::string& name, const std::string& value);
+
+// brantock-bench annotate (bench_annotate.cpp).
+int bench_annotate(const std::vector<std::string>& args);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "bench.h"
 #include "search/search.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     static const Command commands[] = {
         {"perft", bench_perft}, {"eval", bench_eval},   {"see", bench_see},
         {"search", bench_search}, {"bench", bench_bench}, {"epd", bench_epd},
-        {"evalspeed", bench_evalspeed},
+        {"evalspeed", bench_evalspeed}, {"annotate", bench_annotate},
     };
     // "--threads N" first: the searches run on N threads (one by default).
     bool usable = true;
@@ -29,7 +30,17 @@ int main(int argc, char** argv) {
         std::vector<std::string> args(argv + 2, argv + argc);
         for (const Command& c : commands)
             if (std::strcmp(argv[1], c.name) == 0) {
+                // annotate's standard output is PGN: the set-up's report of
+                // the table's size goes to standard error.
+                const bool pgn_out = std::strcmp(c.name, "annotate") == 0;
+                const int saved_stdout = pgn_out ? dup(STDOUT_FILENO) : -1;
+                if (pgn_out) dup2(STDERR_FILENO, STDOUT_FILENO);
                 bench_init();
+                std::fflush(stdout);
+                if (pgn_out) {
+                    dup2(saved_stdout, STDOUT_FILENO);
+                    close(saved_stdout);
+                }
                 return c.run(args);
             }
     }
@@ -42,6 +53,7 @@ int main(int argc, char** argv) {
                  "       brantock-bench bench [ITERATIONS]\n"
                  "       brantock-bench epd FILE [SECONDS]\n"
                  "       brantock-bench evalspeed [RUNS]\n"
+                 "       brantock-bench annotate [--depth N | --movetime MS] [--threads N] GAME.pgn\n"
                  "POSITION: [startpos | fen F1 .. F6] [moves M1 M2 ...]\n"
                  "N: search threads, 1 to %d\n",
                  MAX_THREADS);
