@@ -122,7 +122,8 @@ int fullmove_number(const std::string& fen) {
 
 std::string game_name(int index, const PgnGame& g) {
     std::string name = "game " + std::to_string(index);
-    if (!g.tag("White").empty() || !g.tag("Black").empty()) name += " (" + g.tag("White") + " - " + g.tag("Black") + ")";
+    if (!g.tag("White").empty() || !g.tag("Black").empty())
+        name += " (" + g.tag("White") + " - " + g.tag("Black") + ")";
     return name;
 }
 
@@ -220,10 +221,15 @@ void annotate_game(int index, const PgnGame& g, const std::string& fen, const st
         }
     }
     if (!annotator) out += pgn_tag_text("Annotator", "Brantock, " + setting_text(o)) + "\n";
+    // Words to wrap; a command in a comment ("[%eval 0.25]") stays on one line.
     std::vector<std::string> words;
     for (const std::string& t : tokens) {
         std::istringstream split(t);
-        for (std::string w; split >> w;) words.push_back(w);
+        for (std::string w; split >> w;) {
+            const bool open_command = !words.empty() && words.back().starts_with("[%") && !words.back().ends_with("]");
+            if (open_command) words.back() += " " + w;
+            else words.push_back(w);
+        }
     }
     out += "\n" + wrap_words(words) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -292,7 +298,7 @@ int bench_annotate(const std::vector<std::string>& args) {
         if (!moves_read || !read) {
             std::string message = moves_read ? error : move_error;
             if (moves_read && !last_move.empty()) message += ", after " + last_move;
-            std::fprintf(stderr, "annotate: %s in %s: %s\n", game_name(index, g).c_str(), o.path.c_str(),
+            std::fprintf(stderr, "annotate: %s: %s: %s\n", o.path.c_str(), game_name(index, g).c_str(),
                          message.c_str());
             return 1;
         }

@@ -64,8 +64,10 @@ double SideReview::average_accuracy() const { return moves == 0 ? 100.0 : accura
 std::string SideReview::text() const {
     std::string t;
     // The mildest label first, as a person reads them.
-    for (int i = static_cast<int>(std::size(REVIEW_LABELS)) - 1; i >= 0; --i)
-        t += std::to_string(counts[i]) + " " + (counts[i] == 1 ? REVIEW_LABELS[i].name : REVIEW_LABELS[i].plural) + ", ";
+    for (int i = static_cast<int>(std::size(REVIEW_LABELS)) - 1; i >= 0; --i) {
+        const ReviewLabel& l = REVIEW_LABELS[i];
+        t += std::to_string(counts[i]) + " " + (counts[i] == 1 ? l.name : l.plural) + ", ";
+    }
     char accuracy_text[32];
     std::snprintf(accuracy_text, sizeof accuracy_text, "%.1f", average_accuracy());
     return t + "average centipawn loss " + std::to_string(average_centipawn_loss()) + ", accuracy " +

@@ -4,6 +4,7 @@
 import { Chessground } from '@lichess-org/chessground';
 import { Chess, normalizeMove } from 'chessops/chess';
 import { chessgroundDests, chessgroundMove } from 'chessops/compat';
+import { parsePgn } from 'chessops/pgn';
 import { opposite, parseSquare, parseUci } from 'chessops/util';
 import { CONTROLS, GameClock, clockText, pgnTimeControl } from './clock.js';
 import {
@@ -14,6 +15,7 @@ import {
 } from './strength.js';
 import { openEngine } from './engine.js';
 import { EVAL_CAP_CP, parseInfo, parseOption, pvSan, scoreText, whiteCp } from './uci.js';
+import { setUpReview } from './review.js';
 
 const $ = (id) => document.getElementById(id);
 const THINKING_LINES_KEPT = 40;
@@ -34,6 +36,7 @@ const state = {
   // The level chooser: null for full strength; `pending` while the engine
   // has yet to be told the choice.
   strength: { level: null, pending: false },
+  headers: null, // a loaded game's tag pairs (a Map), kept for its review
 };
 
 // Every `go` the page sends gets exactly one `bestmove` back, in order: the
@@ -41,6 +44,7 @@ const state = {
 // that its lines and its move are dropped.
 const searches = [];
 let engine = null;
+let review = null; // the game review (review.js)
 
 const cg = Chessground($('board'), {
   movable: { free: false, showDests: true, events: { after: onBoardMove } },
@@ -78,6 +82,14 @@ function startSearch(kind, goArgs) {
   send(`go ${goArgs}`);
   searches.push({ kind, ply: state.moves.length, root: state.pos.clone(), stale: false, last: null, started: performance.now() });
   clearThinking();
+}
+
+// A search of the game review: its lines and its bestmove go to the
+// review's handlers (done also hears of a search that was stopped).
+function reviewSearch(commands, goArgs, handlers) {
+  for (const line of commands) send(line);
+  send(`go ${goArgs}`);
+  searches.push({ kind: 'review', handlers, stale: false });
 }
 
 function stopSearches() {
@@ -144,6 +156,7 @@ function clearThinking() {
 function onInfo(line) {
   const search = searches[0];
   if (!search || search.stale) return;
+  if (search.kind === 'review') { search.handlers.info(line); return; }
   const info = parseInfo(line);
   if (info.string !== undefined) {
     const li = document.createElement('li');
@@ -321,6 +334,7 @@ function newGame() {
   if ($('start-choice').value === 'standard') state.startFen = INITIAL_FEN;
   else state.startFen = fenOf(state.pos);
   state.moves = [];
+  state.headers = null;
   replay();
   if (state.pos.isEnd()) { setStatus('The game cannot start from a finished position.'); return; }
   const side = $('side-choice').value;
@@ -343,6 +357,7 @@ function engineTurn() {
 
 function onBestMove(uci) {
   const search = searches.shift();
+  if (search?.kind === 'review') { search.handlers.done(uci, search.stale); return; }
   if (!search || search.stale) return;
   if (search.kind !== 'game' || state.mode !== 'game') return;
   const raw = uci && parseUci(uci);
@@ -495,6 +510,7 @@ function setUpFen() {
   if (error) { setStatus(`That FEN cannot be set up: ${error}`); return; }
   state.startFen = fenOf(pos);
   state.moves = [];
+  state.headers = null;
   state.evals = [];
   state.result = null;
   state.clock = null;
@@ -542,6 +558,7 @@ function loadPgn() {
   if (game.error) { setStatus(game.error); return; }
   state.startFen = game.startFen;
   state.moves = game.moves;
+  state.headers = game.headers;
   state.evals = [];
   state.clock = null;
   state.result = game.result !== '*' ? { pgn: game.result, text: `Game loaded, result ${game.result}` } : null;
@@ -618,6 +635,7 @@ function updateControls() {
   $('set-fen').disabled = inGame;
   $('load-pgn').disabled = inGame;
   document.body.dataset.ready = String(ready);
+  review?.update();
 }
 
 $('new-game').onclick = newGame;
@@ -631,6 +649,23 @@ $('copy-pgn').onclick = copyPgn;
 $('load-pgn').onclick = loadPgn;
 $('level-choice').onchange = chooseStrength;
 $('control-choice').onchange = () => { $('custom-control').hidden = $('control-choice').value !== 'custom'; };
+
+// The game review: it searches through the same engine connection, when no
+// game or analysis needs it.
+review = setUpReview({
+  search: reviewSearch,
+  stop: stopSearches,
+  game: () => ({
+    startFen: state.startFen,
+    moves: state.moves,
+    result: state.result,
+    tags: [...(state.headers ?? parsePgn(pgnText())[0].headers)],
+  }),
+  canReview: () => state.engineReady && (state.mode === 'idle' || state.mode === 'over'),
+  board: (config) => cg.set(config),
+  showGame: render,
+  setStatus,
+});
 
 setInterval(tick, CLOCK_TICK_MS);
 render();

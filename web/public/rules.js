@@ -116,5 +116,5 @@ export function readPgn(text) {
     if (!move) return { error: `The PGN has an illegal move: ${node.san} (move ${pos.fullmoves}).` };
     moves.push(recordAndPlay(pos, move));
   }
-  return { startFen, moves, result: game.headers.get('Result') ?? '*' };
+  return { startFen, moves, result: game.headers.get('Result') ?? '*', headers: game.headers };
 }

@@ -1,0 +1,166 @@
+// The game review on the board page in headless Chromium: a loaded game
+// reviewed through the page's engine, its graph, labels, better moves and
+// summary, its annotated PGN read back by chessops and compared with
+// brantock-bench annotate's at the same depth; a review stopped midway; and
+// the rule on the table of cases the bench tool's tests read too.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { parsePgn } from 'chessops/pgn';
+import { evalText, reviewMove, scoreOfEnd, scoreOfInfo, winningChance } from '../public/review-rule.js';
+import { ENGINE, serve } from './helpers.js';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const BENCH = join(dirname(ENGINE), 'brantock-bench');
+const GAMES = join(here, '../../tests/data/review');
+const rule = JSON.parse(readFileSync(join(here, '../public/review-rule.json'), 'utf8'));
+const depthOf = (name) => rule.settings.find((s) => s.name === name).depth;
+
+// The movetext of a PGN game: everything after its tag pairs, as words.
+const movetextWords = (pgn) => pgn.replace(/^\[.*\]\s*$/gm, '').split(/\s+/).filter(Boolean);
+
+function annotateOnCommandLine(file, depth) {
+  return execFileSync(BENCH, ['annotate', '--depth', String(depth), join(GAMES, file)],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+}
+
+describe('the game review in headless Chromium', () => {
+  let server, browser, page, profile;
+
+  before(async () => {
+    server = await serve();
+    profile = mkdtempSync(join(tmpdir(), 'brantock-review-'));
+    browser = await puppeteer.launch({
+      executablePath: CHROMIUM,
+      headless: true,
+      args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', `--user-data-dir=${profile}`],
+    });
+    page = await browser.newPage();
+    page.on('pageerror', (err) => { throw new Error(`page error: ${err.message}`); });
+    await page.setViewport({ width: 1000, height: 900 });
+    await page.goto(server.url);
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 10000 });
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (profile) rmSync(profile, { recursive: true, force: true });
+  });
+
+  async function loadGame(file) {
+    const text = readFileSync(join(GAMES, file), 'utf8');
+    await page.$eval('#pgn', (e, v) => { e.value = v; }, text);
+    await page.click('#load-pgn');
+    return text;
+  }
+
+  async function review(setting) {
+    await page.waitForFunction(() => !document.getElementById('review-start').disabled);
+    await page.select('#review-setting', setting);
+    await page.click('#review-start');
+    await page.waitForFunction(() => document.body.dataset.review === 'done', { timeout: 120000 });
+  }
+
+  async function annotatedPgn() {
+    await page.click('#review-copy');
+    return page.$eval('#pgn', (e) => e.value);
+  }
+
+  test('a loaded game: graph, labels, better moves and an annotated PGN that reads back', async () => {
+    const text = await loadGame('legall.pgn');
+    const original = parsePgn(text)[0];
+    const sans = [...original.moves.mainline()].map((n) => n.san);
+    await review('quick');
+    // One point of the graph for every position, the start's included.
+    assert.equal(await page.$$eval('#review-graph .review-point', (els) => els.length), sans.length + 1);
+    // 5... Bxd1 lets White mate in two: a blunder, with the engine's move beside it.
+    const labelled = await page.$$eval('#review-moves span.m[data-label]', (els) =>
+      els.map((e) => ({ ply: Number(e.dataset.ply), label: e.dataset.label, text: e.textContent })));
+    const bxd1 = labelled.find((l) => l.ply === 10);
+    assert.ok(bxd1, `5... Bxd1 is labelled (labelled: ${JSON.stringify(labelled)})`);
+    assert.equal(bxd1.label, 'blunder');
+    assert.match(bxd1.text, /^Bxd1\?\? \(\S+ best\)$/);
+    const summary = await page.$$eval('#review-summary [data-side]', (els) => els.map((e) => e.textContent));
+    assert.match(summary[1], /^Black: .*1 blunder, average centipawn loss \d+, accuracy [\d.]+%$/);
+
+    // A click on the labelled move shows the position after it and the
+    // better move as an arrow on the board.
+    await page.click('#review-moves span.m[data-ply="10"]');
+    await page.waitForFunction(() => document.body.dataset.reviewPly === '10');
+    assert.match(await page.evaluate(() => document.body.dataset.reviewArrow), /^[a-h][1-8][a-h][1-8]$/);
+    await page.waitForFunction(() => document.querySelector('#board svg.cg-shapes line'));
+    // A click on the graph shows its position.
+    await page.click('#review-graph .review-point[data-ply="3"]');
+    await page.waitForFunction(() => document.body.dataset.reviewPly === '3');
+
+    // The annotated PGN: chessops reads the same moves back, the blunder's
+    // glyph, an evaluation after every move but the mate, and a variation.
+    const annotated = await annotatedPgn();
+    const game = parsePgn(annotated)[0];
+    const nodes = [...game.moves.mainline()];
+    assert.deepEqual(nodes.map((n) => n.san), sans);
+    assert.deepEqual(nodes[9].nags, [4]);
+    const evaluated = nodes.filter((n) => (n.comments ?? []).some((c) => /\[%eval [#\d.-]+\]/.test(c)));
+    assert.equal(evaluated.length, sans.length - 1);
+    assert.ok(annotated.includes('( 5... '), 'the better line is a variation from the blunder\'s position');
+    assert.equal(game.headers.get('White'), original.headers.get('White'));
+
+    // brantock-bench annotate at the same depth writes the same movetext:
+    // the same evaluations, labels and lines.
+    assert.deepEqual(movetextWords(annotated), movetextWords(annotateOnCommandLine('legall.pgn', depthOf('quick'))));
+    assert.match(annotated, new RegExp(`\\[Annotator "Brantock, depth ${depthOf('quick')}"\\]`));
+
+    // Back to the game's own position.
+    await page.click('#review-back');
+    await page.waitForFunction(() => document.body.dataset.reviewPly === '');
+  });
+
+  test('a longer game at the same depth gives the same labels both ways', async () => {
+    await loadGame('opera.pgn');
+    await review('quick');
+    assert.deepEqual(movetextWords(await annotatedPgn()), movetextWords(annotateOnCommandLine('opera.pgn', depthOf('quick'))));
+  });
+
+  test('a review stopped midway says so and leaves the engine free', async () => {
+    await loadGame('opera.pgn');
+    await page.select('#review-setting', 'deep');
+    await page.click('#review-start');
+    await page.waitForFunction(() => Number(document.getElementById('review-progress').value) >= 2, { timeout: 60000 });
+    await page.click('#review-stop');
+    await page.waitForFunction(() => document.body.dataset.review !== 'running');
+    assert.match(await page.$eval('#status', (e) => e.textContent), /^Review stopped after \d+ of 34 positions\.$/);
+    // The engine answers the next review at once.
+    await review('quick');
+  });
+});
+
+// The rule itself, on the cases the bench tool's tests read too.
+describe('the review rule', () => {
+  const cases = readFileSync(join(GAMES, 'rule-cases.tsv'), 'utf8').split('\n')
+    .filter((l) => l && !l.startsWith('#')).map((l) => l.split('\t'));
+
+  test('labels the table of cases', () => {
+    assert.ok(cases.length > 0);
+    for (const [what, before, after, first, label] of cases) {
+      const m = reviewMove(rule, Number(before), Number(after), first === 'yes');
+      assert.equal(m.label < 0 ? 'none' : rule.labels[m.label].name, label, `${what}: chance lost ${m.chanceLoss}`);
+      if (first === 'yes') assert.deepEqual([m.centipawnLoss, m.accuracy], [0, 100], what);
+    }
+  });
+
+  test('evaluations as [%eval] writes them', () => {
+    assert.equal(evalText(scoreOfInfo(rule, { cp: -5 }), 'white'), '-0.05');
+    assert.equal(evalText(scoreOfInfo(rule, { cp: 150 }), 'black'), '-1.50');
+    assert.equal(evalText(scoreOfInfo(rule, { mate: 2 }), 'black'), '#-2');
+    assert.equal(evalText(scoreOfEnd(rule, true), 'white'), '');
+    assert.equal(winningChance(rule, 0), 50);
+    assert.equal(winningChance(rule, rule.mateCentipawns), 100);
+  });
+});
