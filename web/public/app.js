@@ -661,7 +661,7 @@ review = setUpReview({
     result: state.result,
     tags: [...(state.headers ?? parsePgn(pgnText())[0].headers)],
   }),
-  canReview: () => state.engineReady && (state.mode === 'idle' || state.mode === 'over'),
+  canReview: () => state.engineReady && (state.mode === 'idle' || state.mode === 'over') && state.moves.length > 0,
   board: (config) => cg.set(config),
   showGame: render,
   setStatus,

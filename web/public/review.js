@@ -25,7 +25,7 @@ async function loadRule() {
 // hooks: search(commands, goArgs, { info(line), done(uci, stale) }) runs one
 // search on the page's engine; stop() stops it; game() gives
 // { startFen, moves, result, tags } (moves as the page records them);
-// canReview() whether the engine is free for a review; board(config) sets
+// canReview() whether there is a game and the engine is free for it; board(config) sets
 // the board; showGame() puts the game's own position back; setStatus(text).
 export function setUpReview(hooks) {
   const view = { rule: null, running: null, result: null, shown: null };
@@ -38,7 +38,7 @@ export function setUpReview(hooks) {
   });
 
   function update() {
-    $('review-start').disabled = !view.rule || view.running !== null || !hooks.canReview() || hooks.game().moves.length === 0;
+    $('review-start').disabled = !view.rule || view.running !== null || !hooks.canReview();
     $('review-stop').disabled = view.running === null;
     $('review-copy').disabled = view.result === null;
     document.body.dataset.review = view.running ? 'running' : view.result ? 'done' : '';
