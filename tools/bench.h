@@ -84,7 +84,8 @@ struct ReviewScore {
 };
 ReviewScore review_score_of_search(int score);  // a search's score
 ReviewScore review_score_of_end(bool in_check);  // a position without legal moves
-// The side to move's winning chance in percent for an evaluation in points.
+// The side to move's winning chance in percent for an evaluation in points:
+// a logistic curve of the centipawns, 50 at 0, towards 100 and 0 at the ends.
 double winning_chance(int points);
 // What a move gave away: before and after are the evaluation of the position
 // before it and after it, both from the mover's view; first_choice: the move

@@ -24,7 +24,6 @@ ReviewScore review_score_of_end(bool in_check) {
     return s;
 }
 
-// A logistic curve of the centipawns: 50 at 0, towards 100 and 0 at the ends.
 double winning_chance(int points) {
     return 50 + 50 * (2 / (1 + std::exp(-REVIEW_WINNING_CHANCE_SLOPE * points)) - 1);
 }
