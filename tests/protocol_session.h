@@ -55,11 +55,13 @@ inline std::vector<std::string> thinking_items(const std::string& line) {
     return items;
 }
 
-// Whether a thinking line of iteration 4 was printed.
+// Whether a thinking line of iteration 4 or deeper was printed (the first
+// iterations print none, and a run of iterations the table answers at once
+// shows only as the deepest of them).
 inline bool has_iteration4_line(const std::string& output) {
     for (const std::string& line : lines_of(output)) {
         const auto items = thinking_items(line);
-        if (!items.empty() && items[0] == "4") return true;
+        if (!items.empty() && std::stoi(items[0]) >= 4) return true;
     }
     return false;
 }

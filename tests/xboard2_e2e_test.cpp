@@ -60,7 +60,7 @@ struct PingedEngine {
         EXPECT_TRUE(engine.wait_for(pong, E2E_DEADLINE)) << engine.output();
         return engine.output().find(pong) + pong.size();
     }
-    // Waits for a thinking line of iteration 4 from output position mark on.
+    // Waits for a thinking line of iteration 4 or deeper from output position mark on.
     bool analysed(std::size_t mark) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!has_iteration4_line(engine.output().substr(mark)) && std::chrono::steady_clock::now() < deadline)

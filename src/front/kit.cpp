@@ -111,17 +111,19 @@ bool set_hash_megabytes(long long mb, const HashSizeRange& range) {
 
 namespace {
 
+// The whole line is put together first and goes out in one write: a GUI
+// that reads without waiting never sees part of a line.
 void print_thinking(const ThinkingLine& t, long centiseconds) {
-    std::printf("%d ", t.iteration);
-    std::printf("%d ", t.score);
-    std::printf("%li ", centiseconds);
-    std::printf("%li ", static_cast<long>(t.nodes));
+    std::string line = std::to_string(t.iteration) + " " + std::to_string(t.score) + " " +
+                       std::to_string(centiseconds) + " " + std::to_string(static_cast<long>(t.nodes)) + " ";
     char text[MOVE_TEXT_SIZE + 2];
     for (int c = 0; c < t.line_length; ++c) {
         move_text(t.line[c], text);
-        std::printf("%s ", text);
+        line += text;
+        line += ' ';
     }
-    std::printf("\n");
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 }  // namespace

@@ -33,6 +33,17 @@ void give_move_to(int side) {
     pos.side_to_move = side;
 }
 
+// A score as protocol 2 shows it: a mate in N moves is 100000 + N, being
+// mated in N moves -100000 - N, which xboard shows as mates; other scores
+// are centipawns.
+constexpr int XBOARD_MATE_SCORE = 100000;
+int xboard2_score(int score) {
+    const int distance = mate_distance(score);
+    if (distance > 0) return XBOARD_MATE_SCORE + distance;
+    if (distance < 0) return -XBOARD_MATE_SCORE + distance;
+    return score;
+}
+
 // The thinking line: protocol 1 counts whole seconds; after "protover 2"
 // the time is given in real hundredths, and every score is the engine's: a
 // ponder search has the opponent to move, so its scores turn round (its line
@@ -44,7 +55,7 @@ void xboard_thinking_line(const ThinkingLine& t) {
         return;
     }
     ThinkingLine own = t;
-    if (pondering != 0) own.score = -t.score;
+    own.score = xboard2_score(pondering != 0 ? -t.score : t.score);
     print_thinking_line_centiseconds(own);
 }
 

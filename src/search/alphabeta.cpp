@@ -52,7 +52,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
     int no_legal = 1;
     const int entry_alpha = alpha;
     pos.captures_only = 0;
-    ss.pv_length[pos.ply] = pos.ply;
+    clear_line();
     if (pos.ply > ss.deepest_ply) ss.deepest_ply = pos.ply;
 
     // Nothing else bounds ply: a node this deep would make its moves at
@@ -91,6 +91,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
                        : ss.time_ceiling - elapsed <= 0;
             // A strength level's node budget (none at full strength).
             if (ss.search_limits.node_budget > 0 && ss.node_count >= ss.search_limits.node_budget) stop = true;
+            hand_on_waiting_report();
         }
         if (stop) {
             ss.stop_search = 1;
@@ -260,11 +261,15 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         best = s;
         // second_index is always set here: every score is above
         // -INFINITE_SCORE, so s cannot fall to an unset second best.
-        if (s <= second && second_index >= 0) {
+        const bool given_back = s <= second && second_index >= 0;
+        if (given_back) {
             best = second;
             best_index = second_index;
         }
         record_line(list[best_index]);
+        // The child's row is the re-searched move's line, not the second
+        // best's: only the move itself is the node's line.
+        if (given_back) ss.pv_sound[pos.ply] = pos.ply + 1;
     }
 
     // Mate or stalemate.

@@ -16,8 +16,6 @@ constexpr double SHORT_TIME_LEFT = 10.0;       // seconds: few iterations on a l
 constexpr int SHORT_ITERATION_LIMIT = 4;
 constexpr double LATE_START_SHARE = 0.6666666666666666;  // of the allotment, for iteration 5 on
 
-std::int64_t search_start_ms;  // now_ms() when the running search began
-
 // The finished iteration's root lines, for a strength level to choose from.
 void keep_level_candidates() {
     ss.level_candidate_count = std::min(ss.root_line_count, MAX_LEVEL_LINES);
@@ -58,34 +56,10 @@ Move search_iteration(int n) {
     return search_root(-INFINITE_SCORE, INFINITE_SCORE, n);
 }
 
-void report_thinking(bool iteration_done, int n, int score, std::int64_t since) {
-    ThinkingLine line{};
-    line.iteration_done = iteration_done;
-    line.iteration = n;
-    line.score = score;
-    line.seconds = whole_seconds_since(since);
-    line.milliseconds = static_cast<long>(now_ms() - search_start_ms);
-    line.nodes = searched_nodes();
-    line.selective_depth = ss.deepest_ply - 1;
-    if (iteration_done && multipv > 1 && ss.root_line_count > 0) {
-        for (int k = 0; k < ss.root_line_count; ++k) {
-            line.score = ss.root_lines[k].score;
-            line.line = ss.root_lines[k].line;
-            line.line_length = ss.root_lines[k].length;
-            line.multipv = k + 1;
-            thinking_reporter(line);
-        }
-        return;
-    }
-    line.line = &ss.pv[1][1];
-    line.line_length = ss.pv_length[1] - 1;
-    thinking_reporter(line);
-}
-
 Move run_search(const SearchLimits& limits, std::int64_t start) {
     ss.search_limits = limits;
     const SearchLimits& rules = ss.search_limits;  // an input poll may change them
-    search_start_ms = now_ms();
+    begin_reports(now_ms());
     int saved_board[BOARD_SIZE];
     std::memcpy(saved_board, pos.board, sizeof saved_board);
     prepare_search();
@@ -111,6 +85,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
             ss.time_ceiling = NO_TIME_CEILING;
         }
         main_iteration_started(ss.iteration);
+        begin_iteration_reports();
         r = search_iteration(ss.iteration);
         if (rules.report_every_iteration && !ss.stop_search && posting())
             report_thinking(true, ss.iteration, ss.best_score, start);
@@ -138,6 +113,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
     }
 
     stop_helpers();
+    end_reports();
     ss.time_ceiling = NO_TIME_CEILING;
 
     // A position without legal moves searches no node; its share is 0.

@@ -13,12 +13,19 @@ extern const int promotion_gain[CODE_COUNT];
 
 
 // Copies the line below the node at ply behind its new best move m: row ply
-// takes m at column ply, then the child's row; pv_length follows the child.
+// takes m at column ply, then the child's row; pv_length and pv_sound
+// follow the child.
 inline void record_line(const Move& m) {
     ss.pv[pos.ply][pos.ply] = m;
     const int end = ss.pv_length[pos.ply + 1];
     for (int c = pos.ply + 1; c < end; ++c) ss.pv[pos.ply][c] = ss.pv[pos.ply + 1][c];
     ss.pv_length[pos.ply] = end;
+    ss.pv_sound[pos.ply] = ss.pv_sound[pos.ply + 1];
+}
+// Row ply holds no line below the node yet.
+inline void clear_line() {
+    ss.pv_length[pos.ply] = pos.ply;
+    ss.pv_sound[pos.ply] = pos.ply;
 }
 
 // Exchange values for ordering and the quiescence filter: the exchange
@@ -73,12 +80,34 @@ struct MoveOrder {
     int first_index_at(int k);  // index_at before the sort is set up
     void settle(int k);
 };
+// ---- Thinking lines (report.cpp) ----
 // Hands a thinking line of iteration n with score to the reporter: a new
 // best root move (iteration_done false) or an iteration's end, its seconds
-// counted from since. Only called while posting. With several lines kept, an
-// iteration's end reports each of them, best first, numbered from 1;
-// otherwise (or when a stop left none) the one best line, numbered 0.
+// counted from since. Only called while posting, with the root position on
+// the board. With several lines kept, an iteration's end reports each of
+// them, best first, numbered from 1; otherwise (or when a stop left none)
+// the one best line, numbered 0.
+// A line goes only as far as its moves are legal one after another from the
+// root, and one that stops at its root move goes on with the table's moves
+// (while each is legal and no position repeats). The one best line is held
+// back when its iteration has searched no more nodes than its root moves
+// (the table answered every one at once), or when it ends an iteration
+// with the line and score of the last iteration's end within a tenth of a
+// second of it: a held line is handed on when a line that is not the same
+// follows, at the main thread's first poll once it has waited a tenth of a
+// second, or when the search ends, and the same line replaces it. So a run
+// of iterations the table answers at once shows once, as the deepest.
 void report_thinking(bool iteration_done, int n, int score, std::int64_t since);
+// The search's start, with the now_ms() that thinking lines' milliseconds
+// count from and the root on the board (run_search).
+void begin_reports(std::int64_t start_ms);
+// An iteration's start (run_search, before search_iteration).
+void begin_iteration_reports();
+// The search's end: a line held back is handed on (while posting).
+void end_reports();
+// At the main thread's poll: a line held back that has waited long enough
+// is handed on.
+void hand_on_waiting_report();
 // Per-search reset shared by think, ponder and the bench tools: clears
 // history, copies pv_blank into pv, fixes the evaluation phase and advances
 // hash_age.

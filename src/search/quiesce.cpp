@@ -8,7 +8,7 @@ constexpr int QUIESCE_MARGIN = 150;  // how far behind alpha a capture may leave
 }
 
 // Fail-soft quiescence at the current ply. Reads the position; writes
-// node_count, qnode_count, pv, pv_length and (around its generation)
+// node_count, qnode_count, the line table and (around its generation)
 // captures_only. Returns with the position and ply as on entry; the hash
 // words stay those of the calling node throughout (nothing here reads them,
 // so its moves are made without updating them).
@@ -28,7 +28,7 @@ int quiesce(int alpha, int beta, int qdepth) {
     // The move lists and the line table end at MAX_PLY: this deep the node
     // stands on its static score (the line ends here).
     if (pos.ply > MAX_SEARCH_PLY) {
-        ss.pv_length[pos.ply] = pos.ply;
+        clear_line();
         return best;
     }
 
@@ -40,7 +40,7 @@ int quiesce(int alpha, int beta, int qdepth) {
     int count;
     pos.captures_only = 1;
     generate_moves(moves, &count);
-    ss.pv_length[pos.ply] = pos.ply;
+    clear_line();
 
     // Filter, in generator order. The filtered list is kept as indices
     // into the generated one (the moves themselves stay where they are).

@@ -35,7 +35,7 @@ void keep_line(const Move& m, int s, int room) {
     kept.score = s;
     kept.line[0] = m;
     kept.length = 1;
-    for (int c = 2; c < ss.pv_length[2] && kept.length < PV_COLUMNS; ++c) kept.line[kept.length++] = ss.pv[2][c];
+    for (int c = 2; c < ss.pv_sound[2] && kept.length < PV_COLUMNS; ++c) kept.line[kept.length++] = ss.pv[2][c];
     if (ss.root_line_count < room) ++ss.root_line_count;
 }
 }  // namespace
@@ -68,7 +68,7 @@ Move search_root(int alpha, int beta, int n) {
     ss.stop_search = 0;
     pos.ply = 1;
     ss.root_incomplete = 1;
-    ss.pv_length[1] = 1;
+    clear_line();
 
     // Check extends the root by half a ply.
     if (in_check()) depth += ROOT_CHECK_EXTENSION;

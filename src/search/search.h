@@ -184,6 +184,13 @@ struct SearchState {
     // ply p, from column p on; pv_length[p] is one past its last move.
     Move pv[MAX_PLY][PV_COLUMNS];
     int pv_length[MAX_PLY];
+    // One past the last move of row p that follows from the moves before it
+    // (at most pv_length[p]). The row may go on with moves recorded below
+    // another move of the node: a singular re-search that gives the node's
+    // best move back to the second best leaves the re-searched move's
+    // continuation behind the second best. The copies and the ordering read
+    // the row as before; what is reported stops here.
+    int pv_sound[MAX_PLY];
     int history[BOARD_SIZE][BOARD_SIZE];  // from/to cut-off history
     // Counters of the running search.
     std::int32_t node_count;            // nodes entered through a legal move
