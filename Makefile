@@ -16,7 +16,7 @@ INSTALL_BUILD := build/install
 # this machine never lends its book to tests that expect none.
 TEST_PREFIX = -DCMAKE_INSTALL_PREFIX=$(CURDIR)/$(1)/test-prefix
 
-.PHONY: play test build build-sanitize fuzz tsan clean install web match
+.PHONY: play test build build-sanitize fuzz tsan clean install web match wasm web-static
 
 # make web [PORT=8080] [WEB_HOST=127.0.0.1]: the board page, served with an
 # engine for each browser page; Ctrl-C stops the server and its engines.
@@ -55,6 +55,29 @@ web: build
 	./scripts/install-deps.sh web
 	./web/install-packages.sh
 	node web/server.js --port $(PORT) --host $(WEB_HOST) --engine $(RELEASE)/brantock
+
+# make wasm: the engine and the bench in WebAssembly, threaded and single-
+# threaded, each in its own tree (build/wasm/threaded, build/wasm/single).
+WASM := build/wasm
+WASM_FLAVOURS := threaded single
+# (NODE_PATH: emscripten's JavaScript optimiser needs Debian's acorn, which a
+# Node.js not from Debian does not look for.)
+wasm:
+	./scripts/install-deps.sh wasm
+	for flavour in $(WASM_FLAVOURS); do \
+	  threads=$$([ $$flavour = threaded ] && echo ON || echo OFF); \
+	  emcmake cmake -S . -B $(WASM)/$$flavour -DCMAKE_BUILD_TYPE=Release -DBRANTOCK_WASM_THREADS=$$threads \
+	    -DCMAKE_INSTALL_PREFIX=/brantock >/dev/null || exit 1; \
+	  NODE_PATH=/usr/share/nodejs cmake --build $(WASM)/$$flavour -j $(JOBS) --target brantock brantock-bench || exit 1; \
+	done
+
+# make web-static: the board page and the WebAssembly engine as one folder of
+# static files (build/web), to be served by any web server.
+WEB_STATIC := build/web
+web-static: wasm
+	./scripts/install-deps.sh web
+	./web/install-packages.sh
+	node web/wasm/make-static.js $(WASM) $(WEB_STATIC)
 
 # make match [GAMES=N] [TC=BASE+INC or MOVES/SECONDS] [OPPONENT="COMMAND"]
 #            [ENGINE="COMMAND"] [MATCH_FLAGS="--openings ..."]: a match in

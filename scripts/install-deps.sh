@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, playing or testing Brantock needs, and nothing that
-# is already there.  Usage: install-deps.sh build|test|web|match
+# is already there.  Usage: install-deps.sh build|test|web|wasm|match
 set -euo pipefail
 what=${1:-build}
 
@@ -18,6 +18,11 @@ if [ "$what" = test ] || [ "$what" = web ]; then
 fi
 if [ "$what" = test ]; then
   have_cmd chromium || need+=(chromium)
+fi
+# The engine in WebAssembly, for the static board page and its tests.
+if [ "$what" = test ] || [ "$what" = wasm ]; then
+  have_cmd emcc || need+=(emscripten)
+  have_cmd node || need+=(nodejs)
 fi
 if [ "$what" = test ]; then
   have_pkg libgtest-dev || need+=(libgtest-dev)

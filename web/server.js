@@ -7,6 +7,7 @@ import { readFile } from 'node:fs/promises';
 import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { WebSocketServer } from 'ws';
+import { CONTENT_TYPES, ISOLATION_HEADERS, VENDOR_PACKAGES } from './site.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repoRoot = resolve(here, '..');
@@ -31,22 +32,10 @@ const KILL_GRACE_MS = 2000;
 // output starts with, so the page can tell them apart from the engine's.
 export const SERVER_PREFIX = 'server';
 
-const CONTENT_TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.json': 'application/json; charset=utf-8',
-  '.svg': 'image/svg+xml',
-  '.png': 'image/png',
-};
-
 // URL prefixes and the folders they are served from. Only these packages'
 // built files are reachable; nothing else under node_modules is.
 const STATIC_ROOTS = [
-  ['/vendor/chessground/', join(here, 'node_modules/@lichess-org/chessground')],
-  ['/vendor/chessops/', join(here, 'node_modules/chessops/dist/esm')],
-  ['/vendor/badrap-result/', join(here, 'node_modules/@badrap/result/dist/mjs')],
+  ...VENDOR_PACKAGES.map(([prefix, dir]) => [`/${prefix}`, join(here, 'node_modules', dir)]),
   ['/', join(here, 'public')],
 ];
 
@@ -112,6 +101,8 @@ export function startServer({
         res.writeHead(200, {
           'Content-Type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream',
           'Cache-Control': 'no-cache',
+          // Isolated, so the page is the same page whatever engine it talks to.
+          ...ISOLATION_HEADERS,
         });
         res.end(req.method === 'HEAD' ? undefined : body);
       } catch {

@@ -69,6 +69,7 @@ function playMove(move) {
 
 function send(line) {
   engine?.send(line);
+  if (line.startsWith('setoption name Threads')) renderEngineKind();
 }
 
 function positionCommand() {

@@ -1,0 +1,96 @@
+// The WebAssembly bench beside the native one:
+//   node web/wasm/bench.js [--wasm DIR] [--native FILE] [--cpus LIST]
+//                          [--threads 1,2,4] [--rounds N] [--command "bench"]
+// For each thread count, runs the native bench and the WebAssembly bench of
+// each build (threaded and single-threaded, in Node and in headless
+// Chromium) in turns, every run pinned to the same processors (taskset), and
+// prints each one's nodes per second, its node count, and the median of its
+// ratios to the native run of the same round. The single-threaded build runs
+// only on one thread. The folder is served with the isolation headers, which
+// the threaded build needs in a browser.
+import { execFileSync } from 'node:child_process';
+import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { serveFolder } from '../test/static-server.js';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const opts = { wasm: join(root, 'build/wasm'), native: join(root, 'build/release/brantock-bench'), cpus: '1,2,3,4',
+  threads: '1', rounds: '3', command: 'bench', chromium: '/usr/bin/chromium' };
+const argv = process.argv.slice(2);
+for (let i = 0; i < argv.length; i += 2) {
+  const key = argv[i].replace(/^--/, '');
+  if (!(key in opts) || argv[i + 1] === undefined) {
+    console.error(`unknown or incomplete argument ${argv[i]}: see the head of web/wasm/bench.js`);
+    process.exit(2);
+  }
+  opts[key] = argv[i + 1];
+}
+const cpuList = opts.cpus.split(',');
+
+// The figures of one bench output.
+export function benchFigures(text) {
+  const nodes = /Nodes searched: (\d+)/.exec(text);
+  const nps = /Nodes\/second: (\d+)/.exec(text) ?? /, (\d+) nodes\/s/.exec(text);
+  return { nodes: nodes ? Number(nodes[1]) : null, nps: nps ? Number(nps[1]) : null };
+}
+
+const args = (threads) => [...(threads > 1 ? ['--threads', String(threads)] : []), ...opts.command.split(' ')];
+const pin = (threads) => cpuList.slice(0, threads).join(',');
+
+function runNative(threads) {
+  return execFileSync('taskset', ['-c', pin(threads), opts.native, ...args(threads)], { encoding: 'utf8' });
+}
+
+function runNode(build, threads) {
+  return execFileSync('taskset', ['-c', pin(threads), process.execPath, '--no-experimental-fetch', 'brantock-bench.js',
+    ...args(threads)], { cwd: join(opts.wasm, build), encoding: 'utf8' });
+}
+
+async function runChromium(build, threads) {
+  const server = await serveFolder(join(opts.wasm, build), { isolation: true });
+  const profile = mkdtempSync(join(tmpdir(), 'brantock-bench-chromium-'));
+  // The browser starts pinned, and all its processes and threads inherit that.
+  const pinned = join(profile, 'chromium-pinned');
+  writeFileSync(pinned, `#!/bin/sh\nexec taskset -c ${pin(threads)} ${opts.chromium} "$@"\n`);
+  chmodSync(pinned, 0o755);
+  const browser = await puppeteer.launch({ executablePath: pinned, headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', `--user-data-dir=${profile}/data`] });
+  try {
+    const page = await browser.newPage();
+    await page.goto(`${server.url}bench.html?args=${encodeURIComponent(args(threads).join(' '))}`);
+    await page.waitForSelector('body[data-exit]', { timeout: 600000 });
+    return await page.$eval('#out', (e) => e.textContent);
+  } finally {
+    await browser.close();
+    await server.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
+
+async function main() {
+  console.log(`command "${opts.command}", pinned to processors ${opts.cpus}, ${opts.rounds} rounds`);
+  console.log('threads  run                  nodes       median nps   median ratio to native');
+  for (const threads of opts.threads.split(',').map(Number)) {
+    const runs = { native: runNative };
+    for (const build of threads === 1 ? ['single', 'threaded'] : ['threaded']) {
+      runs[`node ${build}`] = () => runNode(build, threads);
+      runs[`chromium ${build}`] = () => runChromium(build, threads);
+    }
+    const figures = Object.fromEntries(Object.keys(runs).map((k) => [k, []]));
+    for (let round = 0; round < Number(opts.rounds); round++) {
+      for (const [name, run] of Object.entries(runs)) figures[name].push(benchFigures(await run(threads)));
+    }
+    for (const [name, list] of Object.entries(figures)) {
+      const ratios = list.map((f, i) => f.nps / figures.native[i].nps);
+      console.log(`${String(threads).padEnd(9)}${name.padEnd(21)}${String(list[0].nodes).padEnd(12)}`
+        + `${String(median(list.map((f) => f.nps))).padEnd(13)}${median(ratios).toFixed(3)}`);
+    }
+  }
+}
+
+await main();
