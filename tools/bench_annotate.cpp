@@ -1,8 +1,10 @@
 // brantock-bench annotate: every game of a PGN file reviewed and written
-// back as annotated PGN. Each position is searched as a UCI "go depth N"
-// (or "go movetime MS") after "ucinewgame" searches it: a cleared table,
-// the game's moves played from its start, the same limits, so that on one
-// thread a depth gives the same evaluations as the board page's review.
+// back as annotated PGN. Each position is searched as a UCI "go depth N
+// nodes M" (or "go movetime MS") after "ucinewgame" searches it: a cleared
+// table, the game's moves played from its start, the same limits polled at
+// the same nodes, so that on one thread a setting gives the same
+// evaluations as the board page's review.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +21,9 @@
 namespace {
 
 struct AnnotateOptions {
-    int depth = 0;              // 0: searched on the clock
-    long long movetime_ms = 0;  // 0: to a depth
+    int depth = 0;              // 0: no depth limit
+    long long nodes = 0;        // 0: no node limit
+    long long movetime_ms = 0;  // 0: no time limit
     std::string path;
 };
 
@@ -28,6 +31,7 @@ struct AnnotateOptions {
 // would play and its line from that move on.
 struct PositionReview {
     ReviewScore score;
+    bool node_limit_reached = false;
     Move best{};
     std::vector<Move> line;
 };
@@ -47,8 +51,14 @@ void keep_reported_line(const ThinkingLine& t) {
     reported.line.assign(t.line, t.line + t.line_length);
 }
 
+// The limits a UCI "go" polls for: nodes searched and time spent.
+long long node_limit = 0;
 std::int64_t move_deadline_ms = 0;
-unsigned stop_at_deadline() { return now_ms() >= move_deadline_ms ? 1 : 0; }
+unsigned stop_at_limit() {
+    const bool nodes_done = node_limit > 0 && searched_nodes() >= node_limit;
+    const bool time_done = move_deadline_ms > 0 && now_ms() >= move_deadline_ms;
+    return nodes_done || time_done ? 1 : 0;
+}
 
 // The game's first plies played from its start, as a new UCI game with
 // "position fen START moves ..." sets it up.
@@ -59,8 +69,8 @@ void set_up_plies(const std::string& fen, const std::vector<std::string>& moves,
     for (std::size_t i = 0; i < plies; ++i) play_text_move(moves[i].c_str());
 }
 
-// Searches the position on the board under the options' limit, with the
-// limits of a UCI search to a depth or for a move time.
+// Searches the position on the board under the options' limits, as a UCI
+// search to a depth, a node count or for a move time.
 PositionReview review_position(const AnnotateOptions& o) {
     PositionReview r;
     const LegalMoves legal = legal_moves();
@@ -78,12 +88,14 @@ PositionReview review_position(const AnnotateOptions& o) {
     reported = ReportedLine{};
     thinking_reporter = keep_reported_line;
     post_enabled = 1;
-    input_poll = o.movetime_ms > 0 ? stop_at_deadline : nullptr;
+    input_poll = o.movetime_ms > 0 || o.nodes > 0 ? stop_at_limit : nullptr;
     game_result = RESULT_NONE;
     start_engine_clocks();
-    move_deadline_ms = think_start_time + o.movetime_ms;
+    node_limit = o.nodes;
+    move_deadline_ms = o.movetime_ms > 0 ? think_start_time + o.movetime_ms : 0;
     reset_search_counters();
     r.best = run_search(limits, think_start_time);
+    r.node_limit_reached = o.nodes > 0 && searched_nodes() >= o.nodes;
     r.score = review_score_of_search(reported.any ? reported.score : ss.best_score);
     if (reported.any && pack_move(reported.line[0]) == pack_move(r.best)) r.line = reported.line;
     else r.line = {r.best};
@@ -161,8 +173,15 @@ bool read_moves(const PgnGame& g, const std::string& fen, std::vector<std::strin
     return true;
 }
 
+// "depth 8, at most 1500000 nodes a position", as the page writes it too.
 std::string setting_text(const AnnotateOptions& o) {
-    return o.depth > 0 ? "depth " + std::to_string(o.depth) : std::to_string(o.movetime_ms) + " ms a move";
+    std::vector<std::string> parts;
+    if (o.depth > 0) parts.push_back("depth " + std::to_string(o.depth));
+    if (o.nodes > 0) parts.push_back("at most " + std::to_string(o.nodes) + " nodes a position");
+    if (o.movetime_ms > 0) parts.push_back(std::to_string(o.movetime_ms) + " ms a move");
+    std::string text;
+    for (const std::string& p : parts) text += (text.empty() ? "" : ", ") + p;
+    return text;
 }
 
 // Reviews one game whose moves are read, writes it annotated to standard
@@ -235,40 +254,72 @@ void annotate_game(int index, const PgnGame& g, const std::string& fen, const st
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     const double seconds = seconds_between(t0, std::chrono::steady_clock::now());
-    std::fprintf(stderr, "%s: %zu positions at %s in %.1f s; White: %s; Black: %s\n", game_name(index, g).c_str(),
-                 reviews.size(), setting_text(o).c_str(), seconds, sides[0].text().c_str(), sides[1].text().c_str());
+    const auto limited = std::count_if(reviews.begin(), reviews.end(), [](const PositionReview& r) {
+        return r.node_limit_reached;
+    });
+    std::fprintf(stderr, "%s: %zu positions at %s (%ld stopped at the node limit) in %.1f s; White: %s; Black: %s\n",
+                 game_name(index, g).c_str(), reviews.size(), setting_text(o).c_str(), static_cast<long>(limited),
+                 seconds, sides[0].text().c_str(), sides[1].text().c_str());
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: brantock-bench annotate [--depth N | --movetime MS] [--threads N] GAME.pgn\n");
+    std::fprintf(stderr,
+                 "usage: brantock-bench annotate [--setting NAME | --depth N | --nodes N | --movetime MS]\n"
+                 "                               [--threads N] GAME.pgn\n"
+                 "NAME: quick, normal (the default) or deep, as on the board page\n");
     return 1;
 }
 
 }  // namespace
 
-// brantock-bench annotate [--depth N | --movetime MS] [--threads N] GAME.pgn
+// brantock-bench annotate [--setting NAME | --depth N | --nodes N | --movetime MS]
+//                         [--threads N] GAME.pgn
+// A setting's depth and nodes, or the limits given (any of depth, nodes and
+// movetime together, as in a UCI "go").
 int bench_annotate(const std::vector<std::string>& args) {
     AnnotateOptions o;
-    for (const ReviewSetting& s : REVIEW_SETTINGS)
-        if (std::string(s.name) == REVIEW_DEFAULT_SETTING) o.depth = s.depth;
+    const auto use_setting = [&](const std::string& name) {
+        for (const ReviewSetting& s : REVIEW_SETTINGS)
+            if (name == s.name) {
+                o.depth = s.depth;
+                o.nodes = s.nodes;
+                return true;
+            }
+        return false;
+    };
+    use_setting(REVIEW_DEFAULT_SETTING);
+    bool limits_given = false;
+    const auto limit_given = [&]() {
+        if (!limits_given) o = AnnotateOptions{.path = o.path};
+        limits_given = true;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         long long v = 0;
-        const bool has_number = i + 1 < args.size() && read_integer(args[i + 1], 1, 1000000000, &v);
-        if (a == "--depth" && has_number && v <= MAX_ITERATION) {
+        const bool has_number = i + 1 < args.size() && read_integer(args[i + 1], 1, 1000000000000LL, &v);
+        if (a == "--setting" && i + 1 < args.size() && use_setting(args[i + 1])) {
+            limits_given = true;
+            ++i;
+        } else if (a == "--depth" && has_number && v <= MAX_ITERATION) {
+            limit_given();
             o.depth = static_cast<int>(v);
-            o.movetime_ms = 0;
+            ++i;
+        } else if (a == "--nodes" && has_number) {
+            limit_given();
+            o.nodes = v;
             ++i;
         } else if (a == "--movetime" && has_number) {
+            limit_given();
             o.movetime_ms = v;
-            o.depth = 0;
             ++i;
         } else if (a == "--threads" && has_number && set_thread_count(v)) {
             ++i;
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "annotate: %s needs %s\n", a.c_str(),
-                         a == "--depth" ? "a depth of 1 to 30" : a == "--threads" ? "a thread count" :
-                         a == "--movetime" ? "milliseconds" : "to be --depth, --movetime or --threads");
+            const char* needs = a == "--depth" ? "a depth of 1 to 30" : a == "--threads" ? "a thread count"
+                              : a == "--movetime" ? "milliseconds" : a == "--nodes" ? "a node count"
+                              : a == "--setting" ? "quick, normal or deep" : nullptr;
+            if (needs != nullptr) std::fprintf(stderr, "annotate: %s needs %s\n", a.c_str(), needs);
+            else std::fprintf(stderr, "annotate: unknown option %s\n", a.c_str());
             return usage();
         } else if (o.path.empty()) {
             o.path = a;

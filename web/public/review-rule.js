@@ -77,6 +77,15 @@ export function evalText(score, turn) {
   return `${cp < 0 ? '-' : ''}${Math.floor(magnitude / 100)}.${String(magnitude % 100).padStart(2, '0')}`;
 }
 
+// "depth 8, at most 1500000 nodes a position", as brantock-bench annotate
+// writes it too.
+export function settingText(setting) {
+  const parts = [];
+  if (setting.depth) parts.push(`depth ${setting.depth}`);
+  if (setting.nodes) parts.push(`at most ${setting.nodes} nodes a position`);
+  return parts.join(', ');
+}
+
 const numberText = (pos) => `${pos.fullmoves}${pos.turn === 'white' ? '.' : '...'}`;
 
 // The engine's line in SAN from pos, numbered, as far as its moves are

@@ -10,7 +10,7 @@ import { makeSan } from 'chessops/san';
 import { parseUci } from 'chessops/util';
 import { positions as gamePositions } from './rules.js';
 import {
-  annotatedPgn, averageAccuracy, averageCentipawnLoss, evalText, scoreOfEnd, scoreOfInfo, sideText, winningChance,
+  annotatedPgn, averageAccuracy, averageCentipawnLoss, evalText, scoreOfEnd, scoreOfInfo, settingText, sideText, winningChance,
 } from './review-rule.js';
 import { parseInfo } from './uci.js';
 
@@ -33,7 +33,7 @@ export function setUpReview(hooks) {
   loadRule().then((rule) => {
     view.rule = rule;
     settings.textContent = '';
-    for (const s of rule.settings) settings.add(new Option(`${s.name} (depth ${s.depth})`, s.name, false, s.name === rule.defaultSetting));
+    for (const s of rule.settings) settings.add(new Option(`${s.name} (${settingText(s)})`, s.name, false, s.name === rule.defaultSetting));
     update();
   });
 
@@ -55,7 +55,7 @@ export function setUpReview(hooks) {
     view.result = null;
     $('review-progress').max = positions.length;
     $('review-progress').value = 0;
-    hooks.setStatus(`Reviewing the game at ${setting.name} (depth ${setting.depth})…`);
+    hooks.setStatus(`Reviewing the game at ${setting.name} (${settingText(setting)})…`);
     update();
     next(run);
   }
@@ -74,7 +74,7 @@ export function setUpReview(hooks) {
     const ucis = run.game.moves.slice(0, k).map((m) => m.uci);
     const position = `position fen ${run.game.startFen}${ucis.length ? ` moves ${ucis.join(' ')}` : ''}`;
     let last = null;
-    hooks.search(['ucinewgame', position], `depth ${run.setting.depth}`, {
+    hooks.search(['ucinewgame', position], `depth ${run.setting.depth} nodes ${run.setting.nodes}`, {
       info(line) {
         const info = parseInfo(line);
         if (info.depth !== undefined && info.pv && (info.cp !== undefined || info.mate !== undefined)) last = info;
@@ -109,12 +109,11 @@ export function setUpReview(hooks) {
     const { game, setting, positions, searches } = run;
     const moves = game.moves.map((m) => m.move);
     const sans = game.moves.map((m) => m.san);
-    const settingText = `depth ${setting.depth}`;
     const result = game.result ? game.result.pgn : '*';
-    const out = annotatedPgn(view.rule, { tags: game.tags, positions, moves, sans, searches, result, setting: settingText });
+    const out = annotatedPgn(view.rule, { tags: game.tags, positions, moves, sans, searches, result, setting: settingText(setting) });
     view.running = null;
     view.result = { ...out, positions, searches, game };
-    hooks.setStatus(`Review done: ${game.moves.length} moves at ${setting.name} (depth ${setting.depth}).`);
+    hooks.setStatus(`Review done: ${game.moves.length} moves at ${setting.name} (${settingText(setting)}).`);
     render();
     update();
   }

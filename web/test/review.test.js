@@ -20,13 +20,13 @@ const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const BENCH = join(dirname(ENGINE), 'brantock-bench');
 const GAMES = join(here, '../../tests/data/review');
 const rule = JSON.parse(readFileSync(join(here, '../public/review-rule.json'), 'utf8'));
-const depthOf = (name) => rule.settings.find((s) => s.name === name).depth;
+const settingOf = (name) => rule.settings.find((s) => s.name === name);
 
 // The movetext of a PGN game: everything after its tag pairs, as words.
 const movetextWords = (pgn) => pgn.replace(/^\[.*\]\s*$/gm, '').split(/\s+/).filter(Boolean);
 
-function annotateOnCommandLine(file, depth) {
-  return execFileSync(BENCH, ['annotate', '--depth', String(depth), join(GAMES, file)],
+function annotateOnCommandLine(file, setting) {
+  return execFileSync(BENCH, ['annotate', '--setting', setting, join(GAMES, file)],
     { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
 }
 
@@ -114,18 +114,23 @@ describe('the game review in headless Chromium', () => {
 
     // brantock-bench annotate at the same depth writes the same movetext:
     // the same evaluations, labels and lines.
-    assert.deepEqual(movetextWords(annotated), movetextWords(annotateOnCommandLine('legall.pgn', depthOf('quick'))));
-    assert.match(annotated, new RegExp(`\\[Annotator "Brantock, depth ${depthOf('quick')}"\\]`));
+    assert.deepEqual(movetextWords(annotated), movetextWords(annotateOnCommandLine('legall.pgn', 'quick')));
+    const quick = settingOf('quick');
+    assert.ok(annotated.includes(`[Annotator "Brantock, depth ${quick.depth}, at most ${quick.nodes} nodes a position"]`));
 
     // Back to the game's own position.
     await page.click('#review-back');
     await page.waitForFunction(() => document.body.dataset.reviewPly === '');
   });
 
-  test('a longer game at the same depth gives the same labels both ways', async () => {
-    await loadGame('opera.pgn');
+  // Forty moves, where some positions' searches stop at the setting's node
+  // limit before its depth: the limit is polled at the same nodes both ways.
+  test('a forty-move game at the same setting gives the same review both ways', async () => {
+    await loadGame('forty-moves.pgn');
     await review('quick');
-    assert.deepEqual(movetextWords(await annotatedPgn()), movetextWords(annotateOnCommandLine('opera.pgn', depthOf('quick'))));
+    const cli = annotateOnCommandLine('forty-moves.pgn', 'quick');
+    assert.deepEqual(movetextWords(await annotatedPgn()), movetextWords(cli));
+    assert.match(cli, /\$[246]/, 'the game has labelled moves');
   });
 
   test('a review stopped midway says so and leaves the engine free', async () => {
