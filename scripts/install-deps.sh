@@ -38,6 +38,8 @@ if [ "$what" = test ]; then
   [ -x /usr/games/polyglot ] || need+=(polyglot)
   # The install test quits xboard through its keyboard shortcut.
   have_cmd xdotool || need+=(xdotool)
+  # The test that every line goes out in one write watches the writes.
+  have_cmd strace || need+=(strace)
 fi
 if [ "$what" = test ] || [ "$what" = match ]; then
   # The match command and the judged games: xboard, without a window, and

@@ -181,6 +181,9 @@ int engine_main(int argc, char** argv) {
     // Anything else: the console game after the banner and a short pause.
     std::printf("%s %s %s\n", ENGINE_NAME, BRANTOCK_VERSION, BANNER_CREDIT.c_str());
     std::fflush(stdout);
+    // Line by line also into a pipe or a file, as at a terminal: a program
+    // that reads the console's output never gets part of a line.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     wait_seconds(CONSOLE_START_PAUSE);
     console_game();
     return 0;
