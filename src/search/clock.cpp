@@ -38,6 +38,14 @@ double seconds_since(std::int64_t start_ms) { return static_cast<double>(now_ms(
 
 long whole_seconds_since(std::int64_t start_ms) { return static_cast<long>((now_ms() - start_ms) / 1000); }
 
+void reset_clock() {
+    moves_to_go = 0;
+    time_increment = 0.0;
+    time_left = DEFAULT_CLOCK_SECONDS;
+    opponent_time = DEFAULT_CLOCK_SECONDS;
+    time_bank = 0.0;
+}
+
 bool set_move_overhead(long long ms) {
     if (ms < MOVE_OVERHEAD_MIN_MS || ms > MOVE_OVERHEAD_MAX_MS) return false;
     move_overhead_ms = static_cast<int>(ms);

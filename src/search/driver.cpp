@@ -32,30 +32,6 @@ void prepare_search() {
     advance_hash_age();
 }
 
-void reset_clock() {
-    moves_to_go = 0;
-    time_increment = 0.0;
-    time_left = DEFAULT_CLOCK_SECONDS;
-    opponent_time = DEFAULT_CLOCK_SECONDS;
-    time_bank = 0.0;
-}
-
-void reset_node_counters() {
-    ss.node_count = 0;
-    ss.qnode_count = 0;
-}
-
-void reset_search_counters() {
-    reset_node_counters();
-    ss.singular_count = 0;
-}
-
-Move search_iteration(int n) {
-    ss.follow_pv = 1;
-    ss.best_score = 0;
-    return search_root(-INFINITE_SCORE, INFINITE_SCORE, n);
-}
-
 Move run_search(const SearchLimits& limits, std::int64_t start) {
     ss.search_limits = limits;
     const SearchLimits& rules = ss.search_limits;  // an input poll may change them

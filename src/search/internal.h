@@ -123,6 +123,7 @@ Move search_iteration(int n);
 // matters least.
 int history_bonus_for(int depth);
 
+// ---- What the threads of a search share (shared.cpp) ---------------------
 // Positions some thread is searching now, by their hash key, so that two
 // threads at the same node share its moves out instead of searching each
 // other's: a node of a shared search at least DEFER_MIN_DEPTH deep puts a
@@ -157,3 +158,16 @@ struct PutOffMoves {
         index[count++] = i;
     }
 };
+// The helpers' node counts: count_helpers(n) makes searched_nodes add the
+// first n, all 0; clear_helper_nodes sets them to 0 again. Each helper
+// thread names its slot once (set_helper_slot) and publishes its count.
+void count_helpers(int helpers);
+void clear_helper_nodes();
+void set_helper_slot(int slot);
+void publish_helper_nodes();
+// The main thread ends the search for the helpers (or lets them start one).
+void set_helpers_stop(bool stop);
+bool helpers_stopped();
+// A helper's node poll: publishes its node count and says whether the
+// search is over for it.
+bool helper_poll();

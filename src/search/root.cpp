@@ -164,3 +164,9 @@ Move search_root(int alpha, int beta, int n) {
 
     return best;
 }
+
+Move search_iteration(int n) {
+    ss.follow_pv = 1;
+    ss.best_score = 0;
+    return search_root(-INFINITE_SCORE, INFINITE_SCORE, n);
+}

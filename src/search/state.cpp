@@ -33,3 +33,13 @@ double qnode_percent;                  // quiescence share of the last search
 Move pv_blank[MAX_PLY][PV_COLUMNS];    // cleared line copied into pv before a search
 int multipv = MULTIPV_DEFAULT;         // root lines reported
 RootMoveReporter root_move_reporter;   // the front end's current-move printer
+
+void reset_node_counters() {
+    ss.node_count = 0;
+    ss.qnode_count = 0;
+}
+
+void reset_search_counters() {
+    reset_node_counters();
+    ss.singular_count = 0;
+}

@@ -37,7 +37,6 @@ struct Helper {
     int index = 0;                          // 1.. among the helpers
     bool started = false;                   // the thread exists (and is to be joined)
     int searches_seen = 0;                  // search_number when it last took a search
-    std::atomic<std::int64_t> nodes{0};     // its node count, published at its polls
 };
 
 // The state a helper starts a search from: the main thread's objects as they
@@ -61,19 +60,12 @@ bool quitting;                              // the pool is ending: helpers leave
 Helper helpers[MAX_THREADS - 1];
 int helper_count;                           // helpers in the pool
 bool searching;                             // between start_helpers and stop_helpers
-std::atomic<bool> helpers_stop{false};      // the main thread has ended the search
 std::atomic<int> main_iteration{0};         // the main thread's running iteration
 std::atomic<int> pawn_cache_generation{0};  // raised when a new game starts
 StartState* start_state;                    // written by the main thread before a search
 bool helpers_niced;                         // helpers run at a lower priority
 
 thread_local constinit Helper* own_helper = nullptr;
-
-// The positions being searched: a tag of each key in the slot its low bits
-// name (never 0, which marks an empty slot).
-std::atomic<std::uint32_t> busy_children[BUSY_SLOTS];
-constexpr std::uint32_t busy_tag(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32) | 1u; }
-std::atomic<std::uint32_t>& busy_slot(std::uint64_t key) { return busy_children[key & (BUSY_SLOTS - 1)]; }
 
 // The deepest iteration that counts which a helper has searched in the
 // running search, with its move and score: the main thread plays it when it
@@ -120,7 +112,7 @@ void check_helper_start([[maybe_unused]] const Position& main_pos) {
 // falls behind the main thread catches up with it, and it does not stop at
 // the main thread's last iteration: it goes on helping with that one until
 // the main thread is done.
-void helper_search(Helper& h, int& cache_generation) {
+void helper_search(int& cache_generation) {
     pos = start_state->pos;
     ev = start_state->ev;
     ss = start_state->ss;
@@ -137,7 +129,7 @@ void helper_search(Helper& h, int& cache_generation) {
     int saved_board[BOARD_SIZE];
     std::memcpy(saved_board, pos.board, sizeof saved_board);
     int n = 1;
-    while (n <= MAX_ITERATION && !helpers_stop.load(std::memory_order_relaxed)) {
+    while (n <= MAX_ITERATION && !helpers_stopped()) {
         ss.iteration = n;
         ss.time_budget = UNLIMITED_SECONDS;
         ss.time_ceiling = NO_TIME_CEILING;
@@ -149,7 +141,7 @@ void helper_search(Helper& h, int& cache_generation) {
         std::memcpy(pos.board, saved_board, sizeof saved_board);
         n = std::max(n + 1, main_iteration.load(std::memory_order_relaxed));
     }
-    h.nodes.store(ss.node_count, std::memory_order_relaxed);
+    publish_helper_nodes();
 }
 
 // A helper's life: wait for a search, search it, report done; until the
@@ -158,6 +150,7 @@ void* helper_main(void* arg) {
     Helper& h = *static_cast<Helper*>(arg);
     helper_thread = true;
     own_helper = &h;
+    set_helper_slot(h.index - 1);
     if (helpers_niced)
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), getpriority(PRIO_PROCESS, 0) + HELPER_NICENESS);
     int cache_generation = pawn_cache_generation.load(std::memory_order_relaxed);
@@ -167,7 +160,7 @@ void* helper_main(void* arg) {
         if (quitting) break;
         h.searches_seen = search_number;
         pthread_mutex_unlock(&pool_lock);
-        helper_search(h, cache_generation);
+        helper_search(cache_generation);
         pthread_mutex_lock(&pool_lock);
         if (--helpers_busy == 0) pthread_cond_signal(&idle);
     }
@@ -188,6 +181,7 @@ void end_pool() {
             helpers[i].started = false;
         }
     helper_count = 0;
+    count_helpers(0);
     pthread_mutex_lock(&pool_lock);
     quitting = false;
     pthread_mutex_unlock(&pool_lock);
@@ -210,7 +204,6 @@ void size_pool() {
     for (int i = 0; i < wanted; ++i) {
         Helper& h = helpers[helper_count];
         h.index = helper_count + 1;
-        h.nodes.store(0, std::memory_order_relaxed);
         h.searches_seen = search_number;
         // A helper that cannot be started is done without: the search
         // goes on with the threads it has.
@@ -219,6 +212,7 @@ void size_pool() {
         ++helper_count;
     }
     pthread_attr_destroy(&attributes);
+    count_helpers(helper_count);
 }
 
 }  // namespace
@@ -246,12 +240,12 @@ void start_helpers() {
     size_pool();
     if (helper_count == 0) return;
     searching = true;
-    helpers_stop.store(false, std::memory_order_relaxed);
+    set_helpers_stop(false);
     ss.shared_search = true;
     start_state->pos = pos;
     start_state->ev = ev;
     start_state->ss = ss;
-    for (int i = 0; i < helper_count; ++i) helpers[i].nodes.store(0, std::memory_order_relaxed);
+    clear_helper_nodes();
     pthread_mutex_lock(&result_lock);
     deepest_result = HelperResult{};
     pthread_mutex_unlock(&result_lock);
@@ -266,7 +260,7 @@ void main_iteration_started(int n) { main_iteration.store(n, std::memory_order_r
 
 void stop_helpers() {
     if (!searching) return;
-    helpers_stop.store(true, std::memory_order_relaxed);
+    set_helpers_stop(true);
     pthread_mutex_lock(&pool_lock);
     while (helpers_busy > 0) pthread_cond_wait(&idle, &pool_lock);
     pthread_mutex_unlock(&pool_lock);
@@ -283,22 +277,3 @@ bool deeper_helper_result(int rank, Move* m, int* score) {
     return true;
 }
 
-bool child_busy(std::uint64_t key) { return busy_slot(key).load(std::memory_order_relaxed) == busy_tag(key); }
-
-void mark_child_busy(std::uint64_t key) { busy_slot(key).store(busy_tag(key), std::memory_order_relaxed); }
-
-void clear_child_busy(std::uint64_t key) {
-    std::uint32_t tag = busy_tag(key);
-    busy_slot(key).compare_exchange_strong(tag, 0, std::memory_order_relaxed);
-}
-
-bool helper_poll() {
-    own_helper->nodes.store(ss.node_count, std::memory_order_relaxed);
-    return helpers_stop.load(std::memory_order_relaxed);
-}
-
-std::int64_t searched_nodes() {
-    std::int64_t total = ss.node_count;
-    for (int i = 0; i < helper_count; ++i) total += helpers[i].nodes.load(std::memory_order_relaxed);
-    return total;
-}

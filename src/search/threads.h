@@ -43,8 +43,6 @@ constexpr int iteration_rank(int n, bool finished) { return 2 * n + (finished ? 
 // above rank (that of the main thread's move); false otherwise, and with one
 // thread.
 bool deeper_helper_result(int rank, Move* m, int* score);
-// A helper's node poll: publishes its node count and says whether the
-// search is over for it.
-bool helper_poll();
-// The nodes of the running or last search, summed over its threads.
+// The nodes of the running or last search, summed over its threads
+// (shared.cpp).
 std::int64_t searched_nodes();
