@@ -297,7 +297,7 @@ TEST_F(Driver, PonderStopsAtTheFirstPollOfIterationFiveWhenInputWaits) {
         StdinReplacement replace(fds[0]);
         while (input_waiting() == 0) std::this_thread::yield();  // the reader has queued the line
         setup("startpos");
-        input_poll = input_waiting;
+        input_poll = stop_on_waiting_input;
         ss.stop_search = 0;
         ponder();
         EXPECT_EQ(ss.stop_search, 1);

@@ -51,15 +51,6 @@ void keep_reported_line(const ThinkingLine& t) {
     reported.line.assign(t.line, t.line + t.line_length);
 }
 
-// The limits a UCI "go" polls for: nodes searched and time spent.
-long long node_limit = 0;
-std::int64_t move_deadline_ms = 0;
-unsigned stop_at_limit() {
-    const bool nodes_done = node_limit > 0 && searched_nodes() >= node_limit;
-    const bool time_done = move_deadline_ms > 0 && now_ms() >= move_deadline_ms;
-    return nodes_done || time_done ? 1 : 0;
-}
-
 // The game's first plies played from its start, as a new UCI game with
 // "position fen START moves ..." sets it up.
 void set_up_plies(const std::string& fen, const std::vector<std::string>& moves, std::size_t plies) {
@@ -88,11 +79,11 @@ PositionReview review_position(const AnnotateOptions& o) {
     reported = ReportedLine{};
     thinking_reporter = keep_reported_line;
     post_enabled = 1;
-    input_poll = o.movetime_ms > 0 || o.nodes > 0 ? stop_at_limit : nullptr;
+    input_poll = nullptr;
     game_result = RESULT_NONE;
     start_engine_clocks();
-    node_limit = o.nodes;
-    move_deadline_ms = o.movetime_ms > 0 ? think_start_time + o.movetime_ms : 0;
+    if (o.nodes > 0) limits.node_limit = o.nodes;
+    if (o.movetime_ms > 0) limits.deadline_ms = think_start_time + o.movetime_ms;
     reset_search_counters();
     r.best = run_search(limits, think_start_time);
     r.node_limit_reached = o.nodes > 0 && searched_nodes() >= o.nodes;

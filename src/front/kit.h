@@ -47,6 +47,9 @@ struct Command {
     const char* name;
     Match match;
     CommandHandler run;
+    // What the line does while a search runs, for a front end that reads
+    // commands then (UCI); nullptr: it waits until the search is over.
+    CommandHandler while_searching = nullptr;
 };
 // The first entry of table that matches line, or nullptr.
 const Command* find_command(std::span<const Command> table, std::string_view line);

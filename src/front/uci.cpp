@@ -75,34 +75,76 @@ void command_ucinewgame(CommandLine&) {
     current_position = PositionRequest{};
 }
 void command_position(CommandLine& c) { set_position(c.words); }
-void command_go(CommandLine& c) { uci_go(c.words); }
+// "go": the search, then, for an infinite or pondering search that ends by
+// itself, the wait for stop or ponderhit, then exactly one bestmove line.
+void command_go(CommandLine& c) {
+    const Move best = uci_go_search(c.words);
+    while (uci_go_waits()) uci_take_search_commands(true);
+    uci_answer_go(best);
+}
 void command_quit(CommandLine& c) { c.done = true; }
+// While a search runs: stop ends it, ponderhit makes a ponder search the
+// engine's own, and quit ends the search and waits to end the program.
+void command_stop_search(CommandLine&) { stop_search(); }
+void command_ponderhit(CommandLine&) { uci_ponderhit(); }
+void command_quit_search(CommandLine& c) {
+    stop_search();
+    running_go.quit = true;
+    uci_hold_line(c.text);
+}
 // An extension GUIs ignore: the position's evaluation by term.
 void command_eval(CommandLine&) {
     for (const std::string& text : eval_trace_lines(trace_root_evaluation())) uci_send(text);
 }
 // "debug" and "register" need nothing; "stop" and "ponderhit" mean something
-// only while a search runs (uci_go.cpp takes them then).
+// only while a search runs.
 void command_nothing(CommandLine&) {}
 
-// The commands between searches; each is known by the line's first command
-// word (see uci_command_words).
+// The commands, each known by the line's first command word (see
+// uci_command_words): what it does between searches and, for the few a
+// search takes at once, while one runs. Every other line that comes during
+// a search waits, in order, until the search is over.
 constexpr Command UCI_COMMANDS[] = {
     {"uci", Match::first_word, command_uci},
     {"debug", Match::first_word, command_nothing},
-    {"isready", Match::first_word, command_isready},
+    {"isready", Match::first_word, command_isready, command_isready},
     {"setoption", Match::first_word, command_setoption},
     {"register", Match::first_word, command_nothing},
     {"ucinewgame", Match::first_word, command_ucinewgame},
     {"position", Match::first_word, command_position},
     {"go", Match::first_word, command_go},
-    {"stop", Match::first_word, command_nothing},
-    {"ponderhit", Match::first_word, command_nothing},
-    {"quit", Match::first_word, command_quit},
+    {"stop", Match::first_word, command_nothing, command_stop_search},
+    {"ponderhit", Match::first_word, command_nothing, command_ponderhit},
+    {"quit", Match::first_word, command_quit, command_quit_search},
     {"eval", Match::first_word, command_eval},
 };
 
+// The search's input poll: the commands that came, then the status line.
+void poll_during_search() {
+    if (input_waiting() != 0) uci_take_search_commands(false);
+    uci_send_status();
+}
+
 }  // namespace
+
+void uci_take_search_commands(bool block) {
+    if (block) {
+        InputLine first;
+        peek_input_line(&first);
+    }
+    std::string line;
+    while (!running_go.quit && uci_take_waiting_line(&line)) {
+        CommandLine c{line, uci_command_words(line), false};
+        const Command* command = c.words.empty() ? nullptr : find_command(UCI_COMMANDS, c.words[0]);
+        if (command != nullptr && command->while_searching != nullptr)
+            command->while_searching(c);
+        else
+            uci_hold_line(line);
+    }
+    // Without input nothing can end an infinite or pondering search any more;
+    // a search with limits runs on, and the loop ends once it has answered.
+    if (input_exhausted() && (running_go.request.infinite || search_pondering())) stop_search();
+}
 
 int uci_handle_line(const char* line) {
     CommandLine c{line, uci_command_words(line), false};
@@ -122,7 +164,7 @@ void uci_loop() {
     // What the search reads from this front end: iterations reported as info
     // lines, commands taken while it runs, and the opponent's clock counted.
     thinking_reporter = uci_report_iteration;
-    input_poll = uci_poll_during_search;
+    input_poll = poll_during_search;
     root_move_reporter = uci_send_current_move;
     use_opponent_clock = 1;
     new_game();

@@ -83,24 +83,32 @@ struct RunningGo {
 };
 extern RunningGo running_go;
 
-// Runs one "go" and answers it with exactly one bestmove line, with the
-// expected reply as its ponder move when the line or the table knows it. An
-// infinite or pondering search that ends by itself waits for stop or
-// ponderhit.
-void uci_go(const std::vector<std::string>& words);
-// The clock of a go for the side to move, into the search's clock values.
-void uci_set_clock(const GoRequest& g);
+// "go" with its limits: the book's move, or the search's (which has ended
+// unless uci_go_waits).
+Move uci_go_search(const std::vector<std::string>& words);
+// The go's search ended by itself but only stop or ponderhit may end the go:
+// it is infinite, or still pondering.
+bool uci_go_waits();
+// ponderhit: the pondered move was played, and the search goes on as the
+// engine's own. The time it has already spent pondering counts toward the
+// move: movetime, or the allotment of the go's clock, is counted from the
+// start of the go, so a move pondered long enough is played at once. On the
+// clock no iteration starts late, as in a search on the clock.
+void uci_ponderhit();
+// Answers the go with exactly one bestmove line, with the expected reply as
+// its ponder move when the line or the table knows it.
+void uci_answer_go(Move best);
+
+// ---- The command table (uci.cpp) --------------------------------------------------------
+// Takes the waiting lines: the commands that act during a search act at
+// once ("quit" stops the search and is held too: the loop ends the
+// program), every other line is held back for the loop. Waits for a line
+// first when block is true.
+void uci_take_search_commands(bool block);
 
 // ---- While the search runs (uci_search.cpp) ----------------------------------------------
-// Takes the waiting lines: the commands that act during a search (isready,
-// stop, ponderhit, quit) act at once, every other line is held back for the
-// loop. "quit" stops the search and is held too: the loop ends the program.
-// Waits for a line first when block is true.
-void uci_take_search_commands(bool block);
-// The search's input poll: commands, then the go's node and time limits,
-// which wait while pondering (a search on the clock keeps its allotment
-// itself). Non-zero ends the running search.
-unsigned uci_poll_during_search();
+// About once a second the node count, speed and table fill.
+void uci_send_status();
 // The reporter of the search: one info line per iteration that counts (per
 // root line with MultiPV), and the best line kept for the ponder move. An
 // iteration that only repeats the last line at once is not reported again.

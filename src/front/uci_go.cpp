@@ -10,6 +10,8 @@
 #include "hash/hash.h"
 #include "search/strength.h"
 
+RunningGo running_go;
+
 namespace {
 
 constexpr long long MAX_GO_NUMBER = 1000000000000000LL;  // beyond any clock or node count
@@ -66,9 +68,8 @@ GoRequest parse_go(const std::vector<std::string>& words) {
     return g;
 }
 
-}  // namespace
-
-void uci_set_clock(const GoRequest& g) {
+// The clock of a go for the side to move, into the search's clock values.
+void set_clock(const GoRequest& g) {
     const bool white = pos.side_to_move == WHITE;
     const long long own = white ? g.wtime : g.btime;
     const long long other = white ? g.btime : g.wtime;
@@ -77,8 +78,6 @@ void uci_set_clock(const GoRequest& g) {
     time_increment = static_cast<double>(white ? g.winc : g.binc) / 1000.0;
     moves_to_go = static_cast<int>(std::min(g.movestogo, static_cast<long long>(MAX_MOVES_TO_GO)));
 }
-
-namespace {
 
 // Searches for the go's move: on the clock, or untimed under the go's
 // limits (depth, nodes, mate, movetime), or pondering or infinite until told.
@@ -101,14 +100,17 @@ Move search(const GoRequest& g) {
     // A strength level plays the game's moves only: an analysis, or a search
     // to a depth, node count or mate, is at full strength.
     limits.full_strength = g.infinite || g.depth > 0 || g.nodes > 0 || g.mate > 0 || g.searchmoves_given;
-    running_go.node_limit = g.nodes;
-    if (!g.ponder && g.movetime >= 0) running_go.time_limit_ms = g.movetime;
+    // The node count and the move time count from the start of the go; a
+    // ponder search holds them back until ponderhit.
+    limits.pondering = g.ponder;
+    if (g.nodes > 0) limits.node_limit = g.nodes;
+    if (g.movetime >= 0) limits.deadline_ms = running_go.start_ms + g.movetime;
     start_engine_clocks();
     // The engine's clock rules the search unless it ponders, analyses or has
     // a fixed time; think resets the search counters itself (and plays at
     // the level when one is set).
     if (running_go.clock && !g.ponder && !g.infinite && g.movetime < 0) {
-        uci_set_clock(g);
+        set_clock(g);
         return think(limits);
     }
     reset_search_counters();
@@ -117,14 +119,17 @@ Move search(const GoRequest& g) {
     // move time the level thinks for its share of it.
     const StrengthLevel* level = limits.full_strength ? nullptr : active_strength_level();
     running_go.level = level;
+    const bool timed_level = level != nullptr && !g.ponder && g.movetime >= 0;
+    long long level_ms = 0;
     if (level != nullptr) {
         apply_strength_limits(*level, &limits);
-        if (running_go.time_limit_ms >= 0)
-            running_go.time_limit_ms = static_cast<long long>(static_cast<double>(running_go.time_limit_ms) * level->time_share);
+        if (timed_level) {
+            level_ms = static_cast<long long>(static_cast<double>(g.movetime) * level->time_share);
+            limits.deadline_ms = running_go.start_ms + level_ms;
+        }
     }
     const Move m = run_search(limits, think_start_time);
-    if (level != nullptr && !g.ponder && running_go.time_limit_ms >= 0)
-        strength_pause(think_start_time, static_cast<double>(running_go.time_limit_ms) / 1000.0 * STRENGTH_PAUSE_SHARE);
+    if (timed_level) strength_pause(think_start_time, static_cast<double>(level_ms) / 1000.0 * STRENGTH_PAUSE_SHARE);
     return m;
 }
 
@@ -172,11 +177,10 @@ bool ponder_move(const Move& best, char* text) {
 
 }  // namespace
 
-void uci_go(const std::vector<std::string>& words) {
+Move uci_go_search(const std::vector<std::string>& words) {
     const GoRequest g = parse_go(words);
     running_go = RunningGo{};
     running_go.request = g;
-    running_go.pondering = g.ponder;
     running_go.start_ms = now_ms();
     running_go.clock = (pos.side_to_move == WHITE ? g.wtime : g.btime) >= 0;
     // The game's end is the GUI's to judge; the search starts without a result.
@@ -201,7 +205,26 @@ void uci_go(const std::vector<std::string>& words) {
         }
     }
     if (best.from == 0) best = search(g);
-    while ((g.infinite || running_go.pondering) && !running_go.stop) uci_take_search_commands(true);
+    return best;
+}
+
+bool uci_go_waits() {
+    const GoRequest& g = running_go.request;
+    return (g.infinite || (g.ponder && search_pondering())) && !stop_requested();
+}
+
+void uci_ponderhit() {
+    if (!search_pondering()) return;
+    const GoRequest& g = running_go.request;
+    if (g.movetime < 0 && running_go.clock) {
+        set_clock(g);
+        const Allotment a = allot_move_time();
+        limit_search_time(a.seconds, a.limit, running_go.start_ms + static_cast<long long>(a.seconds * 1000.0));
+    }
+    ponderhit_search();
+}
+
+void uci_answer_go(Move best) {
     // A level's search outside think chooses its move as the go answers.
     if (running_go.level != nullptr && best.from != 0) best = choose_strength_move(*running_go.level, best);
     game_result = RESULT_NONE;

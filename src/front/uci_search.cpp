@@ -1,5 +1,6 @@
-// UCI while a go's search runs: the commands it takes at once, the info
-// lines it sends, and the poll that ends it.
+// UCI while a go's search runs: the info lines it sends, for each iteration,
+// for the root move being searched and about once a second for the search
+// as a whole.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,9 +8,12 @@
 #include "front/uci.h"
 #include "hash/hash.h"
 
-RunningGo running_go;
-
 namespace {
+
+// What a GUI shows while a long iteration runs: after the first second, the
+// root move being searched, and about once a second the node count, speed
+// and table fill.
+constexpr long STATUS_INTERVAL_MS = 1000;
 
 long elapsed_ms() { return now_ms() - running_go.start_ms; }
 
@@ -29,7 +33,7 @@ std::string score_text(int score) {
 constexpr long REPEAT_QUIET_MS = 100;
 
 bool repeats_last_line(const ThinkingLine& t) {
-    if (!running_go.pondering || t.multipv > 1 || running_go.line_length == 0 || t.line_length != running_go.line_length ||
+    if (!search_pondering() || t.multipv > 1 || running_go.line_length == 0 || t.line_length != running_go.line_length ||
         t.score != running_go.line_score || t.milliseconds - running_go.line_ms >= REPEAT_QUIET_MS)
         return false;
     for (int i = 0; i < t.line_length; ++i)
@@ -64,67 +68,10 @@ void uci_report_iteration(const ThinkingLine& t) {
     std::copy(t.line, t.line + running_go.line_length, running_go.line);
     const int distance = mate_distance(t.score);
     if (running_go.request.mate > 0 && distance > 0 && distance <= running_go.request.mate)
-        ss.search_limits.max_iteration = t.iteration;
+        limit_search_depth(t.iteration);
 }
 
-namespace {
-
-// ponderhit: the pondered move was played, and the search goes on as the
-// engine's own. The time it has already spent pondering counts toward the
-// move: movetime, or the allotment of the go's clock, is counted from the
-// start of the go, so a move pondered long enough is played at once. On the
-// clock no iteration starts late, as in a search on the clock.
-void ponderhit() {
-    if (!running_go.pondering) return;
-    running_go.pondering = false;
-    const GoRequest& g = running_go.request;
-    if (g.movetime >= 0) {
-        running_go.time_limit_ms = g.movetime;
-    } else if (running_go.clock) {
-        uci_set_clock(g);
-        const Allotment a = allot_move_time();
-        running_go.time_limit_ms = static_cast<long long>(a.seconds * 1000.0);
-        ss.search_limits.timed = true;
-        ss.search_limits.seconds = a.seconds;
-        ss.search_limits.limit_seconds = a.limit;
-    }
-}
-
-}  // namespace
-
-void uci_take_search_commands(bool block) {
-    if (block) {
-        InputLine first;
-        peek_input_line(&first);
-    }
-    std::string line;
-    while (!running_go.quit && uci_take_waiting_line(&line)) {
-        const std::vector<std::string> words = uci_command_words(line);
-        const std::string c = words.empty() ? "" : words[0];
-        if (c == "isready") {
-            uci_send("readyok");
-        } else if (c == "stop") {
-            running_go.stop = true;
-        } else if (c == "ponderhit") {
-            ponderhit();
-        } else {
-            if (c == "quit") running_go.stop = running_go.quit = true;
-            uci_hold_line(line);
-        }
-    }
-    // Without input nothing can end an infinite or pondering search any more;
-    // a search with limits runs on, and the loop ends once it has answered.
-    if (input_exhausted() && (running_go.request.infinite || running_go.pondering)) running_go.stop = true;
-}
-
-namespace {
-
-// What a GUI shows while a long iteration runs: after the first second, the
-// root move being searched, and about once a second the node count, speed
-// and table fill.
-constexpr long STATUS_INTERVAL_MS = 1000;
-
-void send_status() {
+void uci_send_status() {
     const long ms = elapsed_ms();
     if (ms - running_go.last_status_ms < STATUS_INTERVAL_MS) return;
     running_go.last_status_ms = ms;
@@ -134,23 +81,10 @@ void send_status() {
              std::to_string(hash_permille()) + " time " + std::to_string(ms));
 }
 
-}  // namespace
-
 void uci_send_current_move(const Move& m, int number) {
     if (elapsed_ms() < STATUS_INTERVAL_MS) return;
     char text[MOVE_TEXT_SIZE];
     move_text(m, text);
     uci_send("info depth " + std::to_string(ss.iteration) + " currmove " + text + " currmovenumber " +
              std::to_string(number));
-}
-
-unsigned uci_poll_during_search() {
-    if (input_waiting() != 0) uci_take_search_commands(false);
-    send_status();
-    if (!running_go.pondering) {
-        const long ms = elapsed_ms();
-        if (running_go.node_limit > 0 && searched_nodes() >= running_go.node_limit) running_go.stop = true;
-        if (running_go.time_limit_ms >= 0 && ms >= running_go.time_limit_ms) running_go.stop = true;
-    }
-    return running_go.stop ? 1 : 0;
 }

@@ -244,7 +244,7 @@ void ponder_on_opponent_time() {
 
 void xboard_connect_search() {
     thinking_reporter = xboard_thinking_line;
-    input_poll = input_waiting;
+    input_poll = stop_on_waiting_input;
     use_opponent_clock = 1;
 }
 

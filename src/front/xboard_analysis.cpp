@@ -76,15 +76,18 @@ void analysis_status() {
 // on (GUIs ask every few seconds, and a restart each time would keep the
 // analysis shallow); any other whole line, or the end of input, stops it and
 // stays queued for the loop.
-unsigned analysis_poll() {
-    if (input_waiting() == 0) return 0;
+void analysis_poll() {
+    if (input_waiting() == 0) return;
     InputLine line;
     while (waiting_input_line(&line)) {
-        if (line.text != ".") return 1;
+        if (line.text != ".") {
+            stop_search();
+            return;
+        }
         drop_waiting_input_line();
         analysis_status();
     }
-    return input_exhausted() ? 1 : 0;
+    if (input_exhausted()) stop_search();
 }
 
 // The root filter of the analysis: every legal move not left out. With all

@@ -87,7 +87,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
         } else {
             const double elapsed = seconds_since(ss.root_start_time);
             stop = ss.iteration >= ss.search_limits.first_polled_iteration
-                       ? ss.time_budget - elapsed <= 0 || (input_poll != nullptr && input_poll() != 0)
+                       ? ss.time_budget - elapsed <= 0 || poll_front_end()
                        : ss.time_ceiling - elapsed <= 0;
             // A strength level's node budget (none at full strength).
             if (ss.search_limits.node_budget > 0 && ss.node_count >= ss.search_limits.node_budget) stop = true;

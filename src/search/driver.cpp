@@ -36,6 +36,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
     ss.search_limits = limits;
     const SearchLimits& rules = ss.search_limits;  // an input poll may change them
     begin_reports(now_ms());
+    ss.stop_requested = false;
     int saved_board[BOARD_SIZE];
     std::memcpy(saved_board, pos.board, sizeof saved_board);
     prepare_search();

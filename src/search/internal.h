@@ -171,3 +171,8 @@ bool helpers_stopped();
 // A helper's node poll: publishes its node count and says whether the
 // search is over for it.
 bool helper_poll();
+
+// ---- The front end at the node poll (control.cpp) --------------------------
+// Asks the input poll (when there is one), then whether a stop was asked for
+// or one of the front end's limits is reached (which asks for the stop).
+bool poll_front_end();

@@ -3,6 +3,7 @@
 // move, pondering). The clock and the thread pool come with it.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "eval/eval.h"
@@ -53,10 +54,11 @@ inline constexpr int RESULT_NONE = 0, RESULT_WHITE_WINS = 1, RESULT_BLACK_WINS =
 
 // ---- What the search reads from the front end (state.cpp) -----------------
 // The input poll: asked at the node poll (by default every 4096 nodes from
-// iteration 5 on; SearchLimits says when); a non-zero answer stops the
-// running iteration at once. A front end that reads commands while the
-// engine thinks installs one; nullptr (the console) never asks.
-using InputPoll = unsigned (*)();
+// iteration 5 on; SearchLimits says when). It reads what has come and tells
+// the running search through the calls below (stop_search and the others).
+// A front end that reads commands while the engine thinks installs one;
+// nullptr (the console) never asks.
+using InputPoll = void (*)();
 
 // The node counters: node_count and qnode_count.
 void reset_node_counters();
@@ -105,12 +107,14 @@ bool set_multipv(long lines);
 using RootMoveReporter = void (*)(const Move& m, int number);
 
 // ---- Iterative deepening (driver.cpp) --------------------------------------
-// The stop rules of one search. run_search keeps a copy in search_limits and
-// reads it before every iteration, so an input poll may change it while the
-// search runs (for instance max_iteration = 0 to end the search after the
-// running iteration).
+// The stop rules of one search: the one object in which a front end gives a
+// search its limits. run_search keeps a copy in search_limits and reads it
+// before every iteration and at every poll; while the search runs, only the
+// calls below (stop_search, ponderhit_search, limit_search_depth,
+// limit_search_time) change it.
 inline constexpr double UNLIMITED_SECONDS = 100000.0;  // budget of an untimed iteration
 inline constexpr double NO_TIME_CEILING = 1.0e9;       // no limit on an early iteration
+inline constexpr std::int64_t NO_DEADLINE = INT64_MAX;  // deadline_ms of a search without one
 struct SearchLimits {
     int max_iteration = MAX_ITERATION;  // last iteration started (depth limit)
     bool timed = false;                 // the allotment below rules the search
@@ -140,7 +144,38 @@ struct SearchLimits {
     // The search is no game move (an analysis, a search to a depth): it
     // plays at full strength even with a level set.
     bool full_strength = false;
+    // A front end's limits, asked at every poll from first_polled_iteration
+    // on: the search stops once its threads have searched node_limit nodes
+    // (0: no limit), or once now_ms() reaches deadline_ms.
+    std::int64_t node_limit = 0;
+    std::int64_t deadline_ms = NO_DEADLINE;
+    // A ponder search: the node limit, the deadline and a clock given with
+    // limit_search_time wait until ponderhit_search makes it the engine's
+    // own search.
+    bool pondering = false;
 };
+
+// ---- Changing a running search (control.cpp) -------------------------------
+// What may change while a search runs. The front end calls these from its
+// input poll, on the main thread during the search, or after it while its
+// answer waits; the next search starts from its own limits again.
+//
+// Ends the search at its next poll (stop_requested says so until the next
+// search starts). A front end's limit, once reached, asks for the stop too.
+void stop_search();
+bool stop_requested();
+// The pondered move was played: the limits the ponder search held back
+// count from now on.
+void ponderhit_search();
+bool search_pondering();
+// A new depth limit: no iteration after iteration n starts.
+void limit_search_depth(int n);
+// The search goes on on the clock, as from think: seconds and limit_seconds
+// as SearchLimits has them (from the next iteration on), and a deadline.
+void limit_search_time(double seconds, double limit_seconds, std::int64_t deadline_ms);
+// An input poll for a front end that lets any waiting line end the search:
+// stop_search once input waits.
+void stop_on_waiting_input();
 
 // ==== Shared state ===========================================================
 // One for the process (state.cpp). Set by the front end between searches;
@@ -180,6 +215,7 @@ struct SearchState {
     std::int64_t root_start_time;       // now_ms() when the iteration began
     int root_incomplete;                // no root move searched to the end yet
     int stop_search;                    // set by the poll: unwind at once
+    bool stop_requested;                // stop_search was called in this search
     // The line table: row p holds the best line found below the node at
     // ply p, from column p on; pv_length[p] is one past its last move.
     Move pv[MAX_PLY][PV_COLUMNS];

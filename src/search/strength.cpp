@@ -7,6 +7,8 @@
 #include <iterator>
 #include <thread>
 
+#include "search/internal.h"
+
 namespace {
 
 // The measured anchors of the scale, weakest first. Each row's Elo is what
@@ -134,7 +136,7 @@ Move choose_strength_move(const StrengthLevel& level, const Move& best) {
 void strength_pause(std::int64_t start, double seconds) {
     const auto wait_ms = static_cast<std::int64_t>(std::min(seconds, STRENGTH_PAUSE_CAP_SECONDS) * 1000.0);
     while (now_ms() - start < wait_ms) {
-        if (input_poll != nullptr && input_poll() != 0) return;
+        if (poll_front_end()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(PAUSE_STEP_MS));
     }
 }
