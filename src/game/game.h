@@ -41,7 +41,6 @@ void play_game_move(Move m);
 // The legal moves of the game position (ply 1 reads the game's index-0
 // state), as the generator orders them.
 void generate_game_moves(Move* list, int* count);
-void set_game_ep_square(int from, int to);
 // Writes the coordinate text of m ("e2e4", "e7e8q") into buf (6 bytes). The
 // promotion letter is lower case for both colours; any promotion value that
 // is not a knight, rook or bishop code reads as a queen.

@@ -7,10 +7,6 @@
 
 #include "game/game.h"
 
-// Stores in ep_square[ply] the square that a double pawn step from `from` to
-// `to` passes over, or 0. Reads board (the mover still on `from`).
-void set_game_ep_square(int from, int to) { pos.ep_square[pos.ply] = passed_square(pos.board[from], from, to); }
-
 void move_text(const Move& m, char* buf) {
     char promo = '\0';
     switch (m.promotion) {
@@ -140,12 +136,6 @@ int promotion_code(int p) {
     }
 }
 
-// Moves the piece on `from` to `to` on the board only.
-inline void shift(int from, int to) {
-    pos.board[to] = pos.board[from];
-    pos.board[from] = EMPTY;
-}
-
 }  // namespace
 
 void play_game_move(Move m) {
@@ -153,15 +143,6 @@ void play_game_move(Move m) {
     record_game_move(m);
     // Typed promotion character to piece code.
     const int promo = promotion_code(m.promotion);
-
-    // Stale markers go, whichever side moves.
-    clear_ep_markers();
-
-    // Fifty-move counter.
-    if (pos.board[m.from] <= W_PAWN || pos.piece_index[m.to] != 0)
-        pos.fifty_count = 0;
-    else
-        ++pos.fifty_count;
 
     // The book's record of the opening. The text is taken with the
     // promotion already converted, so an under-promotion typed as a letter
@@ -181,11 +162,12 @@ void play_game_move(Move m) {
     if (m.castling == CASTLE_NONE) m.castling = castle_kind(m.from, m.to);
     m.promotion = promo;
 
-    // Per-ply state at index 1 and the hash, from the board before the move.
+    // The move is made as the search makes it, at index 1 of the per-ply
+    // state. The last move's markers go first: the game's hash words never
+    // count a marker, not even one the move lands on.
+    clear_ep_markers();
     pos.ply = GAME_PLY;
-    update_castle_state(m);
-    set_game_ep_square(m.from, m.to);
-    hash_move(m);
+    make_move(&m, 0);
 
     // Index 1 becomes the game position's index 0.
     pos.castle_state[WHITE][0] = pos.castle_state[WHITE][1];
@@ -196,50 +178,6 @@ void play_game_move(Move m) {
     int count = 0;
     if (rep_push_game(pos.hash_lock, pos.hash_key, &count)) game_result = RESULT_REPETITION;
 
-    // The board.
-    const int f = m.from, t = m.to;
-    const int mover = pos.board[f];
-    if (m.castling != CASTLE_NONE) {
-        const CastlingRook& r = castling_rook[m.castling];
-        shift(f, t);
-        shift(r.from, r.to);
-        ++pos.touch_count[f];
-        ++pos.touch_count[t];
-        ++pos.touch_count[r.from];
-        ++pos.touch_count[r.to];
-        pos.castle_state[r.colour][0].castled_side = castled_side_of(m.castling);
-        (r.colour == WHITE ? pos.white_king_square : pos.black_king_square) = t;
-    } else if (m.en_passant == 1) {
-        const int q = pos.side_to_move == WHITE ? t - UP : t + UP;
-        shift(f, t);
-        pos.board[q] = EMPTY;
-        ++pos.touch_count[f];
-        ++pos.touch_count[t];
-        ++pos.touch_count[q];
-    } else if (mover == B_PAWN && rank_of[f] == 7 && t == f - 2 * UP) {
-        shift(f, t);
-        pos.board[f - UP] = BLACK_EP_MARKER;
-        ++pos.touch_count[f];
-        ++pos.touch_count[t];
-    } else if (mover == W_PAWN && rank_of[f] == 2 && t == f + 2 * UP) {
-        shift(f, t);
-        pos.board[f + UP] = WHITE_EP_MARKER;
-        ++pos.touch_count[f];
-        ++pos.touch_count[t];
-    } else if (m.promotion != 0) {
-        pos.board[t] = m.promotion;
-        pos.board[f] = EMPTY;
-        ++pos.touch_count[f];
-        ++pos.touch_count[t];
-    } else {
-        if (mover == W_KING) pos.white_king_square = t;
-        if (mover == B_KING) pos.black_king_square = t;
-        shift(f, t);
-        ++pos.touch_count[f];
-        ++pos.touch_count[t];
-    }
-
-    // Slots in ascending order again; the opponent moves next.
+    // Slots in ascending order again.
     build_piece_list();
-    pos.side_to_move = 1 - pos.side_to_move;
 }
