@@ -110,16 +110,10 @@ void clear_game_record();
 // position start a fresh history.
 inline constexpr int GAME_HISTORY_CAPACITY = 2048;  // plies kept before the start moves up
 struct GameStart {
-    int board[BOARD_SIZE];
-    int side_to_move;
-    int white_king_square;
-    int black_king_square;
-    int touch_count[BOARD_SIZE];
-    int fifty_count;
-    CastleState castle_state[2];  // index-0 records, by colour
-    int ep_square;
-    std::uint32_t hash_lock;
-    std::uint32_t hash_key;
+    // The whole position; restoring it takes the board, side to move, king
+    // squares, touch counts, fifty-move count, index-0 castling and
+    // en-passant records and hash words from here, and rebuilds the rest.
+    Position position;
     int book_ply;
     char game_line[GAME_LINE_SIZE];
 };

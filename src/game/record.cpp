@@ -20,20 +20,9 @@ void clear_game_record() {
 }
 
 void start_game_history() {
-    GameStart& s = game_start;
-    std::memcpy(s.board, pos.board, sizeof s.board);
-    s.side_to_move = pos.side_to_move;
-    s.white_king_square = pos.white_king_square;
-    s.black_king_square = pos.black_king_square;
-    std::memcpy(s.touch_count, pos.touch_count, sizeof s.touch_count);
-    s.fifty_count = pos.fifty_count;
-    s.castle_state[BLACK] = pos.castle_state[BLACK][0];
-    s.castle_state[WHITE] = pos.castle_state[WHITE][0];
-    s.ep_square = pos.ep_square[0];
-    s.hash_lock = pos.hash_lock;
-    s.hash_key = pos.hash_key;
-    s.book_ply = book_ply;
-    std::memcpy(s.game_line, game_line, sizeof s.game_line);
+    game_start.position = pos;
+    game_start.book_ply = book_ply;
+    std::memcpy(game_start.game_line, game_line, sizeof game_line);
     game_history_count = 0;
 }
 
@@ -43,20 +32,9 @@ void record_game_move(const Move& m) {
 }
 
 void restore_game_start() {
-    const GameStart& s = game_start;
-    std::memcpy(pos.board, s.board, sizeof s.board);
-    pos.side_to_move = s.side_to_move;
-    pos.white_king_square = s.white_king_square;
-    pos.black_king_square = s.black_king_square;
-    std::memcpy(pos.touch_count, s.touch_count, sizeof s.touch_count);
-    pos.fifty_count = s.fifty_count;
-    pos.castle_state[BLACK][0] = s.castle_state[BLACK];
-    pos.castle_state[WHITE][0] = s.castle_state[WHITE];
-    pos.ep_square[0] = s.ep_square;
-    pos.hash_lock = s.hash_lock;
-    pos.hash_key = s.hash_key;
-    book_ply = s.book_ply;
-    std::memcpy(game_line, s.game_line, sizeof game_line);
+    pos = game_start.position;
+    book_ply = game_start.book_ply;
+    std::memcpy(game_line, game_start.game_line, sizeof game_line);
     pos.ply = GAME_PLY;
     build_piece_list();
     rep_restart(pos.hash_lock, pos.hash_key);

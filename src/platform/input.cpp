@@ -195,9 +195,6 @@ struct InputReader {
 namespace {
 InputReader reader;
 }  // namespace
-InputReader& input_reader = reader;
-
-void start_input_reader() { reader.ensure_running(); }
 void read_input_from(int fd) { reader.start(fd); }
 void read_input_from_text(const std::string& text) { reader.start_text(text); }
 

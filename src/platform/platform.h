@@ -28,14 +28,9 @@ struct InputLine {
     std::uint64_t number = 0;  // 1 for the first line read, 2 for the next, ...
 };
 
-// The reader thread and its queue. Every member is the reader's business;
-// the functions below are the way in.
-struct InputReader;
-extern InputReader& input_reader;
-
-// Starts reading standard input (nothing happens when a reader runs); every
-// function below starts it when needed, so calling this is optional.
-void start_input_reader();
+// The reader thread and its queue are input.cpp's own; the functions below
+// are the way in, and each starts reading standard input when needed.
+//
 // A reader on fd in place of the current one, whose waiting lines are
 // dropped (tests drive the engine's loops with pipes and files this way).
 void read_input_from(int fd);
