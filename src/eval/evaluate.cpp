@@ -156,22 +156,7 @@ int evaluate(int alpha, int beta) {
     colour_piece_terms<WHITE>(w);
     colour_piece_terms<BLACK>(w);
 
-    // Closing terms.
-    // Blocked pawns weigh on the side the search runs for only.
-    if (ev.root_side == WHITE && ev.count_by_code[W_PAWN] > 5) w.score -= blocked_pawns_penalty[w.blocked_pawn_pairs];
-    if (ev.root_side == BLACK && ev.count_by_code[B_PAWN] > 5) w.score += blocked_pawns_penalty[w.blocked_pawn_pairs];
-    // King attack.
-    w.score += king_attack_table[w.attack[WHITE] - KING_ATTACK_MIN] - king_attack_table[w.attack[BLACK] - KING_ATTACK_MIN];
-    // Bishop pair.
-    if (ev.count_by_code[W_BISHOP] == 2) w.score += 25;
-    if (ev.count_by_code[B_BISHOP] == 2) w.score -= 25;
-    // Kings on opposite wings.
-    if (ev.middlegame_phase && file_distance(pos.white_king_square, pos.black_king_square) >= 3) {
-        opposite_wing_terms<WHITE>(w);
-        opposite_wing_terms<BLACK>(w);
-        half_open_terms<WHITE>(w);
-        half_open_terms<BLACK>(w);
-    }
+    closing_terms(w, [](int, int, int) {});
 
     // Widen the lazy margin to the largest positional part seen.
     const int positional = std::abs(w.score - material);

@@ -392,4 +392,35 @@ inline void gather_pawns() {
     }
 }
 
+// The closing terms, after the piece pass: blocked pawns (weighing on the
+// side the search runs for only), the king attacks, the bishop pairs and,
+// with the kings on opposite wings in the middlegame, each king's wing. Each
+// part goes into w.score and to book(term, colour, white_positive), which
+// the evaluation by term fills and evaluate leaves empty.
+template <typename Book>
+inline void closing_terms(EvalWork& w, Book&& book) {
+    auto add = [&w, &book](int term, int colour, int white_positive) {
+        w.score += white_positive;
+        book(term, colour, white_positive);
+    };
+    if (ev.root_side == WHITE && ev.count_by_code[W_PAWN] > 5)
+        add(TERM_BLOCKED_PAWNS, WHITE, -blocked_pawns_penalty[w.blocked_pawn_pairs]);
+    if (ev.root_side == BLACK && ev.count_by_code[B_PAWN] > 5)
+        add(TERM_BLOCKED_PAWNS, BLACK, blocked_pawns_penalty[w.blocked_pawn_pairs]);
+    add(TERM_KING_ATTACK, WHITE, king_attack_table[w.attack[WHITE] - KING_ATTACK_MIN]);
+    add(TERM_KING_ATTACK, BLACK, -king_attack_table[w.attack[BLACK] - KING_ATTACK_MIN]);
+    if (ev.count_by_code[W_BISHOP] == 2) add(TERM_BISHOP_PAIR, WHITE, 25);
+    if (ev.count_by_code[B_BISHOP] == 2) add(TERM_BISHOP_PAIR, BLACK, -25);
+    if (ev.middlegame_phase && file_distance(pos.white_king_square, pos.black_king_square) >= 3) {
+        int before = w.score;
+        opposite_wing_terms<WHITE>(w);
+        half_open_terms<WHITE>(w);
+        book(TERM_OPPOSITE_WINGS, WHITE, w.score - before);
+        before = w.score;
+        opposite_wing_terms<BLACK>(w);
+        half_open_terms<BLACK>(w);
+        book(TERM_OPPOSITE_WINGS, BLACK, w.score - before);
+    }
+}
+
 }  // namespace

@@ -114,24 +114,7 @@ EvalTrace trace_evaluation(int alpha, int beta) {
         book(term, code & 3, w.score - before);
     }
 
-    if (ev.root_side == WHITE && ev.count_by_code[W_PAWN] > 5)
-        book(TERM_BLOCKED_PAWNS, WHITE, -blocked_pawns_penalty[w.blocked_pawn_pairs]);
-    if (ev.root_side == BLACK && ev.count_by_code[B_PAWN] > 5)
-        book(TERM_BLOCKED_PAWNS, BLACK, blocked_pawns_penalty[w.blocked_pawn_pairs]);
-    for (const int colour : {WHITE, BLACK})
-        t.points[TERM_KING_ATTACK][colour] = king_attack_table[w.attack[colour] - KING_ATTACK_MIN];
-    if (ev.count_by_code[W_BISHOP] == 2) book(TERM_BISHOP_PAIR, WHITE, 25);
-    if (ev.count_by_code[B_BISHOP] == 2) book(TERM_BISHOP_PAIR, BLACK, -25);
-    if (ev.middlegame_phase && file_distance(pos.white_king_square, pos.black_king_square) >= 3) {
-        int before = w.score;
-        opposite_wing_terms<WHITE>(w);
-        half_open_terms<WHITE>(w);
-        book(TERM_OPPOSITE_WINGS, WHITE, w.score - before);
-        before = w.score;
-        opposite_wing_terms<BLACK>(w);
-        half_open_terms<BLACK>(w);
-        book(TERM_OPPOSITE_WINGS, BLACK, w.score - before);
-    }
+    closing_terms(w, book);
 
     for (int term = 0; term < EVAL_TERM_COUNT; ++term)
         t.white_view += t.points[term][WHITE] - t.points[term][BLACK];
