@@ -85,10 +85,10 @@ void command_go(CommandLine& c) {
 void command_quit(CommandLine& c) { c.done = true; }
 // While a search runs: stop ends it, ponderhit makes a ponder search the
 // engine's own, and quit ends the search and waits to end the program.
-void command_stop_search(CommandLine&) { stop_search(); }
+void command_stop_search(CommandLine&) { request_stop(); }
 void command_ponderhit(CommandLine&) { uci_ponderhit(); }
 void command_quit_search(CommandLine& c) {
-    stop_search();
+    request_stop();
     running_go.quit = true;
     uci_hold_line(c.text);
 }
@@ -143,7 +143,7 @@ void uci_take_search_commands(bool block) {
     }
     // Without input nothing can end an infinite or pondering search any more;
     // a search with limits runs on, and the loop ends once it has answered.
-    if (input_exhausted() && (running_go.request.infinite || search_pondering())) stop_search();
+    if (input_exhausted() && (running_go.request.infinite || search_pondering())) request_stop();
 }
 
 int uci_handle_line(const char* line) {

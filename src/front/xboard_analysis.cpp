@@ -81,13 +81,13 @@ void analysis_poll() {
     InputLine line;
     while (waiting_input_line(&line)) {
         if (line.text != ".") {
-            stop_search();
+            request_stop();
             return;
         }
         drop_waiting_input_line();
         analysis_status();
     }
-    if (input_exhausted()) stop_search();
+    if (input_exhausted()) request_stop();
 }
 
 // The root filter of the analysis: every legal move not left out. With all

@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 #include "search/internal.h"
 
-void stop_search() { ss.stop_requested = true; }
+void request_stop() { ss.stop_requested = true; }
 
 bool stop_requested() { return ss.stop_requested; }
 
@@ -22,7 +22,7 @@ void limit_search_time(double seconds, double limit_seconds, std::int64_t deadli
 }
 
 void stop_on_waiting_input() {
-    if (input_waiting() != 0) stop_search();
+    if (input_waiting() != 0) request_stop();
 }
 
 bool poll_front_end() {
@@ -30,6 +30,6 @@ bool poll_front_end() {
     const SearchLimits& limits = ss.search_limits;
     if (!limits.pondering && ((limits.node_limit > 0 && searched_nodes() >= limits.node_limit) ||
                               (limits.deadline_ms != NO_DEADLINE && now_ms() >= limits.deadline_ms)))
-        stop_search();
+        request_stop();
     return ss.stop_requested;
 }

@@ -55,7 +55,7 @@ inline constexpr int RESULT_NONE = 0, RESULT_WHITE_WINS = 1, RESULT_BLACK_WINS =
 // ---- What the search reads from the front end (state.cpp) -----------------
 // The input poll: asked at the node poll (by default every 4096 nodes from
 // iteration 5 on; SearchLimits says when). It reads what has come and tells
-// the running search through the calls below (stop_search and the others).
+// the running search through the calls below (request_stop and the others).
 // A front end that reads commands while the engine thinks installs one;
 // nullptr (the console) never asks.
 using InputPoll = void (*)();
@@ -110,7 +110,7 @@ using RootMoveReporter = void (*)(const Move& m, int number);
 // The stop rules of one search: the one object in which a front end gives a
 // search its limits. run_search keeps a copy in search_limits and reads it
 // before every iteration and at every poll; while the search runs, only the
-// calls below (stop_search, ponderhit_search, limit_search_depth,
+// calls below (request_stop, ponderhit_search, limit_search_depth,
 // limit_search_time) change it.
 inline constexpr double UNLIMITED_SECONDS = 100000.0;  // budget of an untimed iteration
 inline constexpr double NO_TIME_CEILING = 1.0e9;       // no limit on an early iteration
@@ -162,7 +162,7 @@ struct SearchLimits {
 //
 // Ends the search at its next poll (stop_requested says so until the next
 // search starts). A front end's limit, once reached, asks for the stop too.
-void stop_search();
+void request_stop();
 bool stop_requested();
 // The pondered move was played: the limits the ponder search held back
 // count from now on.
@@ -174,7 +174,7 @@ void limit_search_depth(int n);
 // as SearchLimits has them (from the next iteration on), and a deadline.
 void limit_search_time(double seconds, double limit_seconds, std::int64_t deadline_ms);
 // An input poll for a front end that lets any waiting line end the search:
-// stop_search once input waits.
+// request_stop once input waits.
 void stop_on_waiting_input();
 
 // ==== Shared state ===========================================================
@@ -215,7 +215,7 @@ struct SearchState {
     std::int64_t root_start_time;       // now_ms() when the iteration began
     int root_incomplete;                // no root move searched to the end yet
     int stop_search;                    // set by the poll: unwind at once
-    bool stop_requested;                // stop_search was called in this search
+    bool stop_requested;                // request_stop was called in this search
     // The line table: row p holds the best line found below the node at
     // ply p, from column p on; pv_length[p] is one past its last move.
     Move pv[MAX_PLY][PV_COLUMNS];
