@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
                  "       brantock-bench bench [ITERATIONS]\n"
                  "       brantock-bench epd FILE [SECONDS]\n"
                  "       brantock-bench evalspeed [RUNS]\n"
-                 "       brantock-bench annotate [--depth N | --movetime MS] [--threads N] GAME.pgn\n"
+                 "       brantock-bench annotate [--setting NAME | --depth N | --nodes N | --movetime MS]\n"
+                 "                               [--threads N] GAME.pgn\n"
                  "POSITION: [startpos | fen F1 .. F6] [moves M1 M2 ...]\n"
                  "N: search threads, 1 to %d\n",
                  MAX_THREADS);

@@ -591,6 +591,7 @@ function render() {
     check: state.pos.isCheck() ? state.pos.turn : false,
     lastMove: last ? chessgroundMove(last.move) : undefined,
     movable: { color: movableColor(), dests: chessgroundDests(state.pos) },
+    drawable: { autoShapes: [] }, // a review's arrow belongs to the position it showed
   });
   if (document.activeElement !== $('fen')) $('fen').value = fenOf(state.pos);
   const moves = $('moves');

@@ -80,7 +80,9 @@ export function setUpReview(hooks) {
         if (info.depth !== undefined && info.pv && (info.cp !== undefined || info.mate !== undefined)) last = info;
       },
       done(uci, stale) {
-        if (stale || run.stopped) { stopped(run); return; }
+        // A search the page stopped for something else (a new game, an
+        // analysis) ends the review quietly.
+        if (stale || run.stopped) { stopped(run, false); return; }
         const toMove = (text) => { const raw = parseUci(text); return raw && normalizeMove(pos, raw); };
         const best = toMove(uci);
         const line = last && last.pv[0] === uci ? pvMoves(pos, last.pv) : [best];
@@ -90,10 +92,10 @@ export function setUpReview(hooks) {
     });
   }
 
-  function stopped(run) {
+  function stopped(run, say) {
     if (view.running !== run) return;
     view.running = null;
-    hooks.setStatus(`Review stopped after ${run.searches.length} of ${run.positions.length} positions.`);
+    if (say) hooks.setStatus(`Review stopped after ${run.searches.length} of ${run.positions.length} positions.`);
     update();
   }
 
@@ -102,7 +104,7 @@ export function setUpReview(hooks) {
     if (!run) return;
     run.stopped = true;
     hooks.stop();
-    stopped(run);
+    stopped(run, true);
   }
 
   function finish(run) {
