@@ -110,8 +110,8 @@ using RootMoveReporter = void (*)(const Move& m, int number);
 // The stop rules of one search: the one object in which a front end gives a
 // search its limits. run_search keeps a copy in search_limits and reads it
 // before every iteration and at every poll; while the search runs, only the
-// calls below (request_stop, ponderhit_search, limit_search_depth,
-// limit_search_time) change it.
+// calls below change it (ponderhit_search, limit_search_depth,
+// limit_search_time) or end it (request_stop).
 inline constexpr double UNLIMITED_SECONDS = 100000.0;  // budget of an untimed iteration
 inline constexpr double NO_TIME_CEILING = 1.0e9;       // no limit on an early iteration
 inline constexpr std::int64_t NO_DEADLINE = INT64_MAX;  // deadline_ms of a search without one
@@ -149,9 +149,8 @@ struct SearchLimits {
     // (0: no limit), or once now_ms() reaches deadline_ms.
     std::int64_t node_limit = 0;
     std::int64_t deadline_ms = NO_DEADLINE;
-    // A ponder search: the node limit, the deadline and a clock given with
-    // limit_search_time wait until ponderhit_search makes it the engine's
-    // own search.
+    // A ponder search: the node limit and the deadline wait until
+    // ponderhit_search makes it the engine's own search.
     bool pondering = false;
 };
 
