@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine_process.h"
+
+// The repository's opening book, as a GUI user would have it beside the engine.
+inline std::string repository_book() {
+    std::ifstream in(BRANTOCK_SOURCE_DIR "/book.opn", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Short searches: the last move of a one-move period with two seconds on the
 // clock gets a one-second allotment and at most four iterations.

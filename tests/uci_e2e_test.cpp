@@ -117,7 +117,7 @@ std::vector<Info> infos_in(const std::string& output) {
     std::vector<Info> infos;
     for (const std::string& line : lines_starting(output, "info ")) {
         if (line.rfind("info string ", 0) == 0 || line.find(" currmove ") != std::string::npos ||
-            line.rfind("info nodes ", 0) == 0 || line.rfind("info depth 0 pv ", 0) == 0)
+            line.rfind("info nodes ", 0) == 0)
             continue;
         infos.push_back(parse_info(line));
         EXPECT_TRUE(infos.back().valid) << line;
@@ -227,21 +227,136 @@ TEST(UciE2E, OwnBookPlaysFromTheBookUntilSwitchedOff) {
     engine.send("setoption name OwnBook value maybe");
     engine.send("position startpos moves e2e4");
     engine.send("go wtime 10000 btime 10000");
-    EXPECT_EQ(engine.await("bestmove "), "bestmove e7e5");
-    EXPECT_TRUE(infos_in(engine.output()).empty()) << engine.output();
-    // The book move still shows an info line of its own before its bestmove.
-    const std::string& out = engine.output();
-    EXPECT_NE(out.find("info string Book move\ninfo depth 0 pv e7e5\nbestmove e7e5\n"), std::string::npos) << out;
+    EXPECT_EQ(answer_of(engine.await("bestmove ")).move, "e7e5");
+    // The book move is reported as a searched move: an iteration line with
+    // a depth, a score and a line that starts with it, the line's second move
+    // the ponder move.
+    const std::vector<Info> book_infos = infos_in(engine.output());
+    ASSERT_EQ(book_infos.size(), 1u) << engine.output();
+    EXPECT_GE(book_infos[0].depth, 1) << engine.output();
+    ASSERT_GE(book_infos[0].pv.size(), 2u) << engine.output();
+    EXPECT_EQ(book_infos[0].pv[0], "e7e5");
+    EXPECT_EQ(lines_starting(engine.output(), "bestmove ").back(), "bestmove e7e5 ponder " + book_infos[0].pv[1]);
+    EXPECT_NE(engine.output().find("info string Book move\ninfo depth "), std::string::npos) << engine.output();
     engine.send("setoption name OwnBook value false");
     engine.send("go depth 3");
     ASSERT_TRUE(engine.comes("bestmove ", E2E_DEADLINE)) << engine.output();
-    EXPECT_EQ(infos_in(engine.output()).size(), 3u) << engine.output();
+    EXPECT_EQ(infos_in(engine.output()).size(), 1u + 3u) << engine.output();
     // A set-up position never uses the book, even one that book lines pass.
     engine.send("setoption name OwnBook value true");
     engine.send("position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
     engine.send("go depth 1");
     ASSERT_TRUE(engine.comes("bestmove ", E2E_DEADLINE)) << engine.output();
-    EXPECT_EQ(infos_in(engine.output()).size(), 4u) << engine.output();
+    EXPECT_EQ(infos_in(engine.output()).size(), 1u + 3u + 1u) << engine.output();
+    engine.send("quit");
+    EXPECT_EQ(engine.finish(), 0);
+}
+
+// Only a go for a game's move on the clock, or without limits, plays from the
+// book: an analysis of any kind searches, whatever the book knows.
+TEST(UciE2E, OnlyAGameMoveComesFromTheBook) {
+    struct BookCase {
+        std::string go;
+        bool from_book;
+    };
+    const BookCase cases[] = {
+        {"go wtime 10000 btime 10000", true},
+        {"go btime 5000 wtime 5000 binc 100 winc 100 movestogo 20", true},
+        {"go", true},
+        {"go infinite", false},
+        {"go depth 3", false},
+        {"go nodes 20000", false},
+        {"go mate 2", false},
+        {"go movetime 200", false},
+        {"go ponder wtime 10000 btime 10000", false},
+        {"go wtime 10000 btime 10000 searchmoves e7e5 d7d5", false},
+    };
+    UciEngine engine("e2e4e7e5g1f3\n");
+    for (const BookCase& c : cases) {
+        SCOPED_TRACE(c.go);
+        const std::size_t before = engine.output().size();
+        engine.send("position startpos moves e2e4");
+        engine.send(c.go);
+        // The infinite search is stopped once it has reported; the ponder
+        // search becomes the move's search on the clock.
+        if (c.go == "go infinite") {
+            ASSERT_TRUE(engine.comes("info depth 2 ", E2E_DEADLINE)) << engine.output();
+            engine.send("stop");
+        }
+        if (c.go.rfind("go ponder", 0) == 0) engine.send("ponderhit");
+        const std::string best = engine.await("bestmove ");
+        ASSERT_FALSE(best.empty()) << engine.output();
+        const std::string out = engine.output().substr(before);
+        EXPECT_EQ(out.find("info string Book move") != std::string::npos, c.from_book) << out;
+        EXPECT_TRUE(legal_from("startpos moves e2e4", {answer_of(best).move})) << best;
+        // Every line with a line has a depth and a score.
+        const std::vector<Info> infos = infos_in(out);
+        ASSERT_FALSE(infos.empty()) << out;
+        for (const Info& info : infos) EXPECT_GE(info.depth, 1) << out;
+    }
+    engine.send("quit");
+    EXPECT_EQ(engine.finish(), 0);
+}
+
+// A tournament runner's compliance check of a UCI engine, step by step, with
+// the engine's own book beside it: every go is answered by a legal bestmove
+// after at least one info line, the last of them with a score, and every
+// info line with a line has a depth and a score, book moves' included.
+TEST(UciE2E, PassesATournamentRunnersComplianceCheckWithItsBook) {
+    UciEngine engine(repository_book());
+    engine.send("uci");
+    ASSERT_TRUE(engine.comes("uciok", E2E_DEADLINE)) << engine.output();
+    engine.send("isready");
+    ASSERT_TRUE(engine.comes("readyok", E2E_DEADLINE)) << engine.output();
+    EXPECT_TRUE(engine.answered("id name ") && engine.answered("id author ")) << engine.output();
+    engine.send("ucinewgame");
+    engine.send("position startpos");
+    engine.send("isready");
+    ASSERT_TRUE(engine.comes("readyok", E2E_DEADLINE)) << engine.output();
+    // The positions and gos in the check's order; "" keeps the position.
+    struct Go {
+        std::string position, go;
+    };
+    const Go gos[] = {
+        {"fen 3r2k1/p5n1/1pq1p2p/2p3p1/2P1P1n1/1P1P2pP/PN1Q2K1/5R2 w - - 0 27", "go wtime 100"},
+        {"fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", "go btime 100"},
+        {"", "go wtime 100 winc 100 btime 100 binc 100"},
+        {"", "go btime 100 binc 100 wtime 100 winc 100"},
+        {"startpos", "go wtime 100 btime 100"},
+        {"startpos moves e2e4 e7e5", "go wtime 100 btime 100"},
+        {"startpos moves d2d4", "go wtime 100 btime 100"},
+        {"startpos moves d2d4 d7d5 c2c4", "go wtime 100 btime 100"},
+    };
+    std::string position;
+    int book_moves = 0;
+    for (const Go& g : gos) {
+        SCOPED_TRACE(g.go + " after " + g.position);
+        if (g.go == gos[4].go && g.position == "startpos") engine.send("ucinewgame");
+        if (!g.position.empty()) {
+            position = g.position;
+            engine.send("position " + position);
+            engine.send("isready");
+            ASSERT_TRUE(engine.comes("readyok", E2E_DEADLINE)) << engine.output();
+        }
+        const std::size_t before = engine.output().size();
+        engine.send(g.go);
+        const std::string best = engine.await("bestmove ");
+        ASSERT_FALSE(best.empty()) << engine.output();
+        EXPECT_TRUE(legal_from(position, {answer_of(best).move})) << best;
+        const std::string out = engine.output().substr(before);
+        book_moves += out.find("info string Book move") != std::string::npos ? 1 : 0;
+        std::string last_info;
+        for (const std::string& line : lines_of(out)) {
+            if (line.rfind("info ", 0) == 0 && line.rfind("info string ", 0) != 0) last_info = line;
+            if (line.find(" pv ") == std::string::npos) continue;
+            EXPECT_NE(line.find(" score "), std::string::npos) << line;
+            const Info info = parse_info(line);
+            EXPECT_TRUE(info.valid && info.depth >= 1) << line;
+        }
+        EXPECT_NE(last_info.find(" score "), std::string::npos) << out;
+    }
+    // The book answered the game's first moves.
+    EXPECT_GE(book_moves, 3) << engine.output();
     engine.send("quit");
     EXPECT_EQ(engine.finish(), 0);
 }

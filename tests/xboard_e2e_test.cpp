@@ -13,12 +13,6 @@
 
 namespace {
 
-// The repository's opening book, as a GUI user would have it beside the engine.
-std::string repository_book() {
-    std::ifstream in(BRANTOCK_SOURCE_DIR "/book.opn", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(XboardE2E, AnswersWhitesFirstMoveAsBlack) {
     TempDir dir;
     const std::string out = session(dir, "xboard\nnew\n" + FAST + "e2e4\nquit\n");

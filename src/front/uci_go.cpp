@@ -133,6 +133,28 @@ Move search(const GoRequest& g) {
     return m;
 }
 
+// A book move is played with what a short search of it finds: GUIs and
+// tournament runners read a depth, a score and a line from every info line
+// with a line, and an analyser waits for them. The search keeps to the book
+// move and ends after a few iterations, which no poll interrupts: a few
+// milliseconds, well within any clock. Its last iteration alone is reported,
+// and its line gives the ponder move.
+constexpr int BOOK_MOVE_DEPTH = FIRST_POSTED_ITERATION;
+static_assert(BOOK_MOVE_DEPTH < FIRST_POLLED_ITERATION, "the book move's search runs to its end");
+
+Move search_book_move(const Move& book) {
+    const std::uint32_t packed = pack_move(book);
+    set_root_filter(&packed, 1);
+    SearchLimits limits;
+    limits.max_iteration = BOOK_MOVE_DEPTH;
+    limits.full_strength = true;
+    start_engine_clocks();
+    reset_search_counters();
+    const Move m = run_search(limits, think_start_time);
+    clear_root_filter();
+    return m.from != 0 ? m : book;
+}
+
 // "go searchmoves ...": the search keeps to the legal moves among them; the
 // others are named and ignored, and with none legal every move is searched.
 void choose_search_moves(const std::vector<std::string>& texts) {
@@ -187,21 +209,18 @@ Move uci_go_search(const std::vector<std::string>& words) {
     game_result = RESULT_NONE;
 
     Move best{};
-    // The book plays timed moves of a game from the start position, never
-    // an analysis, a ponder search, a search to a fixed depth, node count or
-    // mate, or one kept to chosen moves.
-    const bool analysis =
-        g.infinite || g.ponder || g.depth > 0 || g.nodes > 0 || g.mate > 0 || g.searchmoves_given;
+    // The book plays the moves of a game on the clock (or of a go without
+    // limits) from the start position; an analysis, a ponder search, a search
+    // to a fixed depth, node count, mate or move time, or one kept to chosen
+    // moves, searches.
+    const bool analysis = g.infinite || g.ponder || g.depth > 0 || g.nodes > 0 || g.mate > 0 ||
+                          g.movetime >= 0 || g.searchmoves_given;
     if (g.searchmoves_given) choose_search_moves(g.searchmoves);
     if (own_book && !analysis && book_ply < BOOK_PLIES) {
-        best = choose_book_move();
-        // Tournament runners expect every go to show at least one info line
-        // beyond info strings before its bestmove: a book move is depth 0.
-        if (best.from != 0) {
+        const Move book = choose_book_move();
+        if (book.from != 0) {
             uci_info("Book move");
-            char text[MOVE_TEXT_SIZE];
-            move_text(best, text);
-            uci_send(std::string("info depth 0 pv ") + text);
+            best = search_book_move(book);
         }
     }
     if (best.from == 0) best = search(g);
