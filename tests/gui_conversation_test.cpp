@@ -158,9 +158,11 @@ TEST(GuiConversation, PychessStopsAnalysisWithAnEmptyBoard) {
 }
 
 // With pondering on the engine thinks only on the opponent's time in a game
-// it plays: not in force mode (gnome-chess sends "force" before every move
-// and replays loaded games in it), not on a set-up position waiting for
-// "go", not after the game has ended.
+// it plays, once it has a move to answer: not in force mode (gnome-chess
+// sends "force" before every move and replays loaded games in it), not
+// before its first move of the game (xboard's Load Position sends "new",
+// "hard", "force" and "setboard"), not on a set-up position waiting for "go",
+// not after the game has ended.
 TEST(GuiConversation, NoPonderingWhereTheEngineTakesNoPartInTheGame) {
     TempDir dir;
     struct Case {
@@ -172,6 +174,8 @@ TEST(GuiConversation, NoPonderingWhereTheEngineTakesNoPartInTheGame) {
         {"xboard\nnew\nforce\nhard\ne2e4\nforce\ne7e5\nforce\nquit\n", START},
         {PROTOVER + "new\nforce\nhard\ne2e4\nquit\n", ""},
         {PROTOVER + "new\nsetboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\nhard\nquit\n", ""},
+        {"xboard\nnew\nhard\nquit\n", START},
+        {PROTOVER + "new\nhard\nforce\nsetboard 4k3/8/8/8/8/8/3Q4/4K3 w - - 0 1\nquit\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

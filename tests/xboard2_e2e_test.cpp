@@ -427,6 +427,41 @@ TEST(Xboard2E2E, ExcludedMovesAreLeftOutOfTheAnalysis) {
     EXPECT_TRUE(moves_in(engine.output()).empty()) << engine.output();
 }
 
+// A blank line, an unknown command and "." are answered (the unknown one
+// with its error, "." with the status) and the analysis goes on: neither a
+// running analysis nor one that ran to its end (a mate at once ends it)
+// starts again from the first iteration.
+TEST(Xboard2E2E, LinesThatChangeNothingDoNotRestartTheAnalysis) {
+    struct Case {
+        std::string position;  // the lines that set it up
+        std::string reached;   // output that shows the analysis far enough
+    };
+    const Case cases[] = {
+        {"new\n", "\n5 "},  // iteration 5 polls the input
+        {"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\n", " a1a8 \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        TempDir dir;
+        PingedEngine pinged(dir);
+        EngineProcess& engine = pinged.engine;
+        const std::size_t mark = pinged.handled(PROTOVER + "new\nforce\npost\n" + c.position + "analyze\n");
+        ASSERT_TRUE(engine.wait_for(c.reached, E2E_DEADLINE, mark)) << engine.output();
+        const std::size_t asked = engine.output().size();
+        // The ping comes after them: a restart would show iteration 1 before its answer.
+        const std::size_t answered = pinged.handled(".\n\nfoo bar\n.\n");
+        const std::string between = engine.output().substr(asked, answered - asked);
+        EXPECT_EQ(between.find("\n1 "), std::string::npos) << between;
+        EXPECT_NE(between.find("Error (unknown command): foo bar\n"), std::string::npos) << between;
+        std::size_t stats = 0;
+        for (const std::string& line : lines_of(between)) stats += line.rfind("stat01: ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(stats, 2u) << between;
+        pinged.handled("exit\n");
+        engine.send("quit\n");
+        EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
+    }
+}
+
 // "." is answered while the analysis runs on: no restart from the first
 // iteration follows the answer, and its counts are the running search's.
 TEST(Xboard2E2E, StatusRequestDoesNotRestartTheAnalysis) {

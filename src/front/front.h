@@ -35,6 +35,10 @@ extern int analysing;            // "analyze" until "exit": search without end, 
 // ends the wait ("new" too).
 extern int waiting_for_turn;
 extern int pondering;            // xboard: the search running thinks on the opponent's time
+// xboard: the engine has played a move of the game since "new" or
+// "setboard", so it waits for a move to answer. Before that the GUI may be
+// setting up another position ("new", "hard", "force", "setboard" loads one).
+extern int engine_has_moved;
 
 // ---- Engine options (options.cpp) -------------------------------------------------
 // Every setting a GUI or the command line may change, declared once: UCI's
@@ -111,20 +115,31 @@ int xboard2_handle_line(const char* line);
 // answers with an error, version 1 ignores it.
 void xboard2_unknown_line(const char* line);
 // Whether pondering may run: only on the opponent's time in a game the
-// engine plays, so not in force mode (where it takes no part in the game),
-// not while a set-up position waits for "go", and not once the game has ended.
-// A strength level thinks on its own time only, as the weaker player it plays.
+// engine plays once it has a move to answer, so not in force mode (where it
+// takes no part in the game), not before its first move of the game (the
+// position may be about to be replaced), not while a set-up position waits
+// for "go", and not once the game has ended. A strength level thinks on its
+// own time only, as the weaker player it plays.
 bool xboard_may_ponder();
+// Whether a line leaves the analysis of the position as it is: a blank line,
+// one that no command or move matches (named as unknown in protocol 2), and
+// "." (the analysis' status). Such lines are answered and the analysis goes on.
+bool xboard_analysis_goes_on(const char* line);
+// Whether protocol 2 has a command for line ("protover" included), or one
+// of its own that runs before version 1's.
+bool xboard2_knows(const char* line);
 // Whether line, in protocol 2, takes the engine off the move (a new
 // position, moves taken back) beyond version 1's game-ending lines.
 bool xboard2_leaves_game(const char* line);
-// Searches the game position until input arrives (the first four iterations
-// always finish), or to the deepest iteration; a position without legal moves
-// ends it after the first. Every finished iteration is posted, from the first,
-// so a mate at once shows too; a mate found does not end the analysis, and
-// the game is left as it was (analysis judges no game). Thinking lines count
-// their time from the analysis' start.
-void xboard2_analyse();
+// Searches the game position until a line arrives that changes something
+// (the first four iterations always finish), or to the deepest iteration; a
+// position without legal moves ends it after the first. Every finished
+// iteration is posted, from the first, so a mate at once shows too; a mate
+// found does not end the analysis, and the game is left as it was (analysis
+// judges no game). Thinking lines count their time from the analysis' start.
+// Returns true when it ended by itself (its last iteration searched, or the
+// game over on the board), false when a line stopped it.
+bool xboard2_analyse();
 
 // ---- xboard protocol 2 for analysts (xboard_analysis.cpp) ----------------------
 // The "feature" lines of the exclusions and of the options the settings
@@ -139,8 +154,9 @@ void xboard2_command_exclude(CommandLine& c);
 void xboard2_command_include(CommandLine& c);
 void xboard2_command_status(CommandLine& c);
 // The analysis search of xboard2_analyse: the root moves not left out,
-// searched until a line other than "." arrives ("." is answered meanwhile).
-void xboard2_analyse_lines();
+// searched until a line arrives that xboard_analysis_goes_on does not let
+// by (those are answered meanwhile). Returns true when it ended by itself.
+bool xboard2_analyse_lines();
 
 // ---- Chosen root moves (analysis.cpp) -------------------------------------------
 // The search's root filter becomes the legal moves among texts; returns the

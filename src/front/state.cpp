@@ -10,3 +10,4 @@ int protocol_version = 1;        // "protover N" with N >= 2 makes it 2
 int analysing;                   // analysis mode ("analyze" .. "exit")
 int waiting_for_turn;            // protocol: a set-up position waits for "go" or a move
 int pondering;                   // protocol: the search running is a ponder search
+int engine_has_moved;            // protocol: the engine played a move since "new" or "setboard"

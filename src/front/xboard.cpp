@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "front/front.h"
 #include "search/strength.h"
@@ -73,6 +74,7 @@ void command_new(CommandLine&) {
     engine_side = BLACK;
     force_mode = 0;
     waiting_for_turn = 0;
+    engine_has_moved = 0;
 }
 void command_white(CommandLine&) {
     give_move_to(WHITE);
@@ -186,6 +188,7 @@ void xboard_engine_turn() {
         // An empty move cannot come with a running game; it is never played.
         if (m.from == 0) return;
         play_game_move(m);
+        engine_has_moved = 1;
         std::printf("move %s\n", text);
     } else {
         // A mating move or a drawn game: the move is shown but not played. When
@@ -203,12 +206,25 @@ void xboard_engine_turn() {
     }
 }
 
+namespace {
+
+// Letter, digit, letter, digit: a move (the tests stop at the line's end).
+bool looks_like_move(const char* line) {
+    const auto* u = reinterpret_cast<const unsigned char*>(line);
+    return std::isalpha(u[0]) && std::isdigit(u[1]) && std::isalpha(u[2]) && std::isdigit(u[3]);
+}
+
+}  // namespace
+
+bool xboard_analysis_goes_on(const char* line) {
+    if (line[0] == '\0' || std::strcmp(line, ".") == 0) return true;
+    return !looks_like_move(line) && find_command(XBOARD_COMMANDS, line) == nullptr && !xboard2_knows(line);
+}
+
 int xboard_handle_line(const char* line) {
     // "protover" and, once it asked for protocol 2, that version's commands.
     if (xboard2_handle_line(line) != 0) return 1;
-    const auto* u = reinterpret_cast<const unsigned char*>(line);
-    // Letter, digit, letter, digit: a move (the tests stop at the line's end).
-    if (std::isalpha(u[0]) && std::isdigit(u[1]) && std::isalpha(u[2]) && std::isdigit(u[3])) {
+    if (looks_like_move(line)) {
         if (play_text_move(line) == 0)
             std::printf("Illegal move: %s\n", line);
         else
@@ -226,7 +242,7 @@ int xboard_handle_line(const char* line) {
 }
 
 bool xboard_may_ponder() {
-    return force_mode == 0 && waiting_for_turn == 0 && game_result == RESULT_NONE &&
+    return force_mode == 0 && waiting_for_turn == 0 && engine_has_moved != 0 && game_result == RESULT_NONE &&
            pos.side_to_move != engine_side && !strength_limited;
 }
 
@@ -269,6 +285,9 @@ void xboard_loop() {
     force_mode = 0;
     engine_side = BLACK;
     std::printf("\n");
+    // The analysis of the position ran to its end: only a line that changes
+    // something (the position, its limits, the mode) starts it again.
+    bool analysis_ended = false;
     for (;;) {
         // The engine moves when it is its side's turn and it is not forced
         // (nor analysing, which never moves).
@@ -279,12 +298,14 @@ void xboard_loop() {
         if (input_ended()) std::exit(0);
         // Analyse the game position, or think on the opponent's time, until
         // a line arrives.
-        if (analysing != 0)
-            xboard2_analyse();
-        else if (ponder_enabled == 1 && xboard_may_ponder())
+        if (analysing != 0) {
+            if (!analysis_ended) analysis_ended = xboard2_analyse();
+        } else if (ponder_enabled == 1 && xboard_may_ponder()) {
             ponder_on_opponent_time();
+        }
         // One line: a move or a command.
         get_line(line, LINE_LIMIT, Blanks::keep);
+        if (!xboard_analysis_goes_on(line)) analysis_ended = false;
         if (xboard_handle_line(line) == 0) std::exit(0);
     }
 }

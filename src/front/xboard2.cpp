@@ -65,6 +65,7 @@ void command_setboard(CommandLine& c) {
     }
     start_game_from_position(false);
     waiting_for_turn = 1;
+    engine_has_moved = 0;
 }
 
 
@@ -170,6 +171,12 @@ int xboard2_handle_line(const char* line) {
     return 0;
 }
 
+bool xboard2_knows(const char* line) {
+    if (find_command({&PROTOVER, 1}, line) != nullptr) return true;
+    return protocol_version >= FIRST_PROTOCOL_WITH_FEATURES &&
+           (find_command(XBOARD2_COMMANDS, line) != nullptr || find_command(XBOARD2_PASSING_ON, line) != nullptr);
+}
+
 void xboard2_unknown_line(const char* line) {
     if (protocol_version < FIRST_PROTOCOL_WITH_FEATURES || line[0] == '\0') return;
     std::printf("Error (unknown command): %s\n", line);
@@ -179,7 +186,7 @@ bool xboard2_leaves_game(const char* line) {
     return protocol_version >= FIRST_PROTOCOL_WITH_FEATURES && find_command(LEAVING_THE_GAME, line) != nullptr;
 }
 
-void xboard2_analyse() {
+bool xboard2_analyse() {
     think_start_time = now_ms();
-    xboard2_analyse_lines();
+    return xboard2_analyse_lines();
 }

@@ -72,20 +72,26 @@ void analysis_status() {
                 static_cast<long>(searched_nodes()), ss.iteration, left, total, text);
 }
 
-// The analysis' input poll: "." is answered at once and the analysis goes
-// on (GUIs ask every few seconds, and a restart each time would keep the
-// analysis shallow); any other whole line, or the end of input, stops it and
-// stays queued for the loop.
+// The analysis' input poll: a line that changes nothing ("." for the
+// status, a blank line, an unknown command) is answered at once and the
+// analysis goes on (GUIs ask for the status every few seconds, and a restart
+// each time would keep the analysis shallow); any other whole line, or the
+// end of input, stops it and stays queued for the loop. The line is read as
+// the loop reads it: its first LINE_LIMIT characters.
 void analysis_poll() {
     if (input_waiting() == 0) return;
     InputLine line;
     while (waiting_input_line(&line)) {
-        if (line.text != ".") {
+        const std::string text = line.text.substr(0, LINE_LIMIT);
+        if (line.last || !xboard_analysis_goes_on(text.c_str())) {
             request_stop();
             return;
         }
         drop_waiting_input_line();
-        analysis_status();
+        if (text == ".")
+            analysis_status();
+        else
+            xboard2_unknown_line(text.c_str());
     }
     if (input_exhausted()) request_stop();
 }
@@ -140,7 +146,7 @@ void xboard2_command_exclude(CommandLine& c) { exclude_or_include(c, true); }
 void xboard2_command_include(CommandLine& c) { exclude_or_include(c, false); }
 void xboard2_command_status(CommandLine&) { analysis_status(); }
 
-void xboard2_analyse_lines() {
+bool xboard2_analyse_lines() {
     const InputPoll saved = input_poll;
     input_poll = analysis_poll;
     apply_exclusions();
@@ -149,6 +155,7 @@ void xboard2_analyse_lines() {
     search_until_input(true, think_start_time);
     clear_root_filter();
     input_poll = saved;
+    return !stop_requested();
 }
 
 std::string xboard2_option_features() {
