@@ -5,6 +5,7 @@
 
 #include "test_support.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <cstring>
@@ -559,4 +560,120 @@ TEST(Repetition, PushesBeyondCapacityAreNotStored) {
     for (int i = 0; i < REP_CAPACITY + 10; ++i) rep_pop();
     EXPECT_EQ(pos.rep_stack_count, 0);
     EXPECT_EQ(pos.rep_tree_count, 0);
+}
+
+// Long games played through the game layer, with moves taken back now and
+// then, and search paths below their positions made as the search makes
+// them: at every step the history's count of the position (the tree's for a
+// game position, the bucket chains' for a search node) and the game's
+// repetition result equal a recount over every position of the game and the
+// path so far. The games prefer moves that undo the side's last one, so that
+// positions come back again and again.
+TEST(Repetition, CountsMatchARecountOverLongGames) {
+    init_tables_once();
+    std::mt19937 rng(20270103);
+    const auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
+    for (int game = 0; game < 4; ++game) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        new_game();
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> line = {{pos.hash_lock, pos.hash_key}};
+        std::vector<Move> played;
+        const auto recount = [&](std::uint32_t lock, std::uint32_t key) {
+            return static_cast<int>(std::count(line.begin(), line.end(), std::make_pair(lock, key)));
+        };
+        // The engine's two counts of the current position, as a push finds them.
+        const auto expect_counts = [&](const std::string& where) {
+            const int expected = recount(pos.hash_lock, pos.hash_key);
+            int count = 0;
+            rep_push(pos.hash_lock, pos.hash_key, &count);
+            rep_pop();
+            EXPECT_EQ(count, expected + 1) << where;
+            rep_push_search(pos.hash_lock, pos.hash_key, &count);
+            rep_pop();
+            EXPECT_EQ(count, expected + 1) << where;
+        };
+        int repeated_thrice = 0;
+        for (int step = 0; step < 900; ++step) {
+            const std::string where = "step " + std::to_string(step);
+            if (played.size() >= 2 && chance(4)) {
+                const int n = chance(50) ? 1 : 2;
+                ASSERT_EQ(take_back_plies(n), 1) << where;
+                for (int i = 0; i < n; ++i) {
+                    played.pop_back();
+                    line.pop_back();
+                }
+                expect_counts(where + " after a take-back");
+                continue;
+            }
+            Move moves[MAX_MOVES];
+            const int count = legal_game_moves(moves);
+            if (count == 0) break;
+            // The side's last move undone when it can be, else a quiet move
+            // when there is one, else any.
+            int pick = -1;
+            if (played.size() >= 2 && chance(60)) {
+                const Move& last = played[played.size() - 2];
+                for (int i = 0; i < count; ++i)
+                    if (moves[i].from == last.to && moves[i].to == last.from && moves[i].captured == EMPTY)
+                        pick = i;
+            }
+            for (int tries = 0; pick < 0 && tries < 20; ++tries) {
+                const int i = static_cast<int>(rng() % count);
+                if (moves[i].captured == EMPTY || tries == 19) pick = i;
+            }
+            const Move m = moves[pick];
+            game_result = RESULT_NONE;  // a take-back's replay may have set it
+            play_game_move(m);
+            played.push_back(m);
+            line.emplace_back(pos.hash_lock, pos.hash_key);
+            // A game position counted too often starts the history afresh.
+            if (pos.rep_stack_count == 1) line.erase(line.begin(), line.end() - 1);
+            const int occurrences = recount(pos.hash_lock, pos.hash_key);
+            EXPECT_EQ(game_result == RESULT_REPETITION, occurrences > 2) << where;
+            repeated_thrice += occurrences > 2 ? 1 : 0;
+            game_result = RESULT_NONE;
+            expect_counts(where);
+            if (step % 7 != 0) continue;
+            // A search path of up to twelve plies below the position, each
+            // node pushed on entry and popped before its move is unmade.
+            std::vector<Move> lists[12];
+            std::vector<int> made;
+            const int root_ply = pos.ply;
+            for (int depth = 0; depth < 12; ++depth) {
+                Move list[MAX_MOVES];
+                int n = 0;
+                generate_moves(list, &n);
+                int chosen = -1;
+                for (int tries = 0; tries < n && chosen < 0; ++tries) {
+                    const int i = static_cast<int>(rng() % n);
+                    make_move(list, i);
+                    ++pos.ply;
+                    if (legal_after_make(list, i) == 1) {
+                        chosen = i;
+                    } else {
+                        --pos.ply;
+                        unmake_move(list, i);
+                    }
+                }
+                if (chosen < 0) break;
+                lists[depth].assign(list, list + n);
+                made.push_back(chosen);
+                const int expected = recount(pos.hash_lock, pos.hash_key) + 1;
+                int node_count = 0;
+                EXPECT_EQ(rep_push_search(pos.hash_lock, pos.hash_key, &node_count), expected > 2 ? 1 : 0) << where;
+                EXPECT_EQ(node_count, expected) << where << " path ply " << depth;
+                line.emplace_back(pos.hash_lock, pos.hash_key);
+            }
+            for (int depth = static_cast<int>(made.size()) - 1; depth >= 0; --depth) {
+                rep_pop();
+                line.pop_back();
+                --pos.ply;
+                unmake_move(lists[depth].data(), made[static_cast<std::size_t>(depth)]);
+            }
+            ASSERT_EQ(pos.ply, root_ply) << where;
+            expect_consistent(where + " after a search path");
+        }
+        // The games did come back to their positions, often.
+        EXPECT_GT(repeated_thrice, 20);
+    }
 }
