@@ -59,8 +59,13 @@ void print_start_line(const std::string& argument, const char* meaning) {
 void print_usage() {
     std::printf("Usage:\n");
     for (const StartOption& option : START_FRONT_ENDS) print_start_line(option.argument, option.meaning);
+    // A flag's value has the range of its option.
     for (const EngineOption& option : engine_options)
-        if (option.flag != nullptr) print_start_line(std::string(option.flag) + " N", option.flag_meaning);
+        if (option.flag != nullptr)
+            print_start_line(std::string(option.flag) + " N", (std::string(option.flag_meaning) + "\nN from " +
+                                                               std::to_string(option.min) + " to " +
+                                                               std::to_string(option.max))
+                                                                  .c_str());
     for (const StartOption& option : START_SETTINGS) print_start_line(option.argument, option.meaning);
     for (const StartOption& option : START_REQUESTS) print_start_line(option.argument, option.meaning);
     std::printf("The opening book %s is read from the first of these that exists:\n", BOOK_FILE);

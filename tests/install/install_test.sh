@@ -58,6 +58,15 @@ case $(reply_of "$program" "$elsewhere") in
   *) fail "installed book: reply $(reply_of "$program" "$elsewhere")" ;;
 esac
 [ "$(reply_of "$program" "$own")" = h7h6 ] || fail "the working directory's book does not come first"
+# Under UCI from another folder, as a tournament runner's compliance check
+# starts it: the installed book's moves come as searched lines with a depth
+# and a score, like every other answer.
+uci_run=$(cd "$elsewhere" && printf 'uci\nisready\nucinewgame\nposition startpos\ngo wtime 100 btime 100\nposition startpos moves e2e4 e7e5\ngo wtime 100 btime 100\nquit\n' |
+          timeout 30 "$program" -uci)
+grep -q '^info string Book move$' <<<"$uci_run" || fail "no book move under UCI from elsewhere: $uci_run"
+[ "$(grep -c '^bestmove ' <<<"$uci_run")" = 2 ] || fail "UCI answers: $uci_run"
+grep ' pv ' <<<"$uci_run" | grep -qv ' score ' && fail "an info line with a line but no score: $uci_run"
+grep -q '^info depth 0 ' <<<"$uci_run" && fail "a line of depth 0: $uci_run"
 printf 'a2a3g7g6\n' >"$prefix/games/book.opn"
 [ "$(reply_of "$program" "$elsewhere")" = g7g6 ] || fail "the book beside the program does not come before the installed one"
 [ "$(reply_of "$program" "$own")" = h7h6 ] || fail "the working directory's book does not come before the one beside the program"
@@ -120,7 +129,7 @@ grep -q '^0 0 0 0 (Book Move)$' <<<"$conversation" || fail "the staged engine ma
 version=$(cd "$elsewhere" && "$program" --version) || fail "--version status $?"
 [ "$version" = "Brantock 1.0" ] || fail "--version printed: $version"
 help=$(cd "$elsewhere" && "$program" --help) || fail "--help status $?"
-for needle in "brantock -xboard" "  book.opn in the working directory" "  $prefix/games/book.opn" \
+for needle in "brantock -xboard" "N from 500 to 1840" "  book.opn in the working directory" "  $prefix/games/book.opn" \
               "  $prefix/share/games/brantock/book.opn" "  $configured/share/games/brantock/book.opn"; do
   grep -qF -- "$needle" <<<"$help" || fail "--help lacks '$needle': $help"
 done
