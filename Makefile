@@ -1,4 +1,5 @@
-# Brantock: the set-up commands are `make play`, `make test` and `make web`.
+# Brantock: the set-up commands are `make play`, `make test` and `make web`;
+# `make check` is the quick tier of the tests.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
@@ -16,7 +17,7 @@ INSTALL_BUILD := build/install
 # this machine never lends its book to tests that expect none.
 TEST_PREFIX = -DCMAKE_INSTALL_PREFIX=$(CURDIR)/$(1)/test-prefix
 
-.PHONY: play test build build-sanitize fuzz tsan clean install web match wasm web-static
+.PHONY: play test check build fuzz tsan clean install web match wasm web-static
 
 # make web [PORT=8080] [WEB_HOST=127.0.0.1]: the board page, served with an
 # engine for each browser page; Ctrl-C stops the server and its engines.
@@ -31,18 +32,19 @@ build:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBRANTOCK_TESTS=OFF >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
+# The whole suite, as CI runs it: the optimised, sanitizer, thread-sanitizer
+# and fuzzing trees, overlapped as scripts/test-all.sh describes.
 test:
 	./scripts/install-deps.sh test
+	JOBS=$(JOBS) TSAN_TESTS='$(TSAN_TESTS)' FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/test-all.sh
+
+# The quick tier for the edit-compile-test loop: the optimised build's unit
+# and end-to-end tests (no judged games, GUI, browser, sanitizers or fuzzing).
+check:
+	./scripts/install-deps.sh check
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBRANTOCK_TESTS=ON $(call TEST_PREFIX,$(RELEASE)) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
-	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DBRANTOCK_SANITIZE=ON -DBRANTOCK_TESTS=ON \
-		$(call TEST_PREFIX,$(SANITIZE)) >/dev/null
-	cmake --build $(SANITIZE) -j $(JOBS)
-	cd $(SANITIZE) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS)
-	$(MAKE) fuzz
-	$(MAKE) tsan
+	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS) -L 'unit|e2e'
 
 install:
 	./scripts/install-deps.sh build

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, playing or testing Brantock needs, and nothing that
-# is already there.  Usage: install-deps.sh build|test|web|wasm|match
+# is already there.  Usage: install-deps.sh build|check|test|web|wasm|match
 set -euo pipefail
 what=${1:-build}
 
@@ -24,8 +24,11 @@ if [ "$what" = test ] || [ "$what" = wasm ]; then
   have_cmd emcc || need+=(emscripten)
   have_cmd node || need+=(nodejs)
 fi
-if [ "$what" = test ]; then
+# The test programs (make check builds those alone).
+if [ "$what" = test ] || [ "$what" = check ]; then
   have_pkg libgtest-dev || need+=(libgtest-dev)
+fi
+if [ "$what" = test ]; then
   have_cmd clang++ || need+=(clang)
   # libFuzzer's runtime ships in clang's runtime package.
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \

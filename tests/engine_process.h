@@ -217,6 +217,11 @@ inline constexpr double E2E_DEADLINE = 120.0;
 // How soon an answer the protocols want at once (stop, isready) must come.
 // The sanitizer builds run the engine several times (address) or many times
 // (thread) slower, so there the answer is checked more loosely, or only to come.
+// Measured from "stop" and "isready" sent during "go infinite" to the answer,
+// the longest of 20 to 30 tries with twice as many busy processes as cores
+// (on 15 cores, and on 2): 24 ms optimised and 80 ms with the address
+// sanitizer; each limit is ten times that or more. The tests that check it
+// take ctest's lock "timing" and never run beside each other.
 #if defined(__SANITIZE_THREAD__)
 inline constexpr double PROMPT_ANSWER_SECONDS = E2E_DEADLINE;
 #elif defined(__SANITIZE_ADDRESS__)

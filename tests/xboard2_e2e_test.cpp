@@ -298,8 +298,9 @@ TEST(Xboard2E2E, AnalysisFollowsThePositionAndNeverMoves) {
     ASSERT_TRUE(engine.wait_for(" a1a8 \n", E2E_DEADLINE, mark)) << engine.output();
     mark = handled("a1a8\nundo\n");
     ASSERT_TRUE(engine.wait_for(" a1a8 \n", E2E_DEADLINE, mark)) << engine.output();
+    // Nothing follows the answer to "exit" up to the end of the session: the
+    // end of input is the engine's only way out of its wait.
     mark = handled("exit\n");
-    usleep(300 * 1000);
     EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
     EXPECT_EQ(engine.output().substr(mark), "") << engine.output();
     EXPECT_TRUE(moves_in(engine.output()).empty()) << engine.output();
@@ -312,7 +313,6 @@ TEST(Xboard2E2E, AnalysisOfAFinishedGameWaitsForInput) {
     TempDir dir;
     EngineProcess engine({"-xboard"}, dir.path());
     engine.send(PROTOVER + "new\nforce\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\na1a8\nanalyze\n");
-    usleep(300 * 1000);
     engine.send("ping 5\n");
     ASSERT_TRUE(engine.wait_for("pong 5\n", E2E_DEADLINE)) << engine.output();
     EXPECT_EQ(engine.finish(E2E_DEADLINE), 0);
@@ -474,11 +474,15 @@ TEST(Xboard2E2E, StatusRequestDoesNotRestartTheAnalysis) {
     const std::size_t asked = engine.output().size();
     engine.send(".\n");
     ASSERT_TRUE(engine.wait_for("stat01: ", E2E_DEADLINE, asked)) << engine.output();
-    usleep(300 * 1000);
     const std::size_t at = engine.output().find("stat01: ", asked);
+    ASSERT_TRUE(engine.wait_for("\n", E2E_DEADLINE, at)) << engine.output();
+    std::vector<std::string> stat = split_words(engine.output().substr(at, engine.output().find('\n', at) - at));
+    ASSERT_EQ(stat.size(), 7u) << engine.output().substr(at);
+    // The analysis goes on to the next iteration: a restart would show its
+    // first iterations' lines before that one's.
+    const std::string next = "\n" + std::to_string(std::stol(stat[3]) + 1) + " ";
+    ASSERT_TRUE(engine.wait_for(next, E2E_DEADLINE, at)) << engine.output();
     const std::string after = engine.output().substr(at);
-    const std::vector<std::string> stat = split_words(after.substr(0, after.find('\n')));
-    ASSERT_EQ(stat.size(), 7u) << after;
     EXPECT_GE(std::stol(stat[3]), 5) << after;  // the iteration running
     EXPECT_EQ(stat[5], "20") << after;          // the moves of the start position
     EXPECT_TRUE(is_move_text(stat[6])) << after;

@@ -4,9 +4,11 @@
 # position from a FEN file and enters analysis mode. Checks xboard's debug
 # log (the position reached the engine with setboard, the engine posted
 # thinking lines for it and never moved) and keeps a screenshot.
-# Usage: xboard_analyse.sh ENGINE OUT_DIR [SECONDS]
+# Usage: xboard_analyse.sh ENGINE OUT_DIR [LINES]
+# The screenshot is taken once the engine has posted LINES thinking lines
+# (default 16).
 set -euo pipefail
-engine=$(realpath "$1"); out=$2; seconds=${3:-8}
+engine=$(realpath "$1"); out=$2; want=${3:-16}
 mkdir -p "$out"
 . "$(dirname "$0")/virtual_display.sh"
 
@@ -21,8 +23,10 @@ HOME="$scratch" "$xboard" -fcp "$engine -xboard" -fd "$workdir" -lpf "$scratch/p
   >"$out/xboard-analyse.out" 2>&1 &
 xb_pid=$!
 
-sleep "$seconds"
+# Thinking lines: iteration, score, centiseconds, nodes, then the line of moves.
+thinking='^[0-9]+ <first : [0-9]+ -?[0-9]+ [0-9]+ [0-9]+ ([a-h][1-8][a-h][1-8][qrbn]? )+$'
 status=0
+wait_for_lines "$debug" "$thinking" "$want" 120 || { echo "FAIL: fewer than $want thinking lines in 120 s"; status=1; }
 kill -0 "$xb_pid" 2>/dev/null || { echo "FAIL: xboard ended early"; cat "$out/xboard-analyse.out"; status=1; }
 import -window root "png:$shot" 2>/dev/null || { echo "FAIL: no screenshot"; status=1; }
 kill "$xb_pid" 2>/dev/null || true
@@ -32,8 +36,7 @@ echo "screenshot: $shot"
 
 grep -qE "^[0-9]+ >first : setboard ${fen%% *} " "$debug" || { echo "FAIL: the position was not set up"; status=1; }
 grep -qE '^[0-9]+ >first : analyze$' "$debug" || { echo "FAIL: analysis was not started"; status=1; }
-# Thinking lines: iteration, score, centiseconds, nodes, then the line of moves.
-lines=$(grep -cE '^[0-9]+ <first : [0-9]+ -?[0-9]+ [0-9]+ [0-9]+ ([a-h][1-8][a-h][1-8][qrbn]? )+$' "$debug" || true)
+lines=$(grep -cE "$thinking" "$debug" || true)
 echo "thinking lines: $lines"
 [ "$lines" -gt 0 ] || { echo "FAIL: no thinking lines from the engine"; status=1; }
 grep -E '^[0-9]+ <first : [0-9]+ ' "$debug" | tail -n 3 || true

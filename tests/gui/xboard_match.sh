@@ -55,8 +55,20 @@ echo "games with a result: $results of $games"
 grep -E '^\[(White|Black|Result|Termination)|\{' "$pgn" | grep -vE '^\{[^}]*\}$' | head -n 40 || true
 status=0
 [ "$results" -eq "$games" ] || { echo "FAIL: not every game finished with a result"; status=1; }
-if grep -iE '(illegal|forfeit|on time|crash|disconnect|exited unexpectedly)' "$pgn"; then
-  echo "FAIL: illegal move, time forfeit or crash in the PGN"; status=1
+# A game lost by a forfeit (illegal move, time, crash) fails the test when
+# the engine lost it. fairymax may lose one on time on a loaded machine (it
+# counts its thinking time on the processor, not on the clock): that is
+# shown, and the game still has to have its result.
+forfeits=$(awk '
+  /^\[White "/ { white = $0 } /^\[Black "/ { black = $0 }
+  /^\[Result "/ { result = $0 }
+  !/^\[/ && tolower($0) ~ /illegal|forfeit|on time|crash|disconnect|exited unexpectedly/ {
+    loser = result ~ /"1-0"/ ? black : result ~ /"0-1"/ ? white : white " " black
+    print (loser ~ /Fairy-Max/ ? "opponent: " : "engine: ") $0
+  }' "$pgn")
+[ -z "$forfeits" ] || echo "$forfeits"
+if grep -q '^engine: ' <<<"$forfeits"; then
+  echo "FAIL: the engine lost a game by an illegal move, on time or by a crash"; status=1
 fi
 if grep -iE 'illegal move|engine.*(crash|exited)|time forfeit|falls? on time' "$debug" | grep -v '^>' | head; then
   echo "FAIL: problem reported in xboard's debug log"; status=1

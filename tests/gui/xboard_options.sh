@@ -6,9 +6,11 @@
 # moves, the engine never moved or objected) and keeps a screenshot; with
 # xdotool at hand the screenshot also shows the engine's settings dialog,
 # opened from the Engine menu.
-# Usage: xboard_options.sh ENGINE OUT_DIR [SECONDS]
+# Usage: xboard_options.sh ENGINE OUT_DIR [LINES]
+# The settings dialog is opened once the engine has posted LINES thinking
+# lines (default 24: eight reports of three).
 set -euo pipefail
-engine=$(realpath "$1"); out=$2; seconds=${3:-6}
+engine=$(realpath "$1"); out=$2; want=${3:-24}
 mkdir -p "$out"
 . "$(dirname "$0")/virtual_display.sh"
 
@@ -22,13 +24,15 @@ HOME="$scratch" "$xboard" -fcp "$engine -xboard" -fd "$workdir" -lpf "$scratch/p
   -debug -nameOfDebugFile "$debug" >"$out/xboard-options.out" 2>&1 &
 xb_pid=$!
 
-sleep "$seconds"
+thinking='^[0-9]+ <first : [0-9]+ -?[0-9]+ [0-9]+ [0-9]+ ([a-h][1-8][a-h][1-8][qrbn]? )+$'
 status=0
+wait_for_lines "$debug" "$thinking" "$want" 120 || { echo "FAIL: fewer than $want thinking lines in 120 s"; status=1; }
 kill -0 "$xb_pid" 2>/dev/null || { echo "FAIL: xboard ended early"; cat "$out/xboard-options.out"; status=1; }
 if command -v xdotool >/dev/null; then
   # The engine output window opens over the board's menu bar: move it aside,
   # then Engine > Engine #1 Settings... at their places in xboard's default
-  # layout.
+  # layout. The pauses give the windows time to draw: they shape the
+  # screenshot only, which no check reads.
   for w in $(xdotool search --name "Engine output"); do xdotool windowmove "$w" 500 0; done
   sleep 0.5
   xdotool mousemove 272 14 click 1; sleep 0.7
@@ -45,7 +49,7 @@ for feature in 'exclude=1' 'option="MultiPV -spin 1 1 256"' 'option="OwnBook -ch
 done
 grep -qE '^[0-9]+ >first : option MultiPV=3$' "$debug" || { echo "FAIL: MultiPV was not set"; status=1; }
 # Thinking lines by iteration and node count (one report): three first moves each.
-reports=$(grep -E '^[0-9]+ <first : [0-9]+ -?[0-9]+ [0-9]+ [0-9]+ ([a-h][1-8][a-h][1-8][qrbn]? )+$' "$debug" |
+reports=$(grep -E "$thinking" "$debug" |
   awk '{ key = $4 " " $7; first[key] = first[key] " " $8; n[key]++ }
        END { for (k in n) { split(first[k], m, " "); d = 0; delete seen
              for (i in m) if (!(m[i] in seen)) { seen[m[i]] = 1; d++ }

@@ -18,12 +18,14 @@ mkdir -p "$out"
 pgn=$out/match.pgn; debug=$out/xboard-debug.log; rm -f "$pgn" "$debug"
 echo '4Q1k1/6p1/8/8/8/8/8/K7 b - - 96 60' >"$scratch/checks.fen"
 mkdir -p "$scratch/engine"; cp "$src/book.opn" "$scratch/engine/"
-# The engine (Black) thinks about a second a move; the draw is the checker's
-# claim after its second move.
+# The engine (Black) thinks about three seconds a move (one at a minute for
+# the game); the draw is the checker's claim 0.3 s after its second move, so
+# a loaded machine may delay the claim by two seconds and it still comes
+# while the engine thinks.
 HOME="$scratch" "$xboard" -noGUI \
   -fcp "$src/tests/match/perpetual_checker.sh" -fd "$scratch" -fn checker \
   -scp "$engine -xboard" -sd "$scratch/engine" -sn brantock -secondProtocolVersion "$protocol" \
-  -mg 2 -sameColorGames 2 -lpf "$scratch/checks.fen" -tc 1:00 -inc 0 -mps 0 \
+  -mg 2 -sameColorGames 2 -lpf "$scratch/checks.fen" -tc 1:30 -inc 0 -mps 0 \
   -testLegality true -testClaims true -xponder -matchPause 500 -sgf "$pgn" \
   -xexit -popupExitMessage false -saveSettingsOnExit false -soundProgram /bin/true \
   -debug -nameOfDebugFile "$debug" >"$out/xboard.out" 2>&1 &
