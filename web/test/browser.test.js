@@ -136,8 +136,7 @@ describe('the page in headless Chromium', () => {
     assert.notEqual(await clockMs('white'), start.white, 'White\'s clock ran');
     assert.notEqual(await clockMs('black'), start.black, 'Black\'s clock ran');
     const before = await clockMs('white');
-    await new Promise((r) => setTimeout(r, 400));
-    assert.ok((await clockMs('white')) < before, 'the clock of the side to move runs');
+    await until(async () => (await clockMs('white')) < before, 'the clock of the side to move runs');
     const thinking = await page.$$eval('#thinking-lines li', (els) => els.map((e) => e.textContent));
     assert.ok(thinking.length > 0, 'thinking lines are shown');
     assert.match(await page.$eval('#t-depth', (e) => e.textContent), /^\d+/);
