@@ -133,6 +133,32 @@ describe('the game review in headless Chromium', () => {
     assert.match(cli, /\$[246]/, 'the game has labelled moves');
   });
 
+  async function clickSquare(name) {
+    const box = await (await page.$('#board cg-board')).boundingBox();
+    const file = name.charCodeAt(0) - 97;
+    const rank = Number(name[1]) - 1;
+    await page.mouse.click(box.x + ((file + 0.5) * box.width) / 8, box.y + ((7 - rank + 0.5) * box.height) / 8);
+  }
+
+  test('a game played on the page is reviewed once it has ended', async () => {
+    await page.select('#side-choice', 'white');
+    await page.select('#start-choice', 'standard');
+    await page.click('#new-game');
+    await page.waitForFunction(() => document.body.dataset.mode === 'game');
+    assert.equal(await page.$eval('#review-start', (b) => b.disabled), true, 'no review while the game goes on');
+    await clickSquare('e2');
+    await clickSquare('e4');
+    await page.waitForFunction(() => Number(document.body.dataset.plies) >= 2, { timeout: 20000 });
+    await page.click('#resign');
+    await page.waitForFunction(() => document.body.dataset.mode === 'over');
+    await review('quick');
+    assert.equal(await page.$$eval('#review-graph .review-point', (els) => els.length), 3);
+    const game = parsePgn(await annotatedPgn())[0];
+    assert.equal(game.headers.get('White'), 'You');
+    assert.equal(game.headers.get('Result'), '0-1');
+    assert.equal([...game.moves.mainline()][0].san, 'e4');
+  });
+
   test('a review stopped midway says so and leaves the engine free', async () => {
     await loadGame('opera.pgn');
     await page.select('#review-setting', 'deep');
