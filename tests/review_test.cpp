@@ -147,4 +147,36 @@ TEST(Annotate, UnreadableGamesAreNamedAfterTheGoodOnesAreWritten) {
     }
 }
 
+// Every prefix of a file is read without harm: the games complete in it are
+// read, and the first one it cuts short is an error, never a game.
+TEST(Annotate, EveryCutOfAFileReadsAsItsWholeGamesAndAnError) {
+    const std::string text = read_text(REVIEW_DATA + "legall.pgn") +
+                             "\n[White \"A\"]\n% an escaped line\n\n1. e4 {a [%eval 0.2] comment} (1. d4 d5 (1... Nf6)) "
+                             "1... e5 $1 2.Nf3 Nc6?! ; to the end of the line\n3. Bb5 1/2-1/2\n";
+    const std::size_t first_end = text.find("1-0\n", text.find("Nd5#")) + 3;
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        PgnReader reader;
+        reader.text = text.substr(0, cut);
+        PgnGame g;
+        std::string error;
+        std::vector<PgnGame> games;
+        while (read_pgn_game(reader, g, error)) games.push_back(g);
+        const std::size_t expected = cut < first_end ? 0 : cut < text.size() - 1 ? 1 : 2;
+        ASSERT_EQ(games.size(), expected) << "cut at " << cut;
+        // Only blanks after the last complete game read as the end of the file.
+        const bool rest_blank = reader.text.find_first_not_of(" \n", cut < first_end ? 0 : first_end) ==
+                                std::string::npos;
+        EXPECT_EQ(error.empty(), expected == 2 || rest_blank) << "cut at " << cut << ": " << error;
+    }
+    PgnReader reader;
+    reader.text = text;
+    PgnGame g;
+    std::string error;
+    ASSERT_TRUE(read_pgn_game(reader, g, error));
+    ASSERT_TRUE(read_pgn_game(reader, g, error)) << error;
+    EXPECT_EQ(g.moves, (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6?!", "Bb5"}));
+    EXPECT_EQ(g.result, "1/2-1/2");
+    EXPECT_EQ(g.tag("White"), "A");
+}
+
 }  // namespace
