@@ -28,12 +28,16 @@ async function loadRule() {
 // canReview() whether there is a game and the engine is free for it; board(config) sets
 // the board; showGame() puts the game's own position back; setStatus(text).
 export function setUpReview(hooks) {
-  const view = { rule: null, running: null, result: null, shown: null };
+  const view = { rule: null, running: null, result: null };
   const settings = $('review-setting');
   loadRule().then((rule) => {
     view.rule = rule;
     settings.textContent = '';
-    for (const s of rule.settings) settings.add(new Option(`${s.name} (${settingText(s)})`, s.name, false, s.name === rule.defaultSetting));
+    for (const s of rule.settings) {
+      const option = new Option(`${s.name} (depth ${s.depth})`, s.name, false, s.name === rule.defaultSetting);
+      option.title = settingText(s);
+      settings.add(option);
+    }
     update();
   });
 
@@ -158,7 +162,7 @@ export function setUpReview(hooks) {
         better.textContent = ` (${makeSan(pos, r.searches[k].best)} best)`;
         s.append(better);
       }
-      s.onclick = () => show(k + 1);
+      s.onclick = () => (label ? showLabelled(k) : show(k + 1));
       list.append(s);
     });
     drawGraph();
@@ -187,34 +191,49 @@ export function setUpReview(hooks) {
     for (const c of svg.querySelectorAll('.review-point')) c.onclick = () => show(Number(c.dataset.ply));
   }
 
-  // Shows the position after `ply` moves, the move that led there and, for a
-  // labelled move, the engine's better move as an arrow.
+  // Shows the position after `ply` moves with the move that led there.
   function show(ply) {
     const r = view.result;
-    const pos = r.positions[ply];
-    const k = ply - 1;
-    const shapes = [];
-    const label = k >= 0 ? view.rule.labels[r.reviews[k].label] : undefined;
-    if (label) {
-      const [orig, dest] = chessgroundMove(r.searches[k].best);
-      shapes.push({ orig, dest, brush: 'green' });
-    }
-    view.shown = ply;
+    setBoard(r.positions[ply], ply - 1, []);
+    select(ply, '');
+  }
+
+  // Shows the position labelled move k was played in: the move played as a
+  // red arrow, the engine's better move as a green one.
+  function showLabelled(k) {
+    const r = view.result;
+    const [bestFrom, bestTo] = chessgroundMove(r.searches[k].best);
+    const [playedFrom, playedTo] = chessgroundMove(r.game.moves[k].move);
+    setBoard(r.positions[k], k - 1, [
+      { orig: playedFrom, dest: playedTo, brush: 'red' },
+      { orig: bestFrom, dest: bestTo, brush: 'green' },
+    ]);
+    select(k + 1, `${bestFrom}${bestTo}`);
+    const label = view.rule.labels[r.reviews[k].label];
+    hooks.setStatus(`${r.game.moves[k].san} was ${label.name === 'inaccuracy' ? 'an' : 'a'} ${label.name}: ${makeSan(r.positions[k], r.searches[k].best)} (the green arrow) was best.`);
+  }
+
+  // The board at pos, the move of index last highlighted, the shapes drawn.
+  function setBoard(pos, last, shapes) {
     hooks.board({
       fen: makeFen(pos.toSetup()),
       turnColor: pos.turn,
       check: pos.isCheck() ? pos.turn : false,
-      lastMove: k >= 0 ? chessgroundMove(r.game.moves[k].move) : undefined,
+      lastMove: last >= 0 ? chessgroundMove(view.result.game.moves[last].move) : undefined,
       movable: { color: undefined, dests: new Map() },
       drawable: { autoShapes: shapes },
     });
+  }
+
+  // The move of `ply` selected in the list (0: the start), and the better
+  // move's arrow, for whoever reads the page.
+  function select(ply, arrow) {
     for (const el of document.querySelectorAll('#review-moves .m')) el.classList.toggle('selected', Number(el.dataset.ply) === ply);
     document.body.dataset.reviewPly = String(ply);
-    document.body.dataset.reviewArrow = shapes.length ? `${shapes[0].orig}${shapes[0].dest}` : '';
+    document.body.dataset.reviewArrow = arrow;
   }
 
   function back() {
-    view.shown = null;
     hooks.board({ drawable: { autoShapes: [] } });
     for (const el of document.querySelectorAll('#review-moves .m')) el.classList.remove('selected');
     document.body.dataset.reviewPly = '';

@@ -5,9 +5,9 @@
 // the rule on the table of cases the bench tool's tests read too.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -18,6 +18,7 @@ import { ENGINE, serve } from './helpers.js';
 const here = dirname(fileURLToPath(import.meta.url));
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const BENCH = join(dirname(ENGINE), 'brantock-bench');
+const SHOTS = resolve(process.env.BRANTOCK_WEB_SHOTS ?? join(here, '../../build/gui-web'));
 const GAMES = join(here, '../../tests/data/review');
 const rule = JSON.parse(readFileSync(join(here, '../public/review-rule.json'), 'utf8'));
 const settingOf = (name) => rule.settings.find((s) => s.name === name);
@@ -96,6 +97,8 @@ describe('the game review in headless Chromium', () => {
     await page.waitForFunction(() => document.body.dataset.reviewPly === '10');
     assert.match(await page.evaluate(() => document.body.dataset.reviewArrow), /^[a-h][1-8][a-h][1-8]$/);
     await page.waitForFunction(() => document.querySelector('#board svg.cg-shapes line'));
+    mkdirSync(SHOTS, { recursive: true });
+    await page.screenshot({ path: join(SHOTS, 'review.png'), fullPage: true });
     // A click on the graph shows its position.
     await page.click('#review-graph .review-point[data-ply="3"]');
     await page.waitForFunction(() => document.body.dataset.reviewPly === '3');
