@@ -88,7 +88,7 @@ std::string read_text(const std::string& path) {
 
 // Legall's mate at a fixed depth: the one blunder is 5... Bxd1, which lets
 // White mate in two; White's moves are all the engine's own.
-TEST(Annotate, RealGameAtFixedDepthGivesStableLabels) {
+TEST(AnnotateE2E, RealGameAtFixedDepthGivesStableLabels) {
     std::string out;
     ASSERT_EQ(run_bench("annotate --depth 6 " + REVIEW_DATA + "legall.pgn", out, STDOUT_ONLY), 0) << out;
     const std::string movetext = one_line(out.substr(out.find("\n\n")));
@@ -113,7 +113,7 @@ TEST(Annotate, RealGameAtFixedDepthGivesStableLabels) {
 
 // A file with a good game and then one it cannot read: the first is
 // written, the error names the second and its move, and the status is 1.
-TEST(Annotate, UnreadableGamesAreNamedAfterTheGoodOnesAreWritten) {
+TEST(AnnotateE2E, UnreadableGamesAreNamedAfterTheGoodOnesAreWritten) {
     const std::string good = read_text(REVIEW_DATA + "legall.pgn");
     const std::string second = "\n[White \"A\"]\n[Black \"B\"]\n[Result \"*\"]\n\n";
     struct Case {
@@ -149,7 +149,7 @@ TEST(Annotate, UnreadableGamesAreNamedAfterTheGoodOnesAreWritten) {
 
 // Every prefix of a file is read without harm: the games complete in it are
 // read, and the first one it cuts short is an error, never a game.
-TEST(Annotate, EveryCutOfAFileReadsAsItsWholeGamesAndAnError) {
+TEST(PgnReader, EveryCutOfAFileReadsAsItsWholeGamesAndAnError) {
     const std::string text = read_text(REVIEW_DATA + "legall.pgn") +
                              "\n[White \"A\"]\n% an escaped line\n\n1. e4 {a [%eval 0.2] comment} (1. d4 d5 (1... Nf6)) "
                              "1... e5 $1 2.Nf3 Nc6?! ; to the end of the line\n3. Bb5 1/2-1/2\n";
