@@ -98,7 +98,8 @@ TEST(AnnotateE2E, RealGameAtFixedDepthGivesStableLabels) {
         << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '$'), 1) << out;
     EXPECT_NE(movetext.find("White: 0 inaccuracies, 0 mistakes, 0 blunders, average centipawn loss 0, accuracy 100.0%"),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
     EXPECT_NE(movetext.find("6... Ke7 { [%eval #1] } 7. Nd5# 1-0 "), std::string::npos) << out;
     // The same again: the same text.
     std::string again;
@@ -106,9 +107,11 @@ TEST(AnnotateE2E, RealGameAtFixedDepthGivesStableLabels) {
     EXPECT_EQ(again, out);
     // The progress line goes to standard error.
     const std::string all = bench_errors("annotate --depth 6 " + REVIEW_DATA + "legall.pgn");
-    EXPECT_NE(all.find("game 1 (Legall de Kermeur, Francois Antoine de - Saint Brie): 14 positions at depth 6 (0 stopped at "
-                       "the node limit) in "),
-              std::string::npos) << all;
+    EXPECT_NE(
+        all.find("game 1 (Legall de Kermeur, Francois Antoine de - Saint Brie): 14 positions at depth 6 (0 stopped at "
+                 "the node limit) in "),
+        std::string::npos)
+        << all;
 }
 
 // A file with a good game and then one it cannot read: the first is
@@ -138,21 +141,21 @@ TEST(AnnotateE2E, UnreadableGamesAreNamedAfterTheGoodOnesAreWritten) {
         const std::string path = write_pgn("annotate-bad.pgn", good + second + c.movetext);
         std::string out;
         EXPECT_EQ(run_bench("annotate --depth 1 " + path, out, STDOUT_ONLY), 1) << c.what;
-        EXPECT_NE(one_line(out).find("7. Nd5# 1-0 "), std::string::npos)
-            << c.what << ": the good game is written\n" << out;
+        EXPECT_NE(one_line(out).find("7. Nd5# 1-0 "), std::string::npos) << c.what << ": the good game is written\n"
+                                                                         << out;
         EXPECT_EQ(out.find("[White \"A\"]"), std::string::npos) << c.what;
         const std::string err = bench_errors("annotate --depth 1 " + path);
-        EXPECT_NE(err.find("annotate: " + path + ": " + c.message + "\n"), std::string::npos)
-            << c.what << ":\n" << err;
+        EXPECT_NE(err.find("annotate: " + path + ": " + c.message + "\n"), std::string::npos) << c.what << ":\n" << err;
     }
 }
 
 // Every prefix of a file is read without harm: the games complete in it are
 // read, and the first one it cuts short is an error, never a game.
 TEST(PgnReader, EveryCutOfAFileReadsAsItsWholeGamesAndAnError) {
-    const std::string text = read_text(REVIEW_DATA + "legall.pgn") +
-                             "\n[White \"A\"]\n% an escaped line\n\n1. e4 {a [%eval 0.2] comment} (1. d4 d5 (1... Nf6)) "
-                             "1... e5 $1 2.Nf3 Nc6?! ; to the end of the line\n3. Bb5 1/2-1/2\n";
+    const std::string text =
+        read_text(REVIEW_DATA + "legall.pgn") +
+        "\n[White \"A\"]\n% an escaped line\n\n1. e4 {a [%eval 0.2] comment} (1. d4 d5 (1... Nf6)) "
+        "1... e5 $1 2.Nf3 Nc6?! ; to the end of the line\n3. Bb5 1/2-1/2\n";
     const std::size_t first_end = text.find("1-0\n", text.find("Nd5#")) + 3;
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         PgnReader reader;
@@ -164,8 +167,8 @@ TEST(PgnReader, EveryCutOfAFileReadsAsItsWholeGamesAndAnError) {
         const std::size_t expected = cut < first_end ? 0 : cut < text.size() - 1 ? 1 : 2;
         ASSERT_EQ(games.size(), expected) << "cut at " << cut;
         // Only blanks after the last complete game read as the end of the file.
-        const bool rest_blank = reader.text.find_first_not_of(" \n", cut < first_end ? 0 : first_end) ==
-                                std::string::npos;
+        const bool rest_blank =
+            reader.text.find_first_not_of(" \n", cut < first_end ? 0 : first_end) == std::string::npos;
         EXPECT_EQ(error.empty(), expected == 2 || rest_blank) << "cut at " << cut << ": " << error;
     }
     PgnReader reader;

@@ -88,8 +88,10 @@ PositionReview review_position(const AnnotateOptions& o) {
     r.best = run_search(limits, think_start_time);
     r.node_limit_reached = o.nodes > 0 && searched_nodes() >= o.nodes;
     r.score = review_score_of_search(reported.any ? reported.score : ss.best_score);
-    if (reported.any && pack_move(reported.line[0]) == pack_move(r.best)) r.line = reported.line;
-    else r.line = {r.best};
+    if (reported.any && pack_move(reported.line[0]) == pack_move(r.best))
+        r.line = reported.line;
+    else
+        r.line = {r.best};
     return r;
 }
 
@@ -237,17 +239,18 @@ void annotate_game(int index, const PgnGame& g, const std::string& fen, const st
         std::istringstream split(t);
         for (std::string w; split >> w;) {
             const bool open_command = !words.empty() && words.back().starts_with("[%") && !words.back().ends_with("]");
-            if (open_command) words.back() += " " + w;
-            else words.push_back(w);
+            if (open_command)
+                words.back() += " " + w;
+            else
+                words.push_back(w);
         }
     }
     out += "\n" + wrap_words(words) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     const double seconds = seconds_between(t0, std::chrono::steady_clock::now());
-    const auto limited = std::count_if(reviews.begin(), reviews.end(), [](const PositionReview& r) {
-        return r.node_limit_reached;
-    });
+    const auto limited =
+        std::count_if(reviews.begin(), reviews.end(), [](const PositionReview& r) { return r.node_limit_reached; });
     std::fprintf(stderr, "%s: %zu positions at %s (%ld stopped at the node limit) in %.1f s; White: %s; Black: %s\n",
                  game_name(index, g).c_str(), reviews.size(), setting_text(o).c_str(), static_cast<long>(limited),
                  seconds, sides[0].text().c_str(), sides[1].text().c_str());
@@ -306,11 +309,16 @@ int bench_annotate(const std::vector<std::string>& args) {
         } else if (a == "--threads" && has_number && set_thread_count(v)) {
             ++i;
         } else if (a.size() > 1 && a[0] == '-') {
-            const char* needs = a == "--depth" ? "a depth of 1 to 30" : a == "--threads" ? "a thread count"
-                              : a == "--movetime" ? "milliseconds" : a == "--nodes" ? "a node count"
-                              : a == "--setting" ? "quick, normal or deep" : nullptr;
-            if (needs != nullptr) std::fprintf(stderr, "annotate: %s needs %s\n", a.c_str(), needs);
-            else std::fprintf(stderr, "annotate: unknown option %s\n", a.c_str());
+            const char* needs = a == "--depth"      ? "a depth of 1 to 30"
+                                : a == "--threads"  ? "a thread count"
+                                : a == "--movetime" ? "milliseconds"
+                                : a == "--nodes"    ? "a node count"
+                                : a == "--setting"  ? "quick, normal or deep"
+                                                    : nullptr;
+            if (needs != nullptr)
+                std::fprintf(stderr, "annotate: %s needs %s\n", a.c_str(), needs);
+            else
+                std::fprintf(stderr, "annotate: unknown option %s\n", a.c_str());
             return usage();
         } else if (o.path.empty()) {
             o.path = a;

@@ -97,8 +97,8 @@ bool read_pgn_game(PgnReader& r, PgnGame& g, std::string& error) {
             ++r.at;
             started = true;
             if (!read_tag(r, g)) {
-                error = r.at >= r.text.size() ? cut + "inside a tag pair (is it cut short?)"
-                                              : "a tag pair cannot be read";
+                error =
+                    r.at >= r.text.size() ? cut + "inside a tag pair (is it cut short?)" : "a tag pair cannot be read";
                 return false;
             }
         } else if (c == '{') {

@@ -24,9 +24,7 @@ ReviewScore review_score_of_end(bool in_check) {
     return s;
 }
 
-double winning_chance(int points) {
-    return 50 + 50 * (2 / (1 + std::exp(-REVIEW_WINNING_CHANCE_SLOPE * points)) - 1);
-}
+double winning_chance(int points) { return 50 + 50 * (2 / (1 + std::exp(-REVIEW_WINNING_CHANCE_SLOPE * points)) - 1); }
 
 MoveReview review_move(int before, int after, bool first_choice) {
     MoveReview m;
@@ -69,8 +67,8 @@ std::string SideReview::text() const {
     }
     char accuracy_text[32];
     std::snprintf(accuracy_text, sizeof accuracy_text, "%.1f", average_accuracy());
-    return t + "average centipawn loss " + std::to_string(average_centipawn_loss()) + ", accuracy " +
-           accuracy_text + "%";
+    return t + "average centipawn loss " + std::to_string(average_centipawn_loss()) + ", accuracy " + accuracy_text +
+           "%";
 }
 
 std::string eval_text(const ReviewScore& s, bool white_to_move) {
