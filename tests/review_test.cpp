@@ -107,10 +107,8 @@ TEST(AnnotateE2E, RealGameAtFixedDepthGivesStableLabels) {
     EXPECT_EQ(again, out);
     // The progress line goes to standard error.
     const std::string all = bench_errors("annotate --depth 6 " + REVIEW_DATA + "legall.pgn");
-    EXPECT_NE(
-        all.find("game 1 (Legall de Kermeur, Francois Antoine de - Saint Brie): 14 positions at depth 6 (0 stopped at "
-                 "the node limit) in "),
-        std::string::npos)
+    EXPECT_NE(all.find("game 1 (Legall de Kermeur, Francois Antoine de - Saint Brie): 14 positions at depth 6 in "),
+              std::string::npos)
         << all;
 }
 

@@ -251,9 +251,11 @@ void annotate_game(int index, const PgnGame& g, const std::string& fen, const st
     const double seconds = seconds_between(t0, std::chrono::steady_clock::now());
     const auto limited =
         std::count_if(reviews.begin(), reviews.end(), [](const PositionReview& r) { return r.node_limit_reached; });
-    std::fprintf(stderr, "%s: %zu positions at %s (%ld stopped at the node limit) in %.1f s; White: %s; Black: %s\n",
-                 game_name(index, g).c_str(), reviews.size(), setting_text(o).c_str(), static_cast<long>(limited),
-                 seconds, sides[0].text().c_str(), sides[1].text().c_str());
+    const std::string stopped =
+        o.nodes > 0 ? " (" + std::to_string(limited) + " stopped at the node limit)" : std::string();
+    std::fprintf(stderr, "%s: %zu positions at %s%s in %.1f s; White: %s; Black: %s\n", game_name(index, g).c_str(),
+                 reviews.size(), setting_text(o).c_str(), stopped.c_str(), seconds, sides[0].text().c_str(),
+                 sides[1].text().c_str());
 }
 
 int usage() {
