@@ -5,10 +5,11 @@
 // each build (threaded and single-threaded, in Node and in headless
 // Chromium) in turns, every run pinned to the same processors (taskset), and
 // prints each one's nodes per second, its node count, and the median of its
-// ratios to the native run of the same round. The single-threaded build runs
+// ratios to the native run of the same round (the browser's after a few
+// runs not counted, see WARM_UP_RUNS). The single-threaded build runs
 // only on one thread. The folder is served with the isolation headers, which
 // the threaded build needs in a browser.
-import { execFileSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -40,30 +41,59 @@ export function benchFigures(text) {
 const args = (threads) => [...(threads > 1 ? ['--threads', String(threads)] : []), ...opts.command.split(' ')];
 const pin = (threads) => cpuList.slice(0, threads).join(',');
 
+// What a command prints, both streams (perft gives its time on the second).
+function output(command, commandArgs, options = {}) {
+  const run = spawnSync(command, commandArgs, { encoding: 'utf8', ...options });
+  if (run.status !== 0) throw new Error(`${command} ${commandArgs.join(' ')} failed: ${run.stderr}`);
+  return run.stdout + run.stderr;
+}
+
 function runNative(threads) {
-  return execFileSync('taskset', ['-c', pin(threads), opts.native, ...args(threads)], { encoding: 'utf8' });
+  return output('taskset', ['-c', pin(threads), opts.native, ...args(threads)]);
 }
 
 function runNode(build, threads) {
-  return execFileSync('taskset', ['-c', pin(threads), process.execPath, '--no-experimental-fetch', 'brantock-bench.js',
-    ...args(threads)], { cwd: join(opts.wasm, build), encoding: 'utf8' });
+  return output('taskset', ['-c', pin(threads), process.execPath, '--no-experimental-fetch', 'brantock-bench.js',
+    ...args(threads)], { cwd: join(opts.wasm, build) });
+}
+
+// One browser for each build and thread count, kept through the rounds: the
+// browser keeps the optimised code of a module it has run, as it does for a
+// visitor's second search, so the first runs (WARM_UP_RUNS) are not counted.
+const WARM_UP_RUNS = 2;
+const browsers = new Map();
+
+async function chromiumPage(build, threads) {
+  const key = `${build} ${threads}`;
+  if (!browsers.has(key)) {
+    const server = await serveFolder(join(opts.wasm, build), { isolation: true });
+    const profile = mkdtempSync(join(tmpdir(), 'brantock-bench-chromium-'));
+    // The browser starts pinned, and all its processes and threads inherit that.
+    const pinned = join(profile, 'chromium-pinned');
+    writeFileSync(pinned, `#!/bin/sh\nexec taskset -c ${pin(threads)} ${opts.chromium} "$@"\n`);
+    chmodSync(pinned, 0o755);
+    const browser = await puppeteer.launch({ executablePath: pinned, headless: true, protocolTimeout: 900000,
+      args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', `--user-data-dir=${profile}/data`] });
+    const page = await browser.newPage();
+    const entry = { server, profile, browser, page };
+    browsers.set(key, entry);
+    for (let i = 0; i < WARM_UP_RUNS; i++) await runPage(entry, threads);
+  }
+  return browsers.get(key);
+}
+
+async function runPage({ server, page }, threads) {
+  await page.goto(`${server.url}bench.html?args=${encodeURIComponent(args(threads).join(' '))}`);
+  await page.waitForSelector('body[data-exit]', { timeout: 600000 });
+  return page.$eval('#out', (e) => e.textContent);
 }
 
 async function runChromium(build, threads) {
-  const server = await serveFolder(join(opts.wasm, build), { isolation: true });
-  const profile = mkdtempSync(join(tmpdir(), 'brantock-bench-chromium-'));
-  // The browser starts pinned, and all its processes and threads inherit that.
-  const pinned = join(profile, 'chromium-pinned');
-  writeFileSync(pinned, `#!/bin/sh\nexec taskset -c ${pin(threads)} ${opts.chromium} "$@"\n`);
-  chmodSync(pinned, 0o755);
-  const browser = await puppeteer.launch({ executablePath: pinned, headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', `--user-data-dir=${profile}/data`] });
-  try {
-    const page = await browser.newPage();
-    await page.goto(`${server.url}bench.html?args=${encodeURIComponent(args(threads).join(' '))}`);
-    await page.waitForSelector('body[data-exit]', { timeout: 600000 });
-    return await page.$eval('#out', (e) => e.textContent);
-  } finally {
+  return runPage(await chromiumPage(build, threads), threads);
+}
+
+async function closeBrowsers() {
+  for (const { server, profile, browser } of browsers.values()) {
     await browser.close();
     await server.close();
     rmSync(profile, { recursive: true, force: true });
@@ -94,3 +124,4 @@ async function main() {
 }
 
 await main();
+await closeBrowsers();
