@@ -94,9 +94,10 @@ function reviewSearch(commands, goArgs, handlers) {
 }
 
 function stopSearches() {
-  let any = false;
-  for (const s of searches) if (!s.stale) { s.stale = true; any = true; }
-  if (any) send('stop');
+  const stopped = searches.filter((s) => !s.stale);
+  for (const s of stopped) s.stale = true;
+  if (stopped.length) send('stop');
+  for (const s of stopped) s.handlers?.stopped();
 }
 
 async function connect() {
@@ -657,6 +658,8 @@ $('control-choice').onchange = () => { $('custom-control').hidden = $('control-c
 review = setUpReview({
   search: reviewSearch,
   stop: stopSearches,
+  send,
+  option: (name) => $('options').querySelector(`[data-option="${name}"]`)?.value,
   game: () => ({
     startFen: state.startFen,
     moves: state.moves,

@@ -22,8 +22,10 @@ async function loadRule() {
   return response.json();
 }
 
-// hooks: search(commands, goArgs, { info(line), done(uci, stale) }) runs one
-// search on the page's engine; stop() stops it; game() gives
+// hooks: search(commands, goArgs, { info(line), done(uci, stale), stopped() })
+// runs one search on the page's engine (stopped: the page stopped it); stop()
+// stops it; send(line) sends a command; option(name) gives the value an
+// engine option is set to (undefined for none); game() gives
 // { startFen, moves, result, tags } (moves as the page records them);
 // canReview() whether there is a game and the engine is free for it; board(config) sets
 // the board; showGame() puts the game's own position back; setStatus(text).
@@ -49,12 +51,16 @@ export function setUpReview(hooks) {
   }
 
   // Searches the positions one after another; each search starts from a new
-  // game so that its result does not hang on what was searched before.
+  // game so that its result does not hang on what was searched before, and
+  // runs on one thread, so that the review is the same every time (and the
+  // same as brantock-bench annotate's); the Threads option is put back after.
   function start() {
     const game = hooks.game();
     const setting = view.rule.settings.find((s) => s.name === settings.value);
     const positions = gamePositions(game.startFen, game.moves);
-    const run = { game, setting, positions, searches: [], stopped: false };
+    const threads = hooks.option('Threads');
+    const run = { game, setting, positions, searches: [], stopped: false, threads, released: false };
+    if (threads !== undefined && threads !== '1') hooks.send('setoption name Threads value 1');
     view.running = run;
     view.result = null;
     $('review-progress').max = positions.length;
@@ -79,6 +85,7 @@ export function setUpReview(hooks) {
     const position = `position fen ${run.game.startFen}${ucis.length ? ` moves ${ucis.join(' ')}` : ''}`;
     let last = null;
     hooks.search(['ucinewgame', position], `depth ${run.setting.depth} nodes ${run.setting.nodes}`, {
+      stopped() { release(run); },
       info(line) {
         const info = parseInfo(line);
         if (info.depth !== undefined && info.pv && (info.cp !== undefined || info.mate !== undefined)) last = info;
@@ -96,7 +103,15 @@ export function setUpReview(hooks) {
     });
   }
 
+  // The engine's Threads option as it was before the review.
+  function release(run) {
+    if (run.released) return;
+    run.released = true;
+    if (run.threads !== undefined && run.threads !== '1') hooks.send(`setoption name Threads value ${run.threads}`);
+  }
+
   function stopped(run, say) {
+    release(run);
     if (view.running !== run) return;
     view.running = null;
     if (say) hooks.setStatus(`Review stopped after ${run.searches.length} of ${run.positions.length} positions.`);
@@ -116,6 +131,7 @@ export function setUpReview(hooks) {
     const moves = game.moves.map((m) => m.move);
     const sans = game.moves.map((m) => m.san);
     const result = game.result ? game.result.pgn : '*';
+    release(run);
     const out = annotatedPgn(view.rule, { tags: game.tags, positions, moves, sans, searches, result, setting: settingText(setting) });
     view.running = null;
     view.result = { ...out, positions, searches, game };

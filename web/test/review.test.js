@@ -43,6 +43,12 @@ describe('the game review in headless Chromium', () => {
       args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', `--user-data-dir=${profile}`],
     });
     page = await browser.newPage();
+    // Keeps every line the page sends to the engine.
+    await page.evaluateOnNewDocument(() => {
+      window.sentLines = [];
+      const send = WebSocket.prototype.send;
+      WebSocket.prototype.send = function (line) { window.sentLines.push(String(line)); return send.call(this, line); };
+    });
     page.on('pageerror', (err) => { throw new Error(`page error: ${err.message}`); });
     await page.setViewport({ width: 1000, height: 900 });
     await page.goto(server.url);
@@ -128,12 +134,24 @@ describe('the game review in headless Chromium', () => {
 
   // Forty moves, where some positions' searches stop at the setting's node
   // limit before its depth: the limit is polled at the same nodes both ways.
+  // With the engine set to two threads the review still searches on one,
+  // and sets the two back afterwards.
   test('a forty-move game at the same setting gives the same review both ways', async () => {
+    await page.click('#options-box summary');
+    await page.$eval('input[data-option="Threads"]', (e) => { e.value = '2'; e.dispatchEvent(new Event('change')); });
     await loadGame('forty-moves.pgn');
+    const from = await page.evaluate(() => window.sentLines.length);
     await review('quick');
     const cli = annotateOnCommandLine('forty-moves.pgn', 'quick');
     assert.deepEqual(movetextWords(await annotatedPgn()), movetextWords(cli));
     assert.match(cli, /\$[246]/, 'the game has labelled moves');
+    const sent = (await page.evaluate(() => window.sentLines)).slice(from);
+    const threads = sent.filter((l) => l.startsWith('setoption name Threads'));
+    assert.deepEqual(threads, ['setoption name Threads value 1', 'setoption name Threads value 2']);
+    assert.ok(sent.indexOf(threads[0]) < sent.findIndex((l) => l.startsWith('go ')), 'one thread before the first search');
+    assert.ok(sent.lastIndexOf(threads[1]) > sent.findLastIndex((l) => l.startsWith('go ')), 'two again after the last');
+    await page.$eval('input[data-option="Threads"]', (e) => { e.value = '1'; e.dispatchEvent(new Event('change')); });
+    await page.click('#options-box summary');
   });
 
   async function clickSquare(name) {
