@@ -85,6 +85,7 @@ Move search(const GoRequest& g) {
     SearchLimits limits;
     limits.stop_when_polled = true;
     limits.report_every_iteration = true;
+    limits.report_held_after_stop = true;
     // stop and isready are answered at once, from the first iteration on and
     // within a fraction of a millisecond
     limits.first_polled_iteration = 1;

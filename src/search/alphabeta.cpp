@@ -91,7 +91,7 @@ int alpha_beta(int alpha, int beta, int depth, int null_allowed) {
                        : ss.time_ceiling - elapsed <= 0;
             // A strength level's node budget (none at full strength).
             if (ss.search_limits.node_budget > 0 && ss.node_count >= ss.search_limits.node_budget) stop = true;
-            hand_on_waiting_report();
+            if (!stop) hand_on_waiting_report();
         }
         if (stop) {
             ss.stop_search = 1;

@@ -90,7 +90,7 @@ Move run_search(const SearchLimits& limits, std::int64_t start) {
     }
 
     stop_helpers();
-    end_reports();
+    end_reports(!ss.stop_search || !rules.stop_when_polled || rules.report_held_after_stop);
     ss.time_ceiling = NO_TIME_CEILING;
 
     // A position without legal moves searches no node; its share is 0.

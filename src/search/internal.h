@@ -95,16 +95,18 @@ struct MoveOrder {
 // with the line and score of the last iteration's end within a tenth of a
 // second of it: a held line is handed on when a line that is not the same
 // follows, at the main thread's first poll once it has waited a tenth of a
-// second, or when the search ends, and the same line replaces it. So a run
-// of iterations the table answers at once shows once, as the deepest.
+// second, or when the search ends (see report_held_after_stop), and the
+// same line replaces it. So a run of iterations the table answers at once
+// shows once, as the deepest.
 void report_thinking(bool iteration_done, int n, int score, std::int64_t since);
 // The search's start, with the now_ms() that thinking lines' milliseconds
 // count from and the root on the board (run_search).
 void begin_reports(std::int64_t start_ms);
 // An iteration's start (run_search, before search_iteration).
 void begin_iteration_reports();
-// The search's end: a line held back is handed on (while posting).
-void end_reports();
+// The search's end: a line held back is handed on when hand_on_held is true
+// (and posting is on), otherwise dropped.
+void end_reports(bool hand_on_held);
 // At the main thread's poll: a line held back that has waited long enough
 // is handed on.
 void hand_on_waiting_report();

@@ -189,8 +189,8 @@ void begin_reports(std::int64_t start_ms) {
 
 void begin_iteration_reports() { iteration_start_nodes = ss.node_count; }
 
-void end_reports() {
-    if (posting()) hand_on_held();
+void end_reports(bool hand_on_last) {
+    if (hand_on_last && posting()) hand_on_held();
     holding = false;
 }
 

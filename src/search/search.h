@@ -152,6 +152,11 @@ struct SearchLimits {
     // A ponder search: the node limit and the deadline wait until
     // ponderhit_search makes it the engine's own search.
     bool pondering = false;
+    // A thinking line held back (see report_thinking) is still reported when
+    // the poll has stopped a search that stops when polled: UCI's lines come
+    // before its bestmove. Otherwise such a search drops it, since the
+    // input that stopped it may bring another position.
+    bool report_held_after_stop = false;
 };
 
 // ---- Changing a running search (control.cpp) -------------------------------
