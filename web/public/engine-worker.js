@@ -3,8 +3,8 @@
 // the threaded build, on the browser's processors less one; any other page
 // the single-threaded build. Before the page sees the engine, the transport
 // sets its thread count and lets it search a moment, so that the first real
-// move is not played by a cold engine.
-// (a middlegame position, which no book move answers)
+// move is not played by a cold engine (a search of a middlegame position,
+// which no book move answers).
 const WARM_UP = ['position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8', 'go depth 8'];
 // The largest table a phone should be offered, in MB.
 const HASH_MAX_MB = 512;
@@ -15,7 +15,7 @@ const HASH_MAX_MB = 512;
 // worker controls it, if nothing has been played yet, so the threaded
 // engine takes over.
 const RELOADED_KEY = 'brantock-isolation-reload';
-export function keepOffline() {
+function keepOffline() {
   if (!('serviceWorker' in navigator)) return;
   const reloaded = sessionStorage.getItem(RELOADED_KEY) !== null;
   navigator.serviceWorker.addEventListener('controllerchange', () => {
@@ -30,15 +30,16 @@ export function keepOffline() {
   });
 }
 
-export function defaultThreads(processors, engineMax) {
+function defaultThreads(processors, engineMax) {
   return Math.max(1, Math.min(engineMax, (processors || 1) - 1));
 }
 
-export function openWorkerEngine({ onOpen, onLine }) {
+export function openWorkerEngine({ onOpen, onLine, onClose }) {
   keepOffline();
   const threaded = globalThis.crossOriginIsolated === true;
   const build = threaded ? 'threaded' : 'single';
   const worker = new Worker(new URL(`./engine/${build}/brantock-worker.js`, import.meta.url), { type: 'module' });
+  worker.onerror = (event) => onClose(`The engine stopped (${event.message ?? 'no reason given'}): reload the page to start another.`);
   let threads = 1;
   let phase = 'starting'; // starting, warming, open
   worker.postMessage('uci');
