@@ -60,7 +60,7 @@ function runNode(build, threads) {
 // One browser for each build and thread count, kept through the rounds: the
 // browser keeps the optimised code of a module it has run, as it does for a
 // visitor's second search, so the first runs (WARM_UP_RUNS) are not counted.
-const WARM_UP_RUNS = 2;
+const WARM_UP_RUNS = 3;
 const browsers = new Map();
 
 async function chromiumPage(build, threads) {
