@@ -17,7 +17,7 @@ INSTALL_BUILD := build/install
 # this machine never lends its book to tests that expect none.
 TEST_PREFIX = -DCMAKE_INSTALL_PREFIX=$(CURDIR)/$(1)/test-prefix
 
-.PHONY: play test check build fuzz tsan clean install web match wasm web-static
+.PHONY: play test check build fuzz tsan clean install web match wasm web-static wasm-bench
 
 # make web [PORT=8080] [WEB_HOST=127.0.0.1]: the board page, served with an
 # engine for each browser page; Ctrl-C stops the server and its engines.
@@ -80,6 +80,14 @@ web-static: wasm
 	./scripts/install-deps.sh web
 	./web/install-packages.sh
 	node web/wasm/make-static.js $(WASM) $(WEB_STATIC)
+
+# make wasm-bench [WASM_BENCH="--threads 1,2,4 --cpus 1,2,3,4"]: the
+# WebAssembly bench in Node and headless Chromium beside the native bench,
+# paired, pinned to the same processors (see web/wasm/bench.js).
+WASM_BENCH ?=
+wasm-bench: build wasm
+	./web/install-packages.sh
+	cd web && node wasm/bench.js --wasm $(CURDIR)/$(WASM) --native $(CURDIR)/$(RELEASE)/brantock-bench $(WASM_BENCH)
 
 # make match [GAMES=N] [TC=BASE+INC or MOVES/SECONDS] [OPPONENT="COMMAND"]
 #            [ENGINE="COMMAND"] [MATCH_FLAGS="--openings ..."]: a match in
