@@ -34,10 +34,13 @@ unshare --mount --map-root-user bash -c '
   "$xboard_program" -settingsFile "$settings" -saveSettingsFile "$settings" -saveSettingsOnExit true \
     -autoInstall chess -fcp /usr/games/fairymax -soundProgram /bin/true >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 100); do [ -n "$(xdotool search --pid $pid 2>/dev/null)" ] && break; sleep 0.1; done
-  sleep 1
-  for w in $(xdotool search --pid $pid 2>/dev/null); do xdotool key --window "$w" ctrl+q 2>/dev/null || true; done
-  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.1; done
+  # Ctrl+Q, again each second until xboard ends: a loaded machine may show
+  # the window before xboard takes keys.
+  deadline=$(( $(date +%s) + 120 ))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    for w in $(xdotool search --pid $pid 2>/dev/null); do xdotool key --window "$w" ctrl+q 2>/dev/null || true; done
+    for _ in $(seq 10); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.1; done
+  done
   kill $pid; exit 1
 ' || { echo "FAIL: xboard did not start and quit with the plugin folder"; exit 1; }
 
@@ -54,7 +57,8 @@ eval "set -- $entry"
   -debug -nameOfDebugFile "$debug" >"$out/xboard-registration.out" 2>&1 &
 xb_pid=$!
 moves=0
-for _ in $(seq 300); do
+deadline=$(( $(date +%s) + 120 ))
+while [ "$(date +%s)" -lt "$deadline" ]; do
   moves=$(grep -c '<first : move ' "$debug" 2>/dev/null || true)
   [ "${moves:-0}" -ge "$moves_wanted" ] && break
   kill -0 "$xb_pid" 2>/dev/null || break
