@@ -34,16 +34,6 @@ std::string after_features(const std::string& out) {
     return at == std::string::npos ? out : out.substr(at + done.size());
 }
 
-// Every thinking line of an output, as its blank-ended items.
-std::vector<std::vector<std::string>> thinking_lines(const std::string& out) {
-    std::vector<std::vector<std::string>> lines;
-    for (const std::string& line : lines_of(out)) {
-        auto items = thinking_items(line);
-        if (!items.empty()) lines.push_back(items);
-    }
-    return lines;
-}
-
 // gnome-chess speaks version 1 and takes a move back with "force" and
 // "undo", twice for a move of each side; the engine's next move must be
 // legal on the GUI's board. "remove" takes back both at once.

@@ -63,6 +63,16 @@ inline std::vector<std::string> thinking_items(const std::string& line) {
     return items;
 }
 
+// Every thinking line of an output, as its blank-ended items.
+inline std::vector<std::vector<std::string>> thinking_lines(const std::string& out) {
+    std::vector<std::vector<std::string>> lines;
+    for (const std::string& line : lines_of(out)) {
+        auto items = thinking_items(line);
+        if (!items.empty()) lines.push_back(items);
+    }
+    return lines;
+}
+
 // Whether a thinking line of iteration 4 or deeper was printed (the first
 // iterations print none, and a run of iterations the table answers at once
 // shows only as the deepest of them).

@@ -172,18 +172,40 @@ TEST(Xboard2E2E, RejectedFenChangesNothing) {
     EXPECT_EQ(p2_session(input), expected);
 }
 
+// Under protocol 2 a book move is posted as a searched line: a depth, a
+// score and a line that starts with the book move, never protocol 1's
+// "0 0 0 0 (Book Move)" (which protocol 1 and the console keep).
+TEST(Xboard2E2E, BookMovesComeWithASearchedLine) {
+    TempDir dir;
+    dir.write("book.opn", "e2e4e7e5\n");
+    const std::string out = session(dir, PROTOVER + "new\npost\n" + FAST + "e2e4\nquit\n");
+    EXPECT_EQ(moves_in(out), std::vector<std::string>{"e7e5"}) << out;
+    EXPECT_EQ(out.find("(Book Move)"), std::string::npos) << out;
+    const auto lines = thinking_lines(out);
+    ASSERT_FALSE(lines.empty()) << out;
+    for (const auto& items : lines) {
+        ASSERT_GE(items.size(), 5u) << out;
+        EXPECT_GE(std::atoi(items[0].c_str()), 1) << out;
+        EXPECT_EQ(items[4], "e7e5") << out;
+    }
+    const std::string version1 = session(dir, "xboard\nnew\npost\n" + FAST + "e2e4\nquit\n");
+    EXPECT_NE(version1.find("\n0 0 0 0 (Book Move)\nmove e7e5\n"), std::string::npos) << version1;
+}
+
 // A set position plays without the book, and its repetition history and
 // fifty-move count start from the FEN: after two round trips of both sides
 // the FEN's position stands for the third time.
 TEST(Xboard2E2E, SetPositionPlaysWithoutBookAndCountsFromTheFen) {
     TempDir dir;
-    dir.write("book.opn", "e2e4e7e5g1f3b8c6\nd2d4d7d5c2c4e7e6\n");
+    // The book answers e2e4 with a move no search of this position plays.
+    dir.write("book.opn", "e2e4a7a6\n");
     const std::string start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-    const std::string booked = session(dir, PROTOVER + "new\nforce\n" + FAST + "go\nquit\n");
-    EXPECT_NE(booked.find("(Book Move)"), std::string::npos) << booked;
-    const std::string set = session(dir, PROTOVER + "new\nforce\nsetboard " + start_fen + "\n" + FAST + "go\nquit\n");
-    EXPECT_EQ(set.find("(Book Move)"), std::string::npos) << set;
-    EXPECT_EQ(moves_in(set).size(), 1u) << set;
+    const std::string after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
+    const std::string booked = session(dir, PROTOVER + "new\n" + FAST + "e2e4\nquit\n");
+    EXPECT_EQ(moves_in(booked), std::vector<std::string>{"a7a6"}) << booked;
+    const std::string set = session(dir, PROTOVER + "new\nforce\nsetboard " + after_e4 + "\n" + FAST + "go\nquit\n");
+    ASSERT_EQ(moves_in(set).size(), 1u) << set;
+    EXPECT_NE(moves_in(set)[0], "a7a6") << set;
 
     const std::string round_trip = "a1a2\ne8d8\na2a1\nd8e8\n";
     struct Case {

@@ -125,13 +125,17 @@ bool xboard_may_ponder();
 // one that no command or move matches (named as unknown in protocol 2), and
 // "." (the analysis' status). Such lines are answered and the analysis goes on.
 bool xboard_analysis_goes_on(const char* line);
+// A test or an answer of one input line, handed to the analysis (which sits
+// below the command tables that know the lines).
+using LineTest = bool (*)(const char* line);
+using LineAnswer = void (*)(const char* line);
 // Whether protocol 2 has a command for line ("protover" included), or one
 // of its own that runs before version 1's.
 bool xboard2_knows(const char* line);
 // Whether line, in protocol 2, takes the engine off the move (a new
 // position, moves taken back) beyond version 1's game-ending lines.
 bool xboard2_leaves_game(const char* line);
-// Searches the game position until a line arrives that changes something
+// Searches the game position until a line arrives that goes_on does not let by
 // (the first four iterations always finish), or to the deepest iteration; a
 // position without legal moves ends it after the first. Every finished
 // iteration is posted, from the first, so a mate at once shows too; a mate
@@ -139,7 +143,7 @@ bool xboard2_leaves_game(const char* line);
 // judges no game). Thinking lines count their time from the analysis' start.
 // Returns true when it ended by itself (its last iteration searched, or the
 // game over on the board), false when a line stopped it.
-bool xboard2_analyse();
+bool xboard2_analyse(LineTest goes_on);
 
 // ---- xboard protocol 2 for analysts (xboard_analysis.cpp) ----------------------
 // The "feature" lines of the exclusions and of the options the settings
@@ -154,9 +158,10 @@ void xboard2_command_exclude(CommandLine& c);
 void xboard2_command_include(CommandLine& c);
 void xboard2_command_status(CommandLine& c);
 // The analysis search of xboard2_analyse: the root moves not left out,
-// searched until a line arrives that xboard_analysis_goes_on does not let
-// by (those are answered meanwhile). Returns true when it ended by itself.
-bool xboard2_analyse_lines();
+// searched until a line arrives that goes_on (xboard_analysis_goes_on) does
+// not let by; those are answered meanwhile, "." with the status and the
+// others by unknown. Returns true when it ended by itself.
+bool xboard2_analyse_lines(LineTest goes_on, LineAnswer unknown);
 
 // ---- Chosen root moves (analysis.cpp) -------------------------------------------
 // The search's root filter becomes the legal moves among texts; returns the

@@ -134,28 +134,6 @@ Move search(const GoRequest& g) {
     return m;
 }
 
-// A book move is played with what a short search of it finds: GUIs and
-// tournament runners read a depth, a score and a line from every info line
-// with a line, and an analyser waits for them. The search keeps to the book
-// move and ends after a few iterations, which no poll interrupts: a few
-// milliseconds, well within any clock. Its last iteration alone is reported,
-// and its line gives the ponder move.
-constexpr int BOOK_MOVE_DEPTH = FIRST_POSTED_ITERATION;
-static_assert(BOOK_MOVE_DEPTH < FIRST_POLLED_ITERATION, "the book move's search runs to its end");
-
-Move search_book_move(const Move& book) {
-    const std::uint32_t packed = pack_move(book);
-    set_root_filter(&packed, 1);
-    SearchLimits limits;
-    limits.max_iteration = BOOK_MOVE_DEPTH;
-    limits.full_strength = true;
-    start_engine_clocks();
-    reset_search_counters();
-    const Move m = run_search(limits, think_start_time);
-    clear_root_filter();
-    return m.from != 0 ? m : book;
-}
-
 // "go searchmoves ...": the search keeps to the legal moves among them; the
 // others are named and ignored, and with none legal every move is searched.
 void choose_search_moves(const std::vector<std::string>& texts) {
@@ -221,6 +199,8 @@ Move uci_go_search(const std::vector<std::string>& words) {
         const Move book = choose_book_move();
         if (book.from != 0) {
             uci_info("Book move");
+            // Its info line gives a depth, a score and the ponder move, as
+            // tournament runners and analysers expect of every line.
             best = search_book_move(book);
         }
     }

@@ -299,7 +299,7 @@ void xboard_loop() {
         // Analyse the game position, or think on the opponent's time, until
         // a line arrives.
         if (analysing != 0) {
-            if (!analysis_ended) analysis_ended = xboard2_analyse();
+            if (!analysis_ended) analysis_ended = xboard2_analyse(xboard_analysis_goes_on);
         } else if (ponder_enabled == 1 && xboard_may_ponder()) {
             ponder_on_opponent_time();
         }

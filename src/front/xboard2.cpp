@@ -40,6 +40,7 @@ void command_protover(CommandLine& c) {
     long long version = 0;
     if (!integer_argument(c, &version) || version < FIRST_PROTOCOL_WITH_FEATURES) return;
     protocol_version = FIRST_PROTOCOL_WITH_FEATURES;
+    book_moves_searched = true;
     std::printf("%s", features().c_str());
 }
 
@@ -186,7 +187,7 @@ bool xboard2_leaves_game(const char* line) {
     return protocol_version >= FIRST_PROTOCOL_WITH_FEATURES && find_command(LEAVING_THE_GAME, line) != nullptr;
 }
 
-bool xboard2_analyse() {
+bool xboard2_analyse(LineTest goes_on) {
     think_start_time = now_ms();
-    return xboard2_analyse_lines();
+    return xboard2_analyse_lines(goes_on, xboard2_unknown_line);
 }

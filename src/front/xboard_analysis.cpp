@@ -72,6 +72,13 @@ void analysis_status() {
                 static_cast<long>(searched_nodes()), ss.iteration, left, total, text);
 }
 
+// What the running analysis lets by, and how it answers the unknown lines.
+struct AnalysisLines {
+    LineTest goes_on;
+    LineAnswer unknown;
+};
+AnalysisLines analysis_lines;
+
 // The analysis' input poll: a line that changes nothing ("." for the
 // status, a blank line, an unknown command) is answered at once and the
 // analysis goes on (GUIs ask for the status every few seconds, and a restart
@@ -83,7 +90,7 @@ void analysis_poll() {
     InputLine line;
     while (waiting_input_line(&line)) {
         const std::string text = line.text.substr(0, LINE_LIMIT);
-        if (line.last || !xboard_analysis_goes_on(text.c_str())) {
+        if (line.last || !analysis_lines.goes_on(text.c_str())) {
             request_stop();
             return;
         }
@@ -91,7 +98,7 @@ void analysis_poll() {
         if (text == ".")
             analysis_status();
         else
-            xboard2_unknown_line(text.c_str());
+            analysis_lines.unknown(text.c_str());
     }
     if (input_exhausted()) request_stop();
 }
@@ -146,7 +153,8 @@ void xboard2_command_exclude(CommandLine& c) { exclude_or_include(c, true); }
 void xboard2_command_include(CommandLine& c) { exclude_or_include(c, false); }
 void xboard2_command_status(CommandLine&) { analysis_status(); }
 
-bool xboard2_analyse_lines() {
+bool xboard2_analyse_lines(LineTest goes_on, LineAnswer unknown) {
+    analysis_lines = {goes_on, unknown};
     const InputPoll saved = input_poll;
     input_poll = analysis_poll;
     apply_exclusions();

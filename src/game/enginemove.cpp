@@ -8,6 +8,7 @@
 Move engine_move() {
     if (own_book && book_ply < BOOK_PLIES) {
         const Move book = choose_book_move();
+        if (book.from != 0 && book_moves_searched) return search_book_move(book);
         if (book.from != 0) {
             // A book move searches no node; singular_count keeps the last
             // search's count (the console's statistics print it).
@@ -17,6 +18,25 @@ Move engine_move() {
         }
     }
     return think();
+}
+
+namespace {
+// Iterations of a book move's search: the first one posted, before any poll.
+constexpr int BOOK_MOVE_DEPTH = FIRST_POSTED_ITERATION;
+static_assert(BOOK_MOVE_DEPTH < FIRST_POLLED_ITERATION, "the book move's search runs to its end");
+}  // namespace
+
+Move search_book_move(const Move& book) {
+    const std::uint32_t packed = pack_move(book);
+    set_root_filter(&packed, 1);
+    SearchLimits limits;
+    limits.max_iteration = BOOK_MOVE_DEPTH;
+    limits.full_strength = true;
+    start_engine_clocks();
+    reset_search_counters();
+    const Move m = run_search(limits, think_start_time);
+    clear_root_filter();
+    return m.from != 0 ? m : book;
 }
 
 void start_engine_clocks() {

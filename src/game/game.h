@@ -194,10 +194,22 @@ extern double last_move_cpu_seconds; // processor seconds of the engine's last m
 // (think_start_clock, think_start_time) started.
 void start_engine_clocks();
 // A book move while the book is on (own_book), book_ply is below BOOK_PLIES
-// and the book knows one,
-// announced by "0 0 0 0 (Book Move)" while posting; otherwise think(), which resets the
-// search counters. The caller has started the clocks (start_engine_clocks).
+// and the book knows one, announced by "0 0 0 0 (Book Move)" while posting,
+// or searched by search_book_move when book_moves_searched is set; otherwise
+// think(), which resets the search counters. The caller has started the
+// clocks (start_engine_clocks).
 Move engine_move();
+// A book move played with what a short search of it finds: the search keeps
+// to the book move and ends after a few iterations, which no poll
+// interrupts (a few milliseconds, well within any clock). Its last
+// iteration alone is reported, with a depth, a score and a line, as GUIs
+// and tournament runners expect of every thinking line. Starts the clocks
+// and resets the search counters; returns the move.
+Move search_book_move(const Move& book);
+// The engine's book moves come as search_book_move's lines instead of the
+// book line (set by protocol 2's "protover"; the console and protocol 1 keep
+// the book line).
+extern bool book_moves_searched;
 // The engine's move with its clocks started, then engine_move.
 Move timed_engine_move();
 // Charges the move's time: last_move_cpu_seconds and last_move_seconds

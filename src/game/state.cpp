@@ -17,6 +17,7 @@ char book_lines[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];  // stored book lines
 int book_line_count;
 int book_loaded;                 // "book.opn" could be opened
 bool own_book = true;            // the OwnBook option of UCI and protocol 2
+bool book_moves_searched;        // book moves are searched for their line (protocol 2)
 
 long think_start_clock;          // processor clock (ms) at the start of the engine's move
 double last_move_seconds;        // wall seconds of the engine's last move
