@@ -75,6 +75,7 @@ PositionReview review_position(const AnnotateOptions& o) {
     limits.first_polled_iteration = 1;
     limits.poll_interval_mask = FINE_POLL_INTERVAL_MASK;
     limits.full_strength = true;
+    limits.report_held_after_stop = true;  // as UCI's go: the last line comes before the answer
     if (o.depth > 0) limits.max_iteration = o.depth;
     reported = ReportedLine{};
     thinking_reporter = keep_reported_line;
