@@ -97,7 +97,9 @@ test('xboard thinking lines are legal through games the engine plays itself, pro
   // Protocol 1 has no depth limit: a second a move keeps the game short.
   const runs = [
     [2, { setup: ['sd 6'] }],
-    [2, { setup: ['sd 6', 'cores 2'] }],
+    // Pondering too: its lines start from the position after the engine's
+    // move, the one the next "go" searches.
+    [2, { setup: ['sd 6', 'cores 2', 'hard'] }],
     [1, { setup: ['level 0 0:20 0'], maxPlies: 60 }],
   ];
   for (const [version, options] of runs) {
