@@ -103,6 +103,25 @@ TEST_F(BenchTool, StandardNotationOfLegalMoves) {
     EXPECT_FALSE(move_of_san("Ne4", legal_moves(), &m));
     EXPECT_FALSE(move_of_san("Nd4", legal_moves(), &m));
     EXPECT_FALSE(move_of_san("e4", legal_moves(), &m));
+    // More of the origin than needed, or coordinates, name the one move.
+    const struct {
+        const char* position;
+        const char* text;
+        const char* move;  // "" for none
+    } lenient[] = {
+        {"startpos", "Ng1f3", "g1f3"},     {"startpos", "Ngf3", "g1f3"},   {"startpos", "N1f3", "g1f3"},
+        {"startpos", "e2-e4", "e2e4"},     {"startpos", "e2e4", "e2e4"},   {"startpos", "Nbf3", ""},
+        {"startpos", "Bf1c4", ""},         {"startpos", "Kg1", ""},
+        {"fen 3r4/2P3k1/8/8/8/8/5K2/8 w - - 0 1", "c7xd8=Q", "c7d8q"},
+        {"fen 3r4/2P3k1/8/8/8/8/5K2/8 w - - 0 1", "c7c8N", "c7c8n"},
+        {"fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Ke1g1", ""},
+    };
+    for (const auto& c : lenient) {
+        ASSERT_TRUE(setup_from_text(c.position));
+        Move found{};
+        const bool named = move_of_san(c.text, legal_moves(), &found);
+        EXPECT_EQ(named ? text_of(found) : "", c.move) << c.position << ": " << c.text;
+    }
 }
 
 TEST_F(BenchTool, EpdNotationIsComparedLeniently) {

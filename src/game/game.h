@@ -85,7 +85,9 @@ std::string san_of(const Move& m, const LegalMoves& legal);
 // piece accepted.
 std::string san_key(const std::string& san);
 // The legal move of the root position that san names: the one move whose
-// SAN has the same key (see san_key); false when none or several do.
+// SAN has the same key (see san_key), or when none has, the one it names
+// read leniently (more of the origin than needed, "Nbd2" or "Ng1f3", or
+// hyphens, "e2-e4"); false when none or several do.
 bool move_of_san(const std::string& san, const LegalMoves& legal, Move* out);
 
 // ---- The game record and take-back history (record.cpp) -------------------------

@@ -112,16 +112,49 @@ std::string san_key(const std::string& san) {
     return key;
 }
 
+namespace {
+
+// Whether the SAN key names m when read leniently: a piece letter (none for
+// a pawn), any of the origin's file and rank, the destination and the
+// promotion piece, hyphens ignored: "Nbd2" where "Nd2" is enough, "Ng1f3",
+// "e2-e4". Castling is read only as castling.
+bool names_loosely(const std::string& key, const Move& m) {
+    std::string k;
+    for (char c : key)
+        if (c != '-') k += c;
+    if (k.empty() || k[0] == 'O' || m.castling != 0) return false;
+    const std::string pieces = "NBRQK";
+    const std::size_t letters = pieces.find(k[0]) != std::string::npos ? 1 : 0;
+    if ((letters == 1 ? k[0] : 'P') != piece_letter(pos.board[m.from])) return false;
+    std::size_t end = k.size();
+    char promotion = 0;
+    if (end > 0 && pieces.find(k[end - 1]) != std::string::npos) promotion = k[--end];
+    if (promotion != (m.promotion != 0 ? piece_letter(m.promotion) : 0)) return false;
+    if (end < letters + 2 || end > letters + 4) return false;
+    const auto file_is = [](char c, int s) { return c == static_cast<char>('a' + file_of[s] - 1); };
+    const auto rank_is = [](char c, int s) { return c == static_cast<char>('0' + rank_of[s]); };
+    if (!file_is(k[end - 2], m.to) || !rank_is(k[end - 1], m.to)) return false;
+    for (std::size_t i = letters; i < end - 2; ++i)
+        if (!file_is(k[i], m.from) && !rank_is(k[i], m.from)) return false;
+    return true;
+}
+
+}  // namespace
 
 bool move_of_san(const std::string& san, const LegalMoves& legal, Move* out) {
     const std::string key = san_key(san);
-    int found = 0;
-    for (int i = 0; i < legal.count; ++i) {
-        if (san_key(san_of(legal.moves[i], legal)) != key) continue;
-        // The generator may list one en-passant capture twice.
-        if (found > 0 && pack_move(*out) == pack_move(legal.moves[i])) continue;
-        *out = legal.moves[i];
-        ++found;
+    // The exact notation first; then, when no move has it, the lenient one.
+    for (const bool exact : {true, false}) {
+        int found = 0;
+        for (int i = 0; i < legal.count; ++i) {
+            const Move& m = legal.moves[i];
+            if (exact ? san_key(san_of(m, legal)) != key : !names_loosely(key, m)) continue;
+            // The generator may list one en-passant capture twice.
+            if (found > 0 && pack_move(*out) == pack_move(m)) continue;
+            *out = m;
+            ++found;
+        }
+        if (found > 0) return found == 1;
     }
-    return found == 1;
+    return false;
 }
