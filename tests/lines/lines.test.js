@@ -1,17 +1,18 @@
 // What the engine prints while it searches, judged by chessops: every line
 // of every search is legal move after move from the searched position, in
 // UCI (one line and several, one thread and two), in xboard protocols 1 and
-// 2, and the move it plays and the one it would ponder are legal. The
-// positions come in game order to one engine process, so that each search
-// meets the table the earlier ones left: two real games replayed
-// (games.txt, one game's moves a line), and games the engine plays against
-// itself under xboard.
+// 2 and at the console, and the move it plays and the one it would ponder
+// are legal. The positions come in game order to one engine process, so
+// that each search meets the table the earlier ones left: two real games replayed
+// (games.txt, one game's moves a line), games the engine plays against
+// itself under xboard, and a game against it at the console.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
-import { test } from 'node:test';
+import { after, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { Engine, firstIllegal, judgeLines, legalMove, lineMoves, positionFrom, startUci, uciSearch } from './referee.mjs';
+import { Engine, firstIllegal, judgeLines, legalMove, lineMoves, makeUciMove, positionFrom, startUci, uciSearch }
+  from './referee.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const ENGINE = resolve(process.env.BRANTOCK_ENGINE ?? join(here, '../../build/release/brantock'));
@@ -107,6 +108,48 @@ test('xboard thinking lines are legal through games the engine plays itself, pro
     assert.ok(plies >= 20 && lines >= plies, `protocol ${version}: ${plies} plies, ${lines} lines`);
     assert.deepEqual(illegal, [], `protocol ${version}:\n${report(illegal)}`);
   }
+});
+
+// The console: the test plays White with moves of its own choosing, the
+// engine answers on a short clock, and its thinking lines (printed before
+// its move) are judged from the position it searched.
+test('console thinking lines are legal through a game against it', async () => {
+  const engine = new Engine(ENGINE, []);
+  after(() => engine.child.kill());
+  engine.send('w');
+  engine.send('level 0 0:20 0');
+  let mark = 0;
+  const moves = [];
+  const illegal = [];
+  let lines = 0;
+  for (let number = 1; number <= 20; ++number) {
+    const before = positionFrom(undefined, moves);
+    if (before.isEnd()) break;
+    const choices = [...before.allDests()].flatMap(([from, tos]) => [...tos].map((to) => makeUciMove(from, to)))
+      .filter((m) => legalMove(before, m)).sort();
+    const mine = choices[(number * 7) % choices.length];
+    engine.send(mine);
+    moves.push(mine);
+    const pos = positionFrom(undefined, moves);
+    if (pos.isEnd()) break;
+    // The record's line of this move number, with the engine's reply.
+    const answered = new RegExp(`^${number}\\s+${mine}\\s+[a-h][1-8][a-h][1-8][qrbn]?\\s*$`);
+    const { lines: out, next } = await engine.until(answered, mark, SEARCH_MS);
+    mark = next;
+    for (const text of out) {
+      const line = /^\s*\d+ -?\d+ \d+ \d+ /.test(text) ? lineMoves(text) : null;
+      if (!line) continue;
+      ++lines;
+      if (firstIllegal(pos, line) >= 0) illegal.push({ where: `after ${moves.join(' ')}`, text });
+    }
+    const reply = out[out.length - 1].trim().split(/\s+/)[2];
+    assert.ok(legalMove(pos, reply), `${out[out.length - 1]} after ${moves.join(' ')}`);
+    moves.push(reply);
+  }
+  engine.send('quit');
+  assert.equal((await engine.exited).code, 0);
+  assert.ok(lines >= 10, `${lines} lines`);
+  assert.deepEqual(illegal, [], report(illegal));
 });
 
 // judgeLines is the check the tests above lean on: it must catch what a

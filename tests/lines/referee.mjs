@@ -25,7 +25,7 @@ const root = resolve(here, '../..');
 // chessops as the board page installs it (web/install-packages.sh).
 const chessops = (name) => import(pathToFileURL(join(root, 'web/node_modules/chessops/dist/esm', `${name}.js`)).href);
 const { Chess, normalizeMove } = await chessops('chess');
-const { parseUci, makeUci } = await chessops('util');
+const { parseUci, makeUci, makeSquare } = await chessops('util');
 const { parseFen, makeFen, INITIAL_FEN } = await chessops('fen');
 
 // ---- Rules ----------------------------------------------------------------
@@ -46,6 +46,12 @@ export function legalMove(pos, text) {
   if (!parsed || makeUci(parsed) !== text) return null;
   const move = normalizeMove(pos, parsed);
   return pos.isLegal(move) ? move : null;
+}
+
+// The coordinate text of a move from square from to square to (chessops's
+// square numbers), without a promotion.
+export function makeUciMove(from, to) {
+  return makeSquare(from) + makeSquare(to);
 }
 
 // The index of the first move of line that is not legal after the ones
