@@ -11,8 +11,13 @@ if(BRANTOCK_WASM_THREADS)
   list(APPEND BRANTOCK_WASM_LINK -sPROXY_TO_PTHREAD=1 -sDEFAULT_PTHREAD_STACK_SIZE=8MB -sPTHREAD_POOL_SIZE=4 -sMAXIMUM_MEMORY=2GB)
 else()
   # Without threads the program hands control back to the browser while it
-  # waits for a line and, now and then, during a search.
-  list(APPEND BRANTOCK_WASM_LINK -sASYNCIFY=1)
+  # waits for a line and, now and then, during a search. Every function that
+  # may reach an indirect call is then taken to reach those waits and pays
+  # for being able to unwind; asyncify-remove.txt names the search's hot
+  # functions that never come to a wait (the quiescence search, the legality
+  # test after a move whose error path prints, perft). Only the main search's node poll and the
+  # functions above it may hand control back.
+  list(APPEND BRANTOCK_WASM_LINK -sASYNCIFY=1 -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/wasm/asyncify-remove.txt)
 endif()
 
 # The engine: an ES module that a worker imports, its lines going out
