@@ -34,6 +34,16 @@ set_target_properties(brantock PROPERTIES SUFFIX .js)
 target_link_options(brantock-bench PRIVATE ${BRANTOCK_WASM_LINK} -sEXIT_RUNTIME=1 -sENVIRONMENT=node,web,worker)
 set_target_properties(brantock-bench PROPERTIES SUFFIX .js)
 
+# The threaded build's programs read the thread's base address once per
+# function (see hold-thread-base.js), after each link.
+if(BRANTOCK_WASM_THREADS)
+  foreach(program brantock brantock-bench)
+    add_custom_command(TARGET ${program} POST_BUILD
+      COMMAND node ${CMAKE_SOURCE_DIR}/web/wasm/hold-thread-base.js
+              $<TARGET_FILE_DIR:${program}>/${program}.wasm $<TARGET_FILE:${program}>)
+  endforeach()
+endif()
+
 # Each build's worker stub, beside its module.
 add_custom_command(TARGET brantock POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/wasm/brantock-worker.js $<TARGET_FILE_DIR:brantock>/)
