@@ -14,6 +14,7 @@ import { INITIAL_FEN, makeFen, parseFen } from 'chessops/fen';
 import { parsePgn, startingPosition } from 'chessops/pgn';
 import { parseSan } from 'chessops/san';
 import { makeSquare, parseUci } from 'chessops/util';
+import { clickSquare } from './board.js';
 import { ENGINE, serve, until } from './helpers.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -85,18 +86,9 @@ describe('the page in headless Chromium', () => {
   const moveList = () => page.$$eval('#moves span.m', (els) => els.map((e) => e.dataset.uci));
   const clockMs = (side) => page.$eval(`.clock[data-side="${side}"]`, (e) => Number(e.dataset.ms));
 
-  async function clickSquare(name) {
-    const box = await (await page.$('#board cg-board')).boundingBox();
-    const orientation = await page.$eval('.cg-wrap', (e) => (e.classList.contains('orientation-black') ? 'black' : 'white'));
-    let file = name.charCodeAt(0) - 97;
-    let rank = Number(name[1]) - 1;
-    if (orientation === 'black') { file = 7 - file; rank = 7 - rank; }
-    await page.mouse.click(box.x + ((file + 0.5) * box.width) / 8, box.y + ((7 - rank + 0.5) * box.height) / 8);
-  }
-
   async function clickMove(from, to, promotion) {
-    await clickSquare(from);
-    await clickSquare(to);
+    await clickSquare(page, from);
+    await clickSquare(page, to);
     if (promotion) {
       await page.waitForSelector('#promotion:not([hidden])');
       await page.click(`#promotion button[data-role="${promotion}"]`);

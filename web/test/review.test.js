@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { parsePgn } from 'chessops/pgn';
 import { evalText, reviewMove, scoreOfEnd, scoreOfInfo, winningChance } from '../public/review-rule.js';
+import { clickSquare } from './board.js';
 import { ENGINE, serve } from './helpers.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -154,21 +155,14 @@ describe('the game review in headless Chromium', () => {
     await page.click('#options-box summary');
   });
 
-  async function clickSquare(name) {
-    const box = await (await page.$('#board cg-board')).boundingBox();
-    const file = name.charCodeAt(0) - 97;
-    const rank = Number(name[1]) - 1;
-    await page.mouse.click(box.x + ((file + 0.5) * box.width) / 8, box.y + ((7 - rank + 0.5) * box.height) / 8);
-  }
-
   test('a game played on the page is reviewed once it has ended', async () => {
     await page.select('#side-choice', 'white');
     await page.select('#start-choice', 'standard');
     await page.click('#new-game');
     await page.waitForFunction(() => document.body.dataset.mode === 'game');
     assert.equal(await page.$eval('#review-start', (b) => b.disabled), true, 'no review while the game goes on');
-    await clickSquare('e2');
-    await clickSquare('e4');
+    await clickSquare(page, 'e2');
+    await clickSquare(page, 'e4');
     await page.waitForFunction(() => Number(document.body.dataset.plies) >= 2, { timeout: 20000 });
     await page.click('#resign');
     await page.waitForFunction(() => document.body.dataset.mode === 'over');

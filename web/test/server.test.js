@@ -2,7 +2,7 @@
 // refuses to let through.
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
-import { after, before, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test } from 'node:test';
 import { MAX_LINE_LENGTH, DEFAULT_MAX_ENGINES } from '../server.js';
 import { Client, processGone, serve, until } from './helpers.js';
 
@@ -22,6 +22,9 @@ describe('server', () => {
   let server;
   before(async () => { server = await serve(); });
   after(async () => { await server.close(); });
+  // A client's close resolves before its engine has exited; each test counts
+  // engines from none, so it waits for the last test's to end first.
+  beforeEach(async () => { await until(() => server.engines.size === 0, 'the last test\'s engines to end'); });
 
   test('serves the page, its modules and nothing else of the package tree', async () => {
     const cases = [

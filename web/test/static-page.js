@@ -10,6 +10,7 @@ import puppeteer from 'puppeteer-core';
 import { Chess, normalizeMove } from 'chessops/chess';
 import { chessgroundDests } from 'chessops/compat';
 import { parseUci } from 'chessops/util';
+import { clickSquare } from './board.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -73,15 +74,6 @@ export function answerTime(page, command, answer) {
     };
     look();
   }), command, answer.source, 10000);
-}
-
-async function clickSquare(page, square) {
-  const box = await (await page.$('#board cg-board')).boundingBox();
-  const black = await page.$eval('.cg-wrap', (e) => e.classList.contains('orientation-black'));
-  let file = square.charCodeAt(0) - 97;
-  let rank = Number(square[1]) - 1;
-  if (black) { file = 7 - file; rank = 7 - rank; }
-  await page.mouse.click(box.x + ((file + 0.5) * box.width) / 8, box.y + ((7 - rank + 0.5) * box.height) / 8);
 }
 
 // The game so far, replayed with chessops: every move must be legal.
