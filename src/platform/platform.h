@@ -84,11 +84,28 @@ unsigned input_waiting();
 // whole (relaxed: no ordering with other memory). The builtins compile to the
 // plain load and store of std::atomic_ref, and every compiler the engine is
 // built with has them.
+// WebAssembly has only sequentially consistent atomics, which the browser
+// compiles with an alignment check each, the store as an exchange, and
+// keeps from being scheduled with the code around them: that costs the
+// threaded build a few percent of its speed on the table's words alone. A
+// plain access there is defined (a racing one may at worst read a word
+// half-written), and the table never trusts such a word: an entry is read
+// through the exclusive or of its two words, so a torn one is a miss. So
+// the WebAssembly build reads and writes these words plainly, as one access
+// each (volatile: never split, merged or left out).
 inline std::uint64_t load_shared_word(const std::uint64_t& word) {
+#ifdef __EMSCRIPTEN__
+    return *static_cast<const volatile std::uint64_t*>(&word);
+#else
     return __atomic_load_n(&word, __ATOMIC_RELAXED);
+#endif
 }
 inline void store_shared_word(std::uint64_t& word, std::uint64_t value) {
+#ifdef __EMSCRIPTEN__
+    *static_cast<volatile std::uint64_t*>(&word) = value;
+#else
     __atomic_store_n(&word, value, __ATOMIC_RELAXED);
+#endif
 }
 
 // ---- Threads ------------------------------------------------------------------
