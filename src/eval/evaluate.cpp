@@ -1,13 +1,24 @@
 // Static evaluation: the gathering pass, the lazy exit, the per-piece terms in
 // piece-list order, the closing terms and the adaptive lazy margin.
+#include <cstddef>
 #include <cstdlib>
-#include <cstring>
+#include <utility>
 
 #include "eval/eval.h"
 #include "eval/tables.h"
 #include "eval/terms.h"
 
 namespace {
+
+// Copies the first N elements of an array, written out one by one: a
+// compiler turns a copy loop or memcpy of this size into a library call in
+// WebAssembly (a call out of the compiled code at every evaluation), while
+// single copies it combines into a few wide ones everywhere.
+template <std::size_t N, typename T, std::size_t D, std::size_t S>
+void copy_leading(T (&dst)[D], const T (&src)[S]) {
+    static_assert(N <= D && N <= S);
+    [&]<std::size_t... I>(std::index_sequence<I...>) { ((dst[I] = src[I]), ...); }(std::make_index_sequence<N>{});
+}
 
 // The pawn terms of every pawn, added to w (score and blocked pairs). Needs
 // the pawn working data.
@@ -127,7 +138,7 @@ int bishop_mobility(int s) { return diagonal_squares(s); }
 // the lazy exit, from the pawn cache when it can); may raise lazy_margin.
 int evaluate(int alpha, int beta) {
     // Piece counts and material, from the census that make/unmake keep.
-    std::memcpy(ev.count_by_code, pos.piece_census, (LAST_PIECE_CODE + 1) * sizeof(int));
+    copy_leading<LAST_PIECE_CODE + 1>(ev.count_by_code, pos.piece_census);
     int material = 0;
     for (const int kind : {PAWN, KNIGHT, ROOK, QUEEN, BISHOP})  // the king is worth 0
         material += pos.piece_census[piece_code(kind, WHITE)] * piece_value[piece_code(kind, WHITE)] +
