@@ -7,7 +7,6 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
 import { Chess, normalizeMove } from 'chessops/chess';
 import { chessgroundDests } from 'chessops/compat';
 import { INITIAL_FEN, makeFen, parseFen } from 'chessops/fen';
@@ -15,24 +14,15 @@ import { parsePgn, startingPosition } from 'chessops/pgn';
 import { parseSan } from 'chessops/san';
 import { makeSquare, parseUci } from 'chessops/util';
 import { clickSquare } from './board.js';
+import { launchChromium } from './chromium.js';
 import { ENGINE, serve, until } from './helpers.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const SHOTS = resolve(process.env.BRANTOCK_WEB_SHOTS ?? join(here, '../../build/gui-web'));
 // Fast controls, as the custom control's minutes and seconds of increment.
 const GAME_CONTROL = { minutes: '0.5', increment: '0.3', moves: '40' };
 const RANDOM_GAME_CONTROL = { minutes: '0.25', increment: '0.1', moves: '0' };
 const ANALYSIS_FEN = 'r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4';
-
-function launchChromium(profile) {
-  return puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`],
-  });
-}
 
 function position(fen) {
   return Chess.fromSetup(parseFen(fen).unwrap()).unwrap();
@@ -50,14 +40,13 @@ function replayUci(fen, ucis) {
 }
 
 describe('the page in headless Chromium', () => {
-  let server, browser, page, profile;
+  let server, chromium, page;
 
   before(async () => {
     server = await serve();
-    profile = mkdtempSync(join(tmpdir(), 'brantock-chromium-'));
     mkdirSync(SHOTS, { recursive: true });
-    browser = await launchChromium(profile);
-    page = await browser.newPage();
+    chromium = await launchChromium();
+    page = await chromium.browser.newPage();
     // Keeps every line the page sends to the engine, to check its commands.
     await page.evaluateOnNewDocument(() => {
       window.sentLines = [];
@@ -77,9 +66,8 @@ describe('the page in headless Chromium', () => {
   });
 
   after(async () => {
-    await browser?.close();
+    await chromium?.close();
     await server?.close();
-    if (profile) rmSync(profile, { recursive: true, force: true });
   });
 
   const dataset = () => page.evaluate(() => ({ ...document.body.dataset }));
@@ -310,7 +298,7 @@ describe('the level chooser in headless Chromium', () => {
 
   before(async () => {
     dir = mkdtempSync(join(tmpdir(), 'brantock-levels-'));
-    browser = await launchChromium(join(dir, 'profile'));
+    ({ browser } = await launchChromium({ profile: join(dir, 'profile') }));
   });
 
   after(async () => {

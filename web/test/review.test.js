@@ -5,19 +5,17 @@
 // the rule on the table of cases the bench tool's tests read too.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
 import { parsePgn } from 'chessops/pgn';
 import { evalText, reviewMove, scoreOfEnd, scoreOfInfo, winningChance } from '../public/review-rule.js';
 import { clickSquare } from './board.js';
+import { launchChromium } from './chromium.js';
 import { ENGINE, serve } from './helpers.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const BENCH = join(dirname(ENGINE), 'brantock-bench');
 const SHOTS = resolve(process.env.BRANTOCK_WEB_SHOTS ?? join(here, '../../build/gui-web'));
 const GAMES = join(here, '../../tests/data/review');
@@ -33,17 +31,12 @@ function annotateOnCommandLine(file, setting) {
 }
 
 describe('the game review in headless Chromium', () => {
-  let server, browser, page, profile;
+  let server, chromium, page;
 
   before(async () => {
     server = await serve();
-    profile = mkdtempSync(join(tmpdir(), 'brantock-review-'));
-    browser = await puppeteer.launch({
-      executablePath: CHROMIUM,
-      headless: true,
-      args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', `--user-data-dir=${profile}`],
-    });
-    page = await browser.newPage();
+    chromium = await launchChromium();
+    page = await chromium.browser.newPage();
     // Keeps every line the page sends to the engine.
     await page.evaluateOnNewDocument(() => {
       window.sentLines = [];
@@ -57,9 +50,8 @@ describe('the game review in headless Chromium', () => {
   });
 
   after(async () => {
-    await browser?.close();
+    await chromium?.close();
     await server?.close();
-    if (profile) rmSync(profile, { recursive: true, force: true });
   });
 
   async function loadGame(file) {

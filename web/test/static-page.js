@@ -2,34 +2,23 @@
 // Chromium: the browser, a page that records the engine's lines, and the
 // page driven as a person would drive it.
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
 import { Chess, normalizeMove } from 'chessops/chess';
 import { chessgroundDests } from 'chessops/compat';
 import { parseUci } from 'chessops/util';
 import { clickSquare } from './board.js';
+import { launchChromium } from './chromium.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 export const FOLDER = resolve(process.env.BRANTOCK_WEB_STATIC ?? join(here, '../../build/web'));
 if (!existsSync(join(FOLDER, 'index.html'))) throw new Error(`no static page in ${FOLDER}: run make web-static`);
 // How soon the engine must answer stop and isready while it searches.
 export const ANSWER_MS = 250;
 export const ANALYSIS_FEN = 'r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4';
 
-export async function launch() {
-  const profile = mkdtempSync(join(tmpdir(), 'brantock-static-'));
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`],
-  });
-  return { browser, close: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); } };
-}
+export const launch = () => launchChromium();
 
 // A page that records every engine line it receives, with the time, and
 // every page error.

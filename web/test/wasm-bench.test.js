@@ -2,17 +2,15 @@
 // signature, in Node and in headless Chromium, from both builds.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.js';
 import { serveFolder } from './static-server.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const WASM = resolve(process.env.BRANTOCK_WASM ?? join(here, '../../build/wasm'));
-const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const BENCH_NODES = 'Nodes searched: 15516097';
 const BUILDS = ['threaded', 'single'];
 for (const build of BUILDS) {
@@ -20,16 +18,9 @@ for (const build of BUILDS) {
 }
 
 describe('the WebAssembly bench', () => {
-  let browser, profile;
-  before(async () => {
-    profile = mkdtempSync(join(tmpdir(), 'brantock-wasm-bench-'));
-    browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', `--user-data-dir=${profile}`] });
-  });
-  after(async () => {
-    await browser?.close();
-    if (profile) rmSync(profile, { recursive: true, force: true });
-  });
+  let chromium;
+  before(async () => { chromium = await launchChromium(); });
+  after(async () => { await chromium?.close(); });
 
   for (const build of BUILDS) {
     test(`${build}: the bench's node count in Node, as the tool runs from its folder`, () => {
@@ -43,7 +34,7 @@ describe('the WebAssembly bench', () => {
       // The threaded build needs an isolated page for its shared memory.
       const server = await serveFolder(join(WASM, build), { isolation: build === 'threaded' });
       try {
-        const page = await browser.newPage();
+        const page = await chromium.browser.newPage();
         const run = async (args) => {
           await page.goto(`${server.url}bench.html?args=${args}`);
           await page.waitForSelector('body[data-exit]', { timeout: 120000 });

@@ -14,12 +14,12 @@ import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { CHROMIUM, launchChromium } from '../test/chromium.js';
 import { serveFolder } from '../test/static-server.js';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const opts = { wasm: join(root, 'build/wasm'), native: join(root, 'build/release/brantock-bench'), cpus: '1,2,3,4',
-  threads: '1', rounds: '3', command: 'bench', chromium: '/usr/bin/chromium' };
+  threads: '1', rounds: '3', command: 'bench', chromium: CHROMIUM };
 const argv = process.argv.slice(2);
 for (let i = 0; i < argv.length; i += 2) {
   const key = argv[i].replace(/^--/, '');
@@ -72,8 +72,7 @@ async function chromiumPage(build, threads) {
     const pinned = join(profile, 'chromium-pinned');
     writeFileSync(pinned, `#!/bin/sh\nexec taskset -c ${pin(threads)} ${opts.chromium} "$@"\n`);
     chmodSync(pinned, 0o755);
-    const browser = await puppeteer.launch({ executablePath: pinned, headless: true, protocolTimeout: 900000,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', `--user-data-dir=${profile}/data`] });
+    const { browser } = await launchChromium({ executablePath: pinned, protocolTimeout: 900000, profile: join(profile, 'data') });
     const page = await browser.newPage();
     const entry = { server, profile, browser, page };
     browsers.set(key, entry);
