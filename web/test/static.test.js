@@ -1,16 +1,22 @@
 // The static folder (make web-static) in headless Chromium, served by a plain
 // static file server with no relay and no native engine: the WebAssembly
-// engine runs in the page's Web Worker. A host that sends the isolation
-// headers gets the threaded engine; one that sends none gets the single-
-// threaded engine until the service worker isolates the page, and the page
-// then opens and plays with the network cut. (How soon the engine answers
-// is static-answers.test.js's business.)
+// engine runs in the page's Web Worker, and plays, analyses and reviews a
+// game. A host that sends the isolation headers gets the threaded engine;
+// one that sends none gets the single-threaded engine until the service
+// worker isolates the page, and the page then opens and plays with the
+// network cut. (How soon the engine answers is static-answers.test.js's
+// business.)
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { parsePgn } from 'chessops/pgn';
 import { serveFolder } from './static-server.js';
 import { FOLDER, analyseAndStop, engineKind, launch, openPage, playGame, ready } from './static-page.js';
 
 const MOVES_EACH = 20;
+const GAMES = join(dirname(fileURLToPath(import.meta.url)), '../../tests/data/review');
 
 describe('the static page from a host that sends the isolation headers', () => {
   let server, browser, page, errors;
@@ -44,6 +50,23 @@ describe('the static page from a host that sends the isolation headers', () => {
 
   test('analysis posts lines and stops', async () => {
     await analyseAndStop(page);
+    assert.deepEqual(errors, []);
+  });
+
+  test('reviews a loaded game with the WebAssembly engine, and its annotated PGN reads back', async () => {
+    const text = readFileSync(join(GAMES, 'legall.pgn'), 'utf8');
+    const sans = [...parsePgn(text)[0].moves.mainline()].map((n) => n.san);
+    await page.$eval('#pgn', (e, v) => { e.value = v; }, text);
+    await page.click('#load-pgn');
+    await page.waitForFunction(() => !document.getElementById('review-start').disabled);
+    await page.select('#review-setting', 'quick');
+    await page.click('#review-start');
+    await page.waitForFunction(() => document.body.dataset.review === 'done', { timeout: 120000 });
+    // 5... Bxd1 lets White mate in two.
+    assert.equal(await page.$eval('#review-moves span.m[data-ply="10"]', (e) => e.dataset.label), 'blunder');
+    await page.click('#review-copy');
+    const annotated = parsePgn(await page.$eval('#pgn', (e) => e.value))[0];
+    assert.deepEqual([...annotated.moves.mainline()].map((n) => n.san), sans);
     assert.deepEqual(errors, []);
   });
 });
