@@ -11,6 +11,11 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
 own_prefix=""  # set while this test has installed at the compiled-in prefix
 trap 'rm -rf "$scratch" ${own_prefix:+"$own_prefix"}' EXIT
+# An installation at a compiled-in prefix inside the build tree exists only
+# while this test runs; one found now was left by a run that was killed.
+case $configured in
+  "$(cd "$build" && pwd)"/*) rm -rf "$configured" ;;
+esac
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
