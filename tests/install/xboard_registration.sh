@@ -64,7 +64,11 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
   kill -0 "$xb_pid" 2>/dev/null || break
   sleep 0.1
 done
+# xboard ends its engines before it exits, which a loaded machine may make
+# slow: it gets ten seconds, then is killed.
 kill "$xb_pid" 2>/dev/null || true
+for _ in $(seq 100); do kill -0 "$xb_pid" 2>/dev/null || break; sleep 0.1; done
+kill -9 "$xb_pid" 2>/dev/null || true
 wait "$xb_pid" 2>/dev/null || true
 xb_pid=
 grep -E '(StartChildProcess|first : (move|Error|Illegal|tellusererror))' "$debug" | head -n 8 || true
