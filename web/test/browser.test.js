@@ -15,7 +15,7 @@ import { parseSan } from 'chessops/san';
 import { makeSquare, parseUci } from 'chessops/util';
 import { clickSquare } from './board.js';
 import { launchChromium } from './chromium.js';
-import { ENGINE, serve, until } from './helpers.js';
+import { ENGINE, openServedPage, serve, until } from './helpers.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const SHOTS = resolve(process.env.BRANTOCK_WEB_SHOTS ?? join(here, '../../build/gui-web'));
@@ -46,17 +46,8 @@ describe('the page in headless Chromium', () => {
     server = await serve();
     mkdirSync(SHOTS, { recursive: true });
     chromium = await launchChromium();
-    page = await chromium.browser.newPage();
-    // Keeps every line the page sends to the engine, to check its commands.
-    await page.evaluateOnNewDocument(() => {
-      window.sentLines = [];
-      const send = WebSocket.prototype.send;
-      WebSocket.prototype.send = function (line) { window.sentLines.push(String(line)); return send.call(this, line); };
-    });
-    page.on('pageerror', (err) => { throw new Error(`page error: ${err.message}`); });
-    await page.setViewport({ width: 1000, height: 760 });
-    await page.goto(server.url);
-    await page.waitForSelector('body[data-ready="true"]', { timeout: 10000 });
+    // The lines the page sends are kept, to check its commands.
+    page = await openServedPage(chromium.browser, server, { recordSent: true });
     // Without the book the engine searches from the first move, so that its
     // thinking shows at once.
     await page.click('#options-box summary');
@@ -284,15 +275,6 @@ describe('the level chooser in headless Chromium', () => {
     return { server, sent: () => readFileSync(log, 'utf8').split('\n').filter(Boolean) };
   }
 
-  async function openPage(server) {
-    const page = await browser.newPage();
-    page.on('pageerror', (err) => { throw new Error(`page error: ${err.message}`); });
-    await page.setViewport({ width: 1000, height: 760 });
-    await page.goto(server.url);
-    await page.waitForSelector('body[data-ready="true"]', { timeout: 10000 });
-    return page;
-  }
-
   const chooserShown = (page) => page.$eval('#level-choice', (e) => e.checkVisibility());
   const panelOptions = (page) => page.$$eval('#options [data-option]', (els) => els.map((e) => e.dataset.option));
 
@@ -309,7 +291,7 @@ describe('the level chooser in headless Chromium', () => {
 
   test('levels within the announced range; each choice reaches the engine before its next search', async () => {
     const { server, sent } = await serveWithElo('1000-1800');
-    const page = await openPage(server);
+    const page = await openServedPage(browser, server);
     assert.ok(await chooserShown(page), 'the chooser is shown');
     // 500, 800 and 1840 lie outside 1000-1800.
     assert.deepEqual(await page.$$eval('#level-choice option', (els) => els.map((e) => e.textContent)),
@@ -358,7 +340,7 @@ describe('the level chooser in headless Chromium', () => {
 
   test('an engine that cannot limit its strength gets no chooser', async () => {
     const { server, sent } = await serveWithElo('none');
-    const page = await openPage(server);
+    const page = await openServedPage(browser, server);
     assert.equal(await chooserShown(page), false);
     assert.ok((await panelOptions(page)).includes('Hash'));
     await page.click('#analyse');

@@ -66,3 +66,22 @@ export function processGone(pid) {
     return err.code === 'ESRCH';
   }
 }
+
+// Opens the served page in a new tab of `browser` and waits until its engine
+// is ready; a page error fails the test. With recordSent, window.sentLines
+// keeps every line the page sends to the engine.
+export async function openServedPage(browser, server, { height = 760, recordSent = false } = {}) {
+  const page = await browser.newPage();
+  if (recordSent) {
+    await page.evaluateOnNewDocument(() => {
+      window.sentLines = [];
+      const send = WebSocket.prototype.send;
+      WebSocket.prototype.send = function (line) { window.sentLines.push(String(line)); return send.call(this, line); };
+    });
+  }
+  page.on('pageerror', (err) => { throw new Error(`page error: ${err.message}`); });
+  await page.setViewport({ width: 1000, height });
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 10000 });
+  return page;
+}

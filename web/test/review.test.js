@@ -13,7 +13,7 @@ import { parsePgn } from 'chessops/pgn';
 import { evalText, reviewMove, scoreOfEnd, scoreOfInfo, winningChance } from '../public/review-rule.js';
 import { clickSquare } from './board.js';
 import { launchChromium } from './chromium.js';
-import { ENGINE, serve } from './helpers.js';
+import { ENGINE, openServedPage, serve } from './helpers.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const BENCH = join(dirname(ENGINE), 'brantock-bench');
@@ -36,17 +36,7 @@ describe('the game review in headless Chromium', () => {
   before(async () => {
     server = await serve();
     chromium = await launchChromium();
-    page = await chromium.browser.newPage();
-    // Keeps every line the page sends to the engine.
-    await page.evaluateOnNewDocument(() => {
-      window.sentLines = [];
-      const send = WebSocket.prototype.send;
-      WebSocket.prototype.send = function (line) { window.sentLines.push(String(line)); return send.call(this, line); };
-    });
-    page.on('pageerror', (err) => { throw new Error(`page error: ${err.message}`); });
-    await page.setViewport({ width: 1000, height: 900 });
-    await page.goto(server.url);
-    await page.waitForSelector('body[data-ready="true"]', { timeout: 10000 });
+    page = await openServedPage(chromium.browser, server, { height: 900, recordSent: true });
   });
 
   after(async () => {
