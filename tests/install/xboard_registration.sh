@@ -34,14 +34,18 @@ unshare --mount --map-root-user bash -c '
   "$xboard_program" -settingsFile "$settings" -saveSettingsFile "$settings" -saveSettingsOnExit true \
     -autoInstall chess -fcp /usr/games/fairymax -soundProgram /bin/true >/dev/null 2>&1 &
   pid=$!
-  # Ctrl+Q, again each second until xboard ends: a loaded machine may show
-  # the window before xboard takes keys.
-  deadline=$(( $(date +%s) + 120 ))
-  while [ "$(date +%s)" -lt "$deadline" ]; do
-    for w in $(xdotool search --pid $pid 2>/dev/null); do xdotool key --window "$w" ctrl+q 2>/dev/null || true; done
-    for _ in $(seq 10); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.1; done
-  done
-  kill $pid; exit 1
+  # Ctrl+Q, again each second while xboard runs (a loaded machine may show
+  # the window before xboard takes keys); its end is awaited, for 120 s.
+  ( while :; do
+      for w in $(xdotool search --pid $pid 2>/dev/null); do xdotool key --window "$w" ctrl+q 2>/dev/null || true; done
+      sleep 1
+    done ) >/dev/null 2>&1 &
+  keys=$!
+  ( sleep 120; kill $pid ) >/dev/null 2>&1 &
+  watchdog=$!
+  wait $pid; status=$?
+  kill $keys $watchdog 2>/dev/null
+  exit $status
 ' || { echo "FAIL: xboard did not start and quit with the plugin folder"; exit 1; }
 
 # The entry xboard listed for the engine, as it keeps it in its settings.
@@ -65,11 +69,12 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
   sleep 0.1
 done
 # xboard ends its engines before it exits, which a loaded machine may make
-# slow: it gets ten seconds, then is killed.
+# slow: its end is awaited for ten seconds, then it is killed.
 kill "$xb_pid" 2>/dev/null || true
-for _ in $(seq 100); do kill -0 "$xb_pid" 2>/dev/null || break; sleep 0.1; done
-kill -9 "$xb_pid" 2>/dev/null || true
+( sleep 10; kill -9 "$xb_pid" ) >/dev/null 2>&1 &
+watchdog=$!
 wait "$xb_pid" 2>/dev/null || true
+kill "$watchdog" 2>/dev/null || true
 xb_pid=
 grep -E '(StartChildProcess|first : (move|Error|Illegal|tellusererror))' "$debug" | head -n 8 || true
 status=0

@@ -52,16 +52,23 @@ export const moveList = (page) => page.$$eval('#moves span.m', (els) => els.map(
 // first line matching `answer`, in milliseconds.
 export function answerTime(page, command, answer) {
   return page.evaluate((c, a, wait) => new Promise((done, fail) => {
-    const from = window.engineLines.length;
-    const sent = performance.now();
-    window.engineWorker.postMessage(c);
-    const look = () => {
-      const hit = window.engineLines.slice(from).find((l) => new RegExp(a).test(l.line));
-      if (hit) done(hit.at - sent);
-      else if (performance.now() - sent > wait) fail(new Error(`no answer to ${c}`));
-      else setTimeout(look, 5);
+    const worker = window.engineWorker;
+    const pattern = new RegExp(a);
+    // Each line the worker posts is looked at as it comes; the time is the
+    // one the page's own listener recorded for it.
+    const heard = (e) => {
+      if (!pattern.test(String(e.data))) return;
+      worker.removeEventListener('message', heard);
+      clearTimeout(deadline);
+      done(window.engineLines.findLast((l) => l.line === String(e.data)).at - sent);
     };
-    look();
+    const deadline = setTimeout(() => {
+      worker.removeEventListener('message', heard);
+      fail(new Error(`no answer to ${c}`));
+    }, wait);
+    worker.addEventListener('message', heard);
+    const sent = performance.now();
+    worker.postMessage(c);
   }), command, answer.source, 10000);
 }
 
