@@ -8,8 +8,8 @@
 Move engine_move() {
     if (own_book && book_ply < BOOK_PLIES) {
         const Move book = choose_book_move();
-        if (book.from != 0 && book_moves_searched) return search_book_move(book);
         if (book.from != 0) {
+            if (book_moves_searched) return search_book_move(book);
             // A book move searches no node; singular_count keeps the last
             // search's count (the console's statistics print it).
             reset_node_counters();
