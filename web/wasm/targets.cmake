@@ -47,6 +47,7 @@ endif()
 # Each build's worker stub, beside its module.
 add_custom_command(TARGET brantock POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/wasm/brantock-worker.js $<TARGET_FILE_DIR:brantock>/)
-# The bench's page, beside the bench: the bench in a browser.
+# The bench's page and its worker, beside the bench: the bench in a browser.
 add_custom_command(TARGET brantock-bench POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/wasm/bench.html $<TARGET_FILE_DIR:brantock-bench>/)
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/wasm/bench.html
+          ${CMAKE_SOURCE_DIR}/web/wasm/bench-worker.js $<TARGET_FILE_DIR:brantock-bench>/)
