@@ -1,12 +1,14 @@
 // The WebAssembly bench beside the native one:
 //   node web/wasm/bench.js [--wasm DIR] [--native FILE] [--cpus LIST]
 //                          [--threads 1,2,4] [--rounds N] [--command "bench"]
-// For each thread count, runs the native bench and the WebAssembly bench of
-// each build (threaded and single-threaded, in Node and in headless
-// Chromium) in turns, every run pinned to the same processors (taskset), and
-// prints each one's nodes per second, its node count, and the median of its
-// ratios to the native run of the same round (the browser's after a few
-// runs not counted, see WARM_UP_RUNS). The single-threaded build runs
+// For each thread count, runs the WebAssembly bench of each build (threaded
+// and single-threaded, in Node and in headless Chromium) in turns with the
+// native bench before and after each, every run pinned to the same
+// processors (taskset), and prints each one's nodes per second, its node
+// count, and the median of its ratios to the mean of the two native runs
+// around it, so that a drift of the machine's speed within a round weighs
+// on both sides alike (the browser's first runs not counted, see
+// WARM_UP_RUNS). The single-threaded build runs
 // only on one thread. The folder is served with the isolation headers, which
 // the threaded build needs in a browser.
 import { spawnSync } from 'node:child_process';
@@ -105,20 +107,30 @@ async function main() {
   console.log(`command "${opts.command}", pinned to processors ${opts.cpus}, ${opts.rounds} rounds`);
   console.log('threads  run                  nodes       median nps   median ratio to native');
   for (const threads of opts.threads.split(',').map(Number)) {
-    const runs = { native: runNative };
+    const runs = {};
     for (const build of threads === 1 ? ['single', 'threaded'] : ['threaded']) {
       runs[`node ${build}`] = () => runNode(build, threads);
       runs[`chromium ${build}`] = () => runChromium(build, threads);
     }
+    const native = [];
     const figures = Object.fromEntries(Object.keys(runs).map((k) => [k, []]));
+    const ratios = Object.fromEntries(Object.keys(runs).map((k) => [k, []]));
+    let before = benchFigures(runNative(threads));
+    native.push(before);
     for (let round = 0; round < Number(opts.rounds); round++) {
-      for (const [name, run] of Object.entries(runs)) figures[name].push(benchFigures(await run(threads)));
+      for (const [name, run] of Object.entries(runs)) {
+        const f = benchFigures(await run(threads));
+        const after = benchFigures(runNative(threads));
+        native.push(after);
+        figures[name].push(f);
+        ratios[name].push((2 * f.nps) / (before.nps + after.nps));
+        before = after;
+      }
     }
-    for (const [name, list] of Object.entries(figures)) {
-      const ratios = list.map((f, i) => f.nps / figures.native[i].nps);
-      console.log(`${String(threads).padEnd(9)}${name.padEnd(21)}${String(list[0].nodes).padEnd(12)}`
-        + `${String(median(list.map((f) => f.nps))).padEnd(13)}${median(ratios).toFixed(3)}`);
-    }
+    const show = (name, list, ratio) => console.log(`${String(threads).padEnd(9)}${name.padEnd(21)}`
+      + `${String(list[0].nodes).padEnd(12)}${String(median(list.map((f) => f.nps))).padEnd(13)}${ratio}`);
+    show('native', native, '1.000');
+    for (const [name, list] of Object.entries(figures)) show(name, list, median(ratios[name]).toFixed(3));
   }
 }
 
