@@ -1,6 +1,7 @@
 // The WebAssembly bench beside the native one:
 //   node web/wasm/bench.js [--wasm DIR] [--native FILE] [--cpus LIST]
 //                          [--threads 1,2,4] [--rounds N] [--command "bench"]
+//                          [--browser-spare-cpus LIST]
 // For each thread count, runs the WebAssembly bench of each build (threaded
 // and single-threaded, in Node and in headless Chromium) in turns with the
 // native bench before and after each, every run pinned to the same
@@ -8,9 +9,11 @@
 // count, and the median of its ratios to the mean of the two native runs
 // around it, so that a drift of the machine's speed within a round weighs
 // on both sides alike (the browser's first runs not counted, see
-// WARM_UP_RUNS). The single-threaded build runs
-// only on one thread. The folder is served with the isolation headers, which
-// the threaded build needs in a browser.
+// WARM_UP_RUNS). The browser's own threads (its main threads, the
+// compositor's, its background compiles) share the bench's processors
+// unless --browser-spare-cpus gives the browser more processors for them.
+// The single-threaded build runs only on one thread. The folder is served
+// with the isolation headers, which the threaded build needs in a browser.
 import { spawnSync } from 'node:child_process';
 import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -21,7 +24,7 @@ import { serveFolder } from '../test/static-server.js';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const opts = { wasm: join(root, 'build/wasm'), native: join(root, 'build/release/brantock-bench'), cpus: '1,2,3,4',
-  threads: '1', rounds: '3', command: 'bench', chromium: CHROMIUM };
+  threads: '1', rounds: '3', command: 'bench', chromium: CHROMIUM, 'browser-spare-cpus': '' };
 const argv = process.argv.slice(2);
 for (let i = 0; i < argv.length; i += 2) {
   const key = argv[i].replace(/^--/, '');
@@ -72,7 +75,8 @@ async function chromiumPage(build, threads) {
     const profile = mkdtempSync(join(tmpdir(), 'brantock-bench-chromium-'));
     // The browser starts pinned, and all its processes and threads inherit that.
     const pinned = join(profile, 'chromium-pinned');
-    writeFileSync(pinned, `#!/bin/sh\nexec taskset -c ${pin(threads)} ${opts.chromium} "$@"\n`);
+    const cpus = [pin(threads), opts['browser-spare-cpus']].filter(Boolean).join(',');
+    writeFileSync(pinned, `#!/bin/sh\nexec taskset -c ${cpus} ${opts.chromium} "$@"\n`);
     chmodSync(pinned, 0o755);
     const { browser } = await launchChromium({ executablePath: pinned, protocolTimeout: 900000, profile: join(profile, 'data') });
     const page = await browser.newPage();
@@ -104,7 +108,8 @@ async function closeBrowsers() {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
 
 async function main() {
-  console.log(`command "${opts.command}", pinned to processors ${opts.cpus}, ${opts.rounds} rounds`);
+  const spare = opts['browser-spare-cpus'] ? `, the browser also on ${opts['browser-spare-cpus']}` : '';
+  console.log(`command "${opts.command}", pinned to processors ${opts.cpus}${spare}, ${opts.rounds} rounds`);
   console.log('threads  run                  nodes       median nps   median ratio to native');
   for (const threads of opts.threads.split(',').map(Number)) {
     const runs = {};
