@@ -174,6 +174,48 @@ TEST(XboardLines, WhiteAndBlackTakeAwayAStaleEnPassantCapture) {
     }
 }
 
+TEST(XboardLines, AKingLeftInCheckIsNeverTaken) {
+    // "white" and "black" may give the move to the side whose opponent stands
+    // in check. Taking that king, typed or searched, would leave a board
+    // without it: the typed capture is illegal, and the engine plays another
+    // move.
+    struct Case {
+        const char* fen;  // nullptr: the initial position
+        std::vector<const char*> lines;
+        const char* capture;
+    };
+    const Case cases[] = {
+        {"4k3/3P4/8/8/8/8/8/4K3 b - - 0 1", {"white"}, "d7e8q"},
+        {"4k3/8/8/8/8/8/1b6/K7 w - - 0 1", {"black"}, "b2a1"},
+        {nullptr, {"e2e4", "f7f6", "d1h5", "white"}, "h5e8"},
+        {"r3k2r/6P1/8/3pP3/8/8/1b6/K3R2R w q d6", {"black"}, "b2a1"},  // a fuzzer's finding
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capture);
+        protocol_game();
+        handle("force");
+        if (c.fen != nullptr) {
+            ASSERT_TRUE(load_fen(c.fen));
+        }
+        for (const char* line : c.lines) handle(line);
+        const int mover = pos.side_to_move;
+        testing::internal::CaptureStdout();
+        handle(c.capture);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Illegal move: " + std::string(c.capture) + "\n");
+        EXPECT_EQ(pos.side_to_move, mover);
+        handle("go");
+        depth_limit = 3;
+        testing::internal::CaptureStdout();
+        xboard_engine_turn();
+        const std::string out = testing::internal::GetCapturedStdout();
+        depth_limit = 0;
+        EXPECT_NE(out.find("move "), std::string::npos) << out;
+        EXPECT_EQ(out.find("move " + std::string(c.capture).substr(0, 4)), std::string::npos) << out;
+        EXPECT_TRUE(position_is_ok()) << out;
+        EXPECT_NE(pos.side_to_move, mover);
+    }
+}
+
 TEST(XboardLines, PromotionNeedsItsLetter) {
     protocol_game();
     ASSERT_TRUE(load_fen("7k/4P3/8/8/8/8/8/4K3 w - - 0 1"));

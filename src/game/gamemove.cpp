@@ -35,7 +35,7 @@ int legal_text_matches(const char* text, Move* list, int count, int* found, int 
     char buf[MOVE_TEXT_SIZE];
     for (int i = 0; i < count; ++i) {
         move_text(list[i], buf);
-        if (std::strcmp(buf, text) != 0) continue;
+        if (std::strcmp(buf, text) != 0 || takes_king(list[i])) continue;
         make_move(list, i);
         if (legal_after_make(list, i) != 0 && written < room) found[written++] = i;
         unmake_move(list, i);
@@ -97,6 +97,7 @@ int legal_game_moves(Move* moves) {
     generate_game_moves(list, &count);
     int n = 0;
     for (int i = 0; i < count; ++i) {
+        if (takes_king(list[i])) continue;
         make_move(list, i);
         const bool legal = legal_after_make(list, i) != 0;
         unmake_move(list, i);

@@ -11,6 +11,7 @@ LegalMoves legal_moves() {
     pos.captures_only = 0;
     generate_moves(list, &count);
     for (int i = 0; i < count; ++i) {
+        if (takes_king(list[i])) continue;
         make_move(list, i);
         ++pos.ply;
         const int legal = legal_after_make(list, i);

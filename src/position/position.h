@@ -243,3 +243,10 @@ int legal_after_make(Move* list, int i);
 // the test walks that one line. King moves, castling and en passant get
 // legal_after_make's own answer.
 int legal_after_make_not_in_check(Move* list, int i);
+// A capture of a king, never legal in a move of the game or of the root, and
+// refused before it is made (making it would leave a board without that
+// king). A king stands to be taken only when the side not to move was left in
+// check, which "white" and "black" can do by handing the move to the other
+// side. Below the root every position comes of a legal move, so the search's
+// inner nodes never meet such a capture and do not test for it.
+inline bool takes_king(const Move& m) { return m.captured == W_KING || m.captured == B_KING; }

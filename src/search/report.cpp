@@ -48,6 +48,7 @@ bool play_if_legal(const Move& m, Move* made) {
     generate_moves(list, &count);
     for (int i = 0; i < count; ++i) {
         if (!same_move(list[i], m)) continue;
+        if (takes_king(list[i])) return false;
         make_move(list, i);
         ++pos.ply;
         if (legal_after_make(list, i)) {

@@ -97,7 +97,7 @@ Move search_root(int alpha, int beta, int n) {
     for (int k = 0; k < count + put_off.count; ++k) {
         const bool in_order = k < count;
         const int i = in_order ? k : put_off.index[k - count];
-        if (!root_move_allowed(pack_move(list[i]))) continue;
+        if (!root_move_allowed(pack_move(list[i])) || takes_king(list[i])) continue;
         const int floor = several ? line_floor(entry_alpha, kept) : alpha;
         make_move(list, i);
         prefetch_hash(pos.hash_key);
