@@ -34,16 +34,20 @@ run_ctest() { local dir=$1; shift
   case $dir in build/sanitize) env=("${asan_env[@]}") ;; build/tsan) env=("${tsan_env[@]}") ;; esac
   (cd "$dir" && env ${env[@]+"${env[@]}"} ctest --output-on-failure "$@"); }
 
-failed=()
-# A stage: its commands with their output in its log, its result noted.
+# A stage: its commands with their output in its log, its result noted in
+# the list of failed stages and in its exit status, so that a failure still
+# counts when the list cannot be written.
 stage() { local name=$1; shift
   if "$@" >"$logs/$name.log" 2>&1; then
     echo "  $name: passed ($(( $(date +%s) - start )) s from the start)"
   else
     echo "  $name: FAILED (see $logs/$name.log)"
     echo "$name" >>"$logs/failed"
+    return 1
   fi; }
-wait_stages() { wait; }
+any_failed=0
+wait_stages() { local pid
+  for pid in $(jobs -p); do wait "$pid" || any_failed=1; done; }
 : >"$logs/failed"
 
 echo "== building the four trees ($jobs jobs each)"
@@ -58,7 +62,7 @@ stage build-sanitize build_sanitize &
 stage build-tsan build_tsan &
 stage build-fuzz build_fuzz &
 wait_stages
-if [ -s "$logs/failed" ]; then
+if [ -s "$logs/failed" ] || [ "$any_failed" = 1 ]; then
   while read -r name; do echo "==== $name"; tail -n 60 "$logs/$name.log"; done <"$logs/failed"
   exit 1
 fi
@@ -77,7 +81,7 @@ stage fuzz ./scripts/run-fuzz.sh --parallel "$(( jobs > 4 ? jobs - 3 : 1 ))" bui
 wait_stages
 
 echo "== $(( $(date +%s) - start )) s on $(nproc) cores"
-if [ -s "$logs/failed" ]; then
+if [ -s "$logs/failed" ] || [ "$any_failed" = 1 ]; then
   while read -r name; do echo "==== $name"; grep -v '^ *[0-9]*/[0-9]* Test *#[0-9]*: .*Passed' "$logs/$name.log"; done \
     <"$logs/failed"
   exit 1
